@@ -1,0 +1,6 @@
+#include "HostTables.h"
+
+HostModule moduleHandle;
+ASExtension extensionId;
+const CoreTable* coreTable;
+HostTables hostTables;

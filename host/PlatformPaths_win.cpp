@@ -1,0 +1,3 @@
+#include "PathConvention.h"
+
+const PathConvention& platformPaths = windowsPaths;

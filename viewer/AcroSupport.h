@@ -1,0 +1,10 @@
+// The stand-in's "AcroSupport" table: the default file system and its path
+// objects, which are NUL-terminated platform path texts allocated here.
+#pragma once
+
+#include "HostInterface.h"
+
+const AcroSupportTable* viewerAcroSupportTable();
+
+// The "Cstring" path specification that ASFileSysCreatePathName accepts.
+ASAtom cstringAtom();

@@ -1,0 +1,20 @@
+// Documents open in the stand-in viewer, kept by libqpdf. A view is what the
+// user has open; its document is what the plug-in works on.
+#pragma once
+
+#include "HostInterface.h"
+
+// Opens the PDF at an absolute path as a new view and makes it the active one.
+// Raises a host error (through the innermost frame) when it cannot be opened.
+AVDoc openDocumentView(const char* path);
+
+// Closes the view and its document; the next open view, if any, becomes active.
+void closeDocumentView(AVDoc view);
+
+AVDoc activeDocumentView();
+PDDoc documentOfView(AVDoc view);
+
+// The platform path text of an open file.
+const char* filePathText(ASFile file);
+
+const PDModelTable* viewerPDModelTable();

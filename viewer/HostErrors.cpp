@@ -1,0 +1,81 @@
+#include "HostErrors.h"
+
+#include "FrontEnd.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct PushedFrame {
+    ASExceptionFrame* frame;
+    ASRestoreProc restore;
+};
+
+std::vector<PushedFrame>& frames()
+{
+    static std::vector<PushedFrame> stack;
+    return stack;
+}
+
+char lastMessage[512];
+
+void HOSTCALL restoreViewerFrame(ASExceptionFrame* frame, ASInt32 errorCode)
+{
+    frame->errorCode = errorCode;
+    longjmp(frame->jumpBuffer, 1);
+}
+
+}  // namespace
+
+void pushExceptionFrame(ASExceptionFrame* frame, ASRestoreProc restore)
+{
+    frames().push_back({frame, restore});
+}
+
+void popExceptionFrame()
+{
+    if (!frames().empty())
+        frames().pop_back();
+}
+
+void copyErrorMessage(char* target, unsigned size, const char* message)
+{
+    std::snprintf(target, size, "%s", message);
+}
+
+void raiseHostError(const char* message)
+{
+    if (message != lastMessage)
+        copyErrorMessage(lastMessage, sizeof lastMessage, message);
+    if (frames().empty()) {
+        std::fprintf(stderr, "tobrinel: host error outside any frame: %s\n", lastMessage);
+        std::abort();
+    }
+    // The frame stays pushed: whoever pushed it pops it on its failure path.
+    PushedFrame top = frames().back();
+    top.restore(top.frame, 1);
+    std::abort();  // a restore procedure that returns has broken the contract
+}
+
+const char* lastHostError() { return lastMessage; }
+
+bool runViewerCommand(void (*command)(void* data), void* data)
+{
+    ASExceptionFrame frame;
+    if (setjmp(frame.jumpBuffer) == 0) {
+        pushExceptionFrame(&frame, restoreViewerFrame);
+        command(data);
+        popExceptionFrame();
+        return true;
+    }
+    // Frames that the plug-in pushed and did not pop before the jump went with it.
+    while (!frames().empty() && frames().back().frame != &frame)
+        frames().pop_back();
+    popExceptionFrame();
+    frontEnd().showNote(lastMessage);
+    return false;
+}

@@ -1,0 +1,43 @@
+// How the stand-in viewer fails a host operation: it jumps to the innermost
+// exception frame, as the real viewer does. Nothing thrown ever crosses into
+// plug-in code; every library call runs inside atBoundary.
+#pragma once
+
+#include "HostInterface.h"
+
+#include <exception>
+
+void pushExceptionFrame(ASExceptionFrame* frame, ASRestoreProc restore);
+void popExceptionFrame();
+
+// Records the message and jumps to the innermost frame; never returns.
+[[noreturn]] void raiseHostError(const char* message);
+
+// The message of the last raised error.
+const char* lastHostError();
+
+void copyErrorMessage(char* target, unsigned size, const char* message);
+
+// Runs work and turns anything it throws into a host error. The frames that
+// the jump leaves must hold no objects with destructors, so keep those inside work.
+template <class Work>
+void atBoundary(Work&& work)
+{
+    char message[512];
+    bool failed = false;
+    try {
+        work();
+    } catch (const std::exception& error) {
+        copyErrorMessage(message, sizeof message, error.what());
+        failed = true;
+    } catch (...) {
+        copyErrorMessage(message, sizeof message, "unexpected failure");
+        failed = true;
+    }
+    if (failed)
+        raiseHostError(message);
+}
+
+// The viewer's own outermost frame around a command: a host error that no
+// inner frame caught is shown as an alert. Gives false when one was.
+bool runViewerCommand(void (*command)(void* data), void* data);
