@@ -87,6 +87,8 @@ typedef struct CoreTable {
     void(HOSTCALL* ASPopExceptionFrame)(void);
     /* Frees memory that a host operation handed over (ASFileSysDIPathFromPath). */
     void(HOSTCALL* ASfree)(void* memory);
+    /* Raises an error again from inside a frame's failure path; never returns. */
+    void(HOSTCALL* ASRaise)(ASInt32 errorCode);
 } CoreTable;
 
 /* "AcroSupport". */
