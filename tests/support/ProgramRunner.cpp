@@ -1,6 +1,8 @@
 #include "ProgramRunner.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -42,7 +44,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
-ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment)
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
 {
     TempDir captured;
     std::string outPath = captured.file("out");
@@ -52,11 +54,24 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     std::vector<std::string> args = argv;
-    std::vector<std::string> environment = mergedEnvironment(extraEnvironment);
+    std::vector<std::string> environment = mergedEnvironment(options.environment);
+    // The limit and the ignored signal are inherited by the child: a write past
+    // the limit then fails as on a full disk instead of killing the program.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    if (options.fileSizeLimit > 0) {
+        struct rlimit limited = saved;
+        limited.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
     pid_t child;
     int spawned = posix_spawn(&child, args[0].c_str(), &actions, nullptr, pointers(args).data(),
                               pointers(environment).data());
+    setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + args[0]);

@@ -10,10 +10,14 @@ struct ProgramResult {
     std::string err;
 };
 
-// argv[0] is the program's path; extraEnvironment holds "NAME=value" texts
-// added to (or replacing in) this process's environment.
-ProgramResult runProgram(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& extraEnvironment = {});
+struct ProgramOptions {
+    std::vector<std::string> environment;   // "NAME=value", added or replacing
+    std::string workingFolder;              // "" keeps the test's own
+    long fileSizeLimit = 0;                 // bytes; 0 for none. Writes past it fail.
+};
+
+// argv[0] is the program's path.
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
