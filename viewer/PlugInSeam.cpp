@@ -6,13 +6,18 @@
 #include "Documents.h"
 #include "HostErrors.h"
 #include "HostTables.h"
+#include "SizeTableFile.h"
 #include "SplitRun.h"
 
 namespace {
 
 int16_t lastResult;
 
-void runSplitCommand(void*) { lastResult = runSplit(); }
+void runSplitCommand(void*)
+{
+    readSizeTableFile();
+    lastResult = runSplit();
+}
 
 }  // namespace
 
