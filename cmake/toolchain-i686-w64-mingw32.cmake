@@ -17,3 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Page sizes are measured in plain double arithmetic; x87's wider registers
+# could round a size to the other side of a class boundary.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
