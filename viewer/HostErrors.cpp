@@ -42,6 +42,8 @@ void popExceptionFrame()
         frames().pop_back();
 }
 
+int exceptionFrameDepth() { return static_cast<int>(frames().size()); }
+
 void copyErrorMessage(char* target, unsigned size, const char* message)
 {
     std::snprintf(target, size, "%s", message);

@@ -10,6 +10,9 @@
 void pushExceptionFrame(ASExceptionFrame* frame, ASRestoreProc restore);
 void popExceptionFrame();
 
+// How many frames are pushed: whoever pushes one pops it on every path.
+int exceptionFrameDepth();
+
 // Records the message and jumps to the innermost frame; never returns.
 [[noreturn]] void raiseHostError(const char* message);
 

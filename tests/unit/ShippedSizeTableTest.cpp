@@ -1,6 +1,6 @@
 // The size table that the build puts into Plug_ins, read the way the plug-in
 // reads it and checked against real paper sizes as the split run measures them.
-#include "PlugInSeam.h"
+#include "LinkedPlugIn.h"
 #include "SizeClasses.h"
 #include "SizeTableFile.h"
 
@@ -65,7 +65,7 @@ class ShippedSizeTable : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        connectPlugIn();
+        connectLinkedPlugIn();
         loaded = readSizeTableFile() != 0;
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "cannot open " << sizeTablePath; }

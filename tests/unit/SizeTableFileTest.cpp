@@ -1,6 +1,6 @@
 #include "SizeTableFile.h"
 
-#include "PlugInSeam.h"
+#include "LinkedPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,7 @@ std::string besideThisProgram()
 // platform path, so the file is the one beside the running program.
 TEST(SizeTablePath, BuiltBesideTheRunningProgram)
 {
-    connectPlugIn();
+    connectLinkedPlugIn();
     char text[pathSize] = "previous";
     buildSizeTablePath(text);
     EXPECT_EQ(std::string(text), besideThisProgram());
