@@ -7,8 +7,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+bool operator==(const Bookmark& a, const Bookmark& b)
+{
+    return a.title == b.title && a.page == b.page && a.kids == b.kids;
+}
+std::ostream& operator<<(std::ostream& out, const Bookmark& b)
+{
+    out << "{" << b.title << " -> " << b.page;
+    for (const Bookmark& kid : b.kids)
+        out << " " << kid;
+    return out << "}";
+}
+bool operator==(const PageLink& a, const PageLink& b) { return a.from == b.from && a.to == b.to; }
+std::ostream& operator<<(std::ostream& out, const PageLink& l) { return out << l.from << "->" << l.to; }
+bool operator==(const FormField& a, const FormField& b) { return a.name == b.name && a.page == b.page; }
+std::ostream& operator<<(std::ostream& out, const FormField& f) { return out << f.name << "@" << f.page; }
 
 namespace {
 
