@@ -325,7 +325,7 @@ TEST(SplitEndToEnd, MoreSizesThanTheTableHolds)
     Split split;
     std::vector<PageSize> pages;
     for (int i = 0; i < 201; ++i)
-        pages.push_back({100.0 + 3 * i, 100});
+        pages.push_back({100.0 + 10 * i, 100});  // over three tenths apart: a class each
     writePdf(split.pdf("sizes.pdf"), {pages});
     EXPECT_EQ(split.run({split.pdf("sizes.pdf")}).exitCode, 1);
     EXPECT_NE(split.result.err.find("Too many page sizes"), std::string::npos) << split.result.err;
