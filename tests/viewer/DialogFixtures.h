@@ -66,6 +66,6 @@ std::string makeTempDirectory();
 // each page with a bookmark "Page N" pointing at it.
 void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes);
 
-const std::pair<double, double> a4Portrait = {595.28, 841.89};
+const std::pair<double, double> a4Portrait = {595, 842};
 const std::pair<double, double> letterPortrait = {612, 792};
-const std::pair<double, double> a3Landscape = {1190.55, 841.89};
+const std::pair<double, double> a3Landscape = {1190, 842};

@@ -12,13 +12,15 @@ void ScriptedUser::pressEscape() { steps.push_back({DialogAction::pressEscape, {
 
 void ScriptedUser::closeWindow() { steps.push_back({DialogAction::closeWindow, {}}); }
 
-void ScriptedUser::dialogShown(const ADMDialogRec& dialog)
+void ScriptedUser::showOnProgressLine(const ADMDialogRec& dialog)
 {
     if (progress != nullptr && !dialog.modal)
         progress->show(dialog);
 }
 
-void ScriptedUser::dialogRedrawn(const ADMDialogRec& dialog) { dialogShown(dialog); }
+void ScriptedUser::dialogShown(const ADMDialogRec& dialog) { showOnProgressLine(dialog); }
+
+void ScriptedUser::dialogRedrawn(const ADMDialogRec& dialog) { showOnProgressLine(dialog); }
 
 void ScriptedUser::dialogClosed(const ADMDialogRec& dialog)
 {

@@ -37,6 +37,8 @@ private:
         std::string itemText;
     };
 
+    void showOnProgressLine(const ADMDialogRec& dialog);
+
     std::deque<Step> steps;
     ScriptedFrontEnd answers;
     ProgressLine* progress;
