@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const ASInt32 okItem = 70000;      // the extended template's default push button
