@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "Handshake.h"
-#include "SplitCommand.h"
+#include "OptionsDialog.h"
 
 #include <csetjmp>
 #include <windows.h>

@@ -4,7 +4,8 @@
 #include "AcroView.h"
 #include "Core.h"
 #include "Documents.h"
-#include "Win.h"
+#include "SweetPea.h"
+#include "ViewerWindows.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ const std::vector<ASVersion>& viewerTableVersions()
     return versions;
 }
 
-// "AcroViewSweetPea" is offered once the viewer has a dialog manager to serve.
 void offerViewerTables()
 {
     offerHostTable("AcroSupport", viewerAcroSupportTable(), viewerTableVersions());
     offerHostTable("PDModel", viewerPDModelTable(), viewerTableVersions());
     offerHostTable("AcroView", viewerAcroViewTable(), viewerTableVersions());
     offerHostTable("Win", viewerWinTable(), viewerTableVersions());
+    offerHostTable("AcroViewSweetPea", viewerAcroViewSweetPeaTable(), viewerTableVersions());
     for (const UnservedTable& table : unservedTables)
         offerHostTable(table.name, &table, viewerTableVersions());
 }

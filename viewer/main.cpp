@@ -7,6 +7,8 @@
 #include "HostErrors.h"
 #include "Menus.h"
 #include "PlugInLoader.h"
+#include "Sessions.h"
+#include "TerminalUser.h"
 #include "ToolBar.h"
 #include "ViewerTables.h"
 #include "WatchedCommand.h"
@@ -19,16 +21,19 @@
 namespace {
 
 const char usage[] =
-    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] FILE.pdf...\n"
+    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] FILE.pdf...\n"
+    "       tobrinel -i FILE.pdf...\n"
     "       tobrinel --about\n"
     "       tobrinel --list [FILE.pdf...]\n"
     "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
-    "PDF and presses the Tobrinel button, which splits it into one PDF per page\n"
-    "size, beside it: FILE_<size>.pdf, pages in source order, and writes the report\n"
-    "FILE_split_report.txt.\n"
-    "  -b, --keep-bookmarks  accepted; the button copies pages without their\n"
-    "                        bookmarks until its dialog can be ticked\n"
+    "PDF, presses the Tobrinel button and answers its Options dialog with \"Split\",\n"
+    "which splits the PDF into one PDF per page size, beside it: FILE_<size>.pdf,\n"
+    "pages in source order, and writes the report FILE_split_report.txt.\n"
+    "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
+    "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"
+    "      --quiet           no progress line\n"
+    "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
     "      --about           choose the plug-in's About item and print its note\n"
     "      --list            show the tool bar and the menus, each item enabled or\n"
     "                        not (while the FILEs given are open)\n"
@@ -42,8 +47,8 @@ enum class Mode { split, about, list };
 
 struct Options {
     Mode mode = Mode::split;
-    bool keepBookmarks = false;
-    bool openReport = false;
+    SessionOptions session;
+    bool interactive = false;
     std::vector<std::string> files;
 };
 
@@ -57,9 +62,13 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (arg == "--")
             onlyFiles = true;
         else if (arg == "-b" || arg == "--keep-bookmarks")
-            options.keepBookmarks = true;
+            options.session.keepBookmarks = true;
         else if (arg == "--open-report")
-            options.openReport = true;
+            options.session.openReport = true;
+        else if (arg == "--quiet")
+            options.session.quiet = true;
+        else if (arg == "-i" || arg == "--interactive")
+            options.interactive = true;
         else if (arg == "--about")
             options.mode = Mode::about;
         else if (arg == "--list")
@@ -111,32 +120,25 @@ void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
 
 void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
 
-// A split through the button completed when the plug-in came to its closing
-// question (the report was written) and no host error ended the command.
-bool splitFile(const std::string& file, AVToolButton button)
-{
-    AVDoc view = openView(file);
-    if (view == nullptr)
-        return false;
-    CommandOutcome outcome = runWatchedCommand(press, button);
-    closeDocumentView(view);
-    return !outcome.raised && outcome.questions > 0;
-}
-
 int splitFiles(const Options& options)
 {
-    if (options.keepBookmarks)
-        std::fprintf(stderr, "tobrinel: the Tobrinel button copies pages without their bookmarks for now\n");
     AVToolButton button = findToolButton(buttonName);
     if (button == nullptr) {
         std::fprintf(stderr, "tobrinel: no %s button on the tool bar: is Tobrinel.api in %s?\n", buttonName,
                      plugInFolder().c_str());
         return 1;
     }
-    bool allDone = true;
-    for (const std::string& file : options.files)
-        allDone = splitFile(file, button) && allDone;
-    return allDone ? 0 : 1;
+    ViewerSteps viewer;
+    viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
+    viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
+    viewer.closeFile = [] { closeDocumentView(openedView); };
+    if (!options.interactive)
+        return runScriptedSession(options.files, options.session, viewer) ? 0 : 1;
+    if (!terminalAvailable()) {
+        std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
+        return 2;
+    }
+    return runInteractiveSession(options.files, viewer) ? 0 : 1;
 }
 
 int showAbout()
@@ -216,8 +218,6 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    ScriptedFrontEnd script(options.openReport);
-    setFrontEnd(&script);
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();

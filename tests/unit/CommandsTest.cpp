@@ -9,7 +9,7 @@
 #include "Menus.h"
 #include "PlugInLoader.h"
 #include "PlugInState.h"
-#include "SplitCommand.h"
+#include "OptionsDialog.h"
 #include "ToolBar.h"
 #include "ViewerTables.h"
 #include "WatchedCommand.h"

@@ -5,7 +5,7 @@
 #include "Handshake.h"
 #include "PlugInState.h"
 #include "ViewerTables.h"
-#include "Win.h"
+#include "ViewerWindows.h"
 
 #include <gtest/gtest.h>
 
