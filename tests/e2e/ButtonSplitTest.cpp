@@ -91,15 +91,19 @@ protected:
     fs::path folder;
 };
 
-TEST_F(ButtonSplitTest, PressingTheButtonSplitsTheOpenedFile)
+// The built program reads the size table shipped beside it: common papers by
+// name, a class made by the run for anything else.
+TEST_F(ButtonSplitTest, PressingTheButtonSplitsWithTheShippedSizeTable)
 {
-    makePdf(folder / "plan.pdf", a4LetterA4);
+    makePdf(folder / "plan.pdf", {{595, 842}, {612, 792}, {595, 842}, {842, 1191}, {1000, 500}});
 
     ProgramRun run = runProgram(program, {(folder / "plan.pdf").string()});
 
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(pageSizes(folder / "plan_8.26x11.69.pdf"), (PageSizes{{595, 842}, {595, 842}}));
-    EXPECT_EQ(pageSizes(folder / "plan_8.50x11.00.pdf"), (PageSizes{{612, 792}}));
+    EXPECT_EQ(pageSizes(folder / "plan_A4.pdf"), (PageSizes{{595, 842}, {595, 842}}));
+    EXPECT_EQ(pageSizes(folder / "plan_Letter.pdf"), (PageSizes{{612, 792}}));
+    EXPECT_EQ(pageSizes(folder / "plan_A3.pdf"), (PageSizes{{842, 1191}}));
+    EXPECT_EQ(pageSizes(folder / "plan_13.89x6.94.pdf"), (PageSizes{{1000, 500}}));
     EXPECT_TRUE(fs::exists(folder / "plan_split_report.txt"));
     EXPECT_NE(run.output.find("Done!, Do you wish to open report now ? no"), std::string::npos) << run.output;
 }
@@ -135,7 +139,7 @@ TEST_F(ButtonSplitTest, ExitStatusIsOneWhenAnyFileWasNotSplit)
     ProgramRun run = runProgram(program, {(folder / "good.pdf").string(), (folder / "missing.pdf").string()});
 
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_TRUE(fs::exists(folder / "good_8.26x11.69.pdf"));
+    EXPECT_TRUE(fs::exists(folder / "good_A4.pdf"));
 }
 
 TEST_F(ButtonSplitTest, AboutChoosesTheAboutItem)

@@ -2,7 +2,7 @@
 
 #include "DialogManager.h"
 #include "HostTables.h"
-#include "PlugInSeam.h"
+#include "LinkedPlugIn.h"
 #include "SweetPea.h"
 #include "TemplateLookup.h"
 #include "ViewerWindows.h"
@@ -39,9 +39,7 @@ std::vector<unsigned char> fixtureTemplate(int templateId)
 
 void connectDialogHost()
 {
-    connectPlugIn();
-    hostTables.entries[winTable] = {viewerWinTable(), 0x50001};
-    hostTables.entries[acroViewSweetPeaTable] = {viewerAcroViewSweetPeaTable(), 0x50001};
+    connectLinkedPlugIn();
     moduleHandle = &fixtureModule();
 }
 
