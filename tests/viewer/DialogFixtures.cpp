@@ -16,15 +16,28 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace {
+
+StandInModule moduleOf(const char* compiledResources)
+{
+    std::ifstream file(compiledResources, std::ios::binary);
+    if (!file)
+        throw std::runtime_error(std::string("missing ") + compiledResources);
+    return StandInModule{nullptr, compiledResources,
+                         {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+}
+
+}  // namespace
+
+StandInModule& extendedTemplateModule()
+{
+    static StandInModule module = moduleOf(DIALOG_FIXTURES_RES);
+    return module;
+}
+
 StandInModule& fixtureModule()
 {
-    static StandInModule module = [] {
-        std::ifstream file(DIALOG_FIXTURES_RES, std::ios::binary);
-        if (!file)
-            throw std::runtime_error("missing " DIALOG_FIXTURES_RES);
-        return StandInModule{nullptr, DIALOG_FIXTURES_RES,
-                             {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
-    }();
+    static StandInModule module = moduleOf(TOBRINEL_COMPILED_RESOURCES);
     return module;
 }
 
@@ -32,6 +45,8 @@ std::vector<unsigned char> fixtureTemplate(int templateId)
 {
     size_t size = 0;
     const unsigned char* bytes = findDialogTemplate(&fixtureModule(), templateId, &size);
+    if (bytes == nullptr)
+        bytes = findDialogTemplate(&extendedTemplateModule(), templateId, &size);
     if (bytes == nullptr)
         throw std::runtime_error("no such fixture template");
     return {bytes, bytes + size};

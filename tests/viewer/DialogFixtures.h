@@ -1,5 +1,5 @@
-// What the dialog tests share: the templates of DialogFixtures.rc, compiled by
-// the build the way the plug-in's resources are; the plug-in connected to the
+// What the dialog tests share: the plug-in's own compiled resources (and one
+// extended template of DialogFixtures.rc); the plug-in connected to the
 // stand-in viewer with its dialog manager; a scripted user that keeps what it
 // was shown; and small real PDFs.
 #pragma once
@@ -12,7 +12,11 @@
 #include <utility>
 #include <vector>
 
+// A module that carries the plug-in's compiled resources.
 StandInModule& fixtureModule();
+
+// A module that carries one template in the extended format, 201.
+StandInModule& extendedTemplateModule();
 
 // One template's bytes, copied into a buffer of exactly their size.
 std::vector<unsigned char> fixtureTemplate(int templateId);

@@ -23,7 +23,7 @@ protected:
     {
         connectDialogHost();
         viewerAcroViewSweetPeaTable()->GetPluginResourceAccess(plugIn(), &savedAccess);
-        viewerAcroViewSweetPeaTable()->SetPluginResourceAccess(plugIn(), &fixtureModule());
+        viewerAcroViewSweetPeaTable()->SetPluginResourceAccess(plugIn(), &extendedTemplateModule());
     }
     void TearDown() override { viewerAcroViewSweetPeaTable()->SetPluginResourceAccess(plugIn(), savedAccess); }
 
