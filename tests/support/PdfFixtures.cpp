@@ -1,0 +1,481 @@
+#include "PdfFixtures.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+const int pagesPerNode = 3;
+
+Handle boxOf(const PageSize& size)
+{
+    return Handle::newArray(std::vector<Handle>{Handle::newInteger(0), Handle::newInteger(0),
+                                                Handle::newReal(size.width, 2), Handle::newReal(size.height, 2)});
+}
+
+bool sameSize(const PageSize& a, const PageSize& b) { return a.width == b.width && a.height == b.height; }
+
+Handle makePage(QPDF& pdf, const PdfRecipe& recipe, size_t index, Handle font)
+{
+    int number = static_cast<int>(index) + 1;
+    Handle page = Handle::parse("<< /Type /Page >>");
+    bool inherits = recipe.inheritBox && sameSize(recipe.pages[index], recipe.pages.front());
+    if (!inherits)
+        page.replaceKey("/MediaBox", boxOf(recipe.pages[index]));
+    auto raw = recipe.rawBoxes.find(number);
+    if (raw != recipe.rawBoxes.end()) {
+        if (raw->second.empty())
+            page.removeKey("/MediaBox");
+        else
+            page.replaceKey("/MediaBox", Handle::parse(raw->second));
+    }
+    Handle fonts = Handle::newDictionary();
+    fonts.replaceKey("/F1", font);
+    Handle resources = Handle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    std::string text = "BT /F1 24 Tf 72 72 Td (Page " + std::to_string(number) + ") Tj ET\n";
+    page.replaceKey("/Contents", pdf.newStream(text));
+    return pdf.makeIndirectObject(page);
+}
+
+Handle makePagesNode(QPDF& pdf, const std::vector<Handle>& kids, int count)
+{
+    Handle node = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages >>"));
+    node.replaceKey("/Kids", Handle::newArray(kids));
+    node.replaceKey("/Count", Handle::newInteger(count));
+    for (Handle kid : kids)
+        kid.replaceKey("/Parent", node);
+    return node;
+}
+
+Handle makePageTree(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pages)
+{
+    int total = static_cast<int>(pages.size());
+    Handle root;
+    if (recipe.inheritBox) {
+        std::vector<Handle> groups;
+        for (size_t first = 0; first < pages.size(); first += pagesPerNode) {
+            size_t end = std::min(pages.size(), first + pagesPerNode);
+            std::vector<Handle> group(pages.begin() + first, pages.begin() + end);
+            groups.push_back(makePagesNode(pdf, group, recipe.wrongCounts ? 1 : static_cast<int>(group.size())));
+        }
+        root = makePagesNode(pdf, groups, recipe.wrongCounts ? 1 : total);
+        if (!recipe.pages.empty())
+            root.replaceKey("/MediaBox", boxOf(recipe.pages.front()));
+    } else {
+        root = makePagesNode(pdf, pages, recipe.wrongCounts ? 1 : total);
+    }
+    return root;
+}
+
+Handle explicitDestination(const std::vector<Handle>& pages, int page, const char* view)
+{
+    Handle dest = Handle::parse(std::string("[null ") + view + "]");
+    dest.setArrayItem(0, pages.at(page - 1));
+    return dest;
+}
+
+// Links items under `parent` and gives the number of items below it.
+int addBookmarks(QPDF& pdf, Handle parent, const std::vector<Bookmark>& items, const std::vector<Handle>& pages)
+{
+    int count = 0;
+    Handle previous;
+    for (const Bookmark& bookmark : items) {
+        Handle item = pdf.makeIndirectObject(Handle::newDictionary());
+        item.replaceKey("/Title", Handle::newUnicodeString(bookmark.title));
+        item.replaceKey("/Parent", parent);
+        if (bookmark.page > 0)
+            item.replaceKey("/Dest", explicitDestination(pages, bookmark.page, "/XYZ null null null"));
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", item);
+            item.replaceKey("/Prev", previous);
+        } else {
+            parent.replaceKey("/First", item);
+        }
+        parent.replaceKey("/Last", item);
+        int below = addBookmarks(pdf, item, bookmark.kids, pages);
+        if (below > 0)
+            item.replaceKey("/Count", Handle::newInteger(below));
+        count += 1 + below;
+        previous = item;
+    }
+    return count;
+}
+
+void addAnnotation(Handle page, Handle annotation)
+{
+    if (!page.getKey("/Annots").isArray())
+        page.replaceKey("/Annots", Handle::newArray());
+    page.getKey("/Annots").appendItem(annotation);
+}
+
+void addLinks(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pages)
+{
+    QPDFNameTreeObjectHelper names = QPDFNameTreeObjectHelper::newEmpty(pdf);
+    bool anyNamed = false;
+    double y = 700;
+    for (const PageLink& link : recipe.links) {
+        Handle annotation = pdf.makeIndirectObject(
+            Handle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 0] >>"));
+        annotation.replaceKey("/Rect", Handle::parse("[72 " + std::to_string(y) + " 272 " +
+                                                     std::to_string(y + 20) + "]"));
+        y -= 30;
+        annotation.replaceKey("/P", pages.at(link.from - 1));
+        Handle dest = explicitDestination(pages, link.to, "/Fit");
+        if (link.named) {
+            std::string name = "to-page-" + std::to_string(link.to);
+            names.insert(name, dest);
+            anyNamed = true;
+            Handle action = Handle::parse("<< /S /GoTo >>");
+            action.replaceKey("/D", Handle::newString(name));
+            annotation.replaceKey("/A", action);
+        } else {
+            annotation.replaceKey("/Dest", dest);
+        }
+        addAnnotation(pages.at(link.from - 1), annotation);
+    }
+    if (anyNamed) {
+        Handle namesDict = Handle::newDictionary();
+        namesDict.replaceKey("/Dests", names.getObjectHandle());
+        pdf.getRoot().replaceKey("/Names", namesDict);
+    }
+}
+
+void addFields(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pages, Handle font)
+{
+    if (recipe.fieldPages.empty())
+        return;
+    Handle fields = Handle::newArray();
+    for (int number : recipe.fieldPages) {
+        std::string value = "value " + std::to_string(number);
+        Handle appearance = pdf.newStream("/Tx BMC BT /Helv 12 Tf 2 10 Td (" + value + ") Tj ET EMC\n");
+        appearance.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+        appearance.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+        appearance.getDict().replaceKey("/BBox", Handle::parse("[0 0 200 30]"));
+        appearance.getDict().replaceKey("/Resources", Handle::parse("<< /Font << >> >>"));
+        appearance.getDict().getKey("/Resources").getKey("/Font").replaceKey("/Helv", font);
+        Handle widget = pdf.makeIndirectObject(Handle::parse(
+            "<< /FT /Tx /Type /Annot /Subtype /Widget /Rect [72 600 272 630] /F 4 /DA (/Helv 12 Tf 0 g) >>"));
+        widget.replaceKey("/T", Handle::newString("field" + std::to_string(number)));
+        widget.replaceKey("/V", Handle::newString(value));
+        widget.replaceKey("/P", pages.at(number - 1));
+        widget.replaceKey("/AP", Handle::newDictionary());
+        widget.getKey("/AP").replaceKey("/N", appearance);
+        addAnnotation(pages.at(number - 1), widget);
+        fields.appendItem(widget);
+    }
+    Handle form = Handle::parse("<< /DA (/Helv 0 Tf 0 g) /DR << /Font << >> >> >>");
+    form.getKey("/DR").getKey("/Font").replaceKey("/Helv", font);
+    form.replaceKey("/Fields", fields);
+    pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(form));
+}
+
+void buildPdf(QPDF& pdf, const PdfRecipe& recipe)
+{
+    pdf.emptyPDF();
+    Handle font = pdf.makeIndirectObject(
+        Handle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    std::vector<Handle> pages;
+    for (size_t i = 0; i < recipe.pages.size(); ++i)
+        pages.push_back(makePage(pdf, recipe, i, font));
+    pdf.getRoot().replaceKey("/Pages", makePageTree(pdf, recipe, pages));
+    if (!recipe.outline.empty()) {
+        Handle outlines = pdf.makeIndirectObject(Handle::parse("<< /Type /Outlines >>"));
+        outlines.replaceKey("/Count", Handle::newInteger(addBookmarks(pdf, outlines, recipe.outline, pages)));
+        pdf.getRoot().replaceKey("/Outlines", outlines);
+    }
+    addLinks(pdf, recipe, pages);
+    addFields(pdf, recipe, pages, font);
+}
+
+void configureWriter(QPDFWriter& writer, const PdfRecipe& recipe)
+{
+    writer.setStaticID(true);
+    if (!recipe.userPassword.empty() || !recipe.ownerPassword.empty())
+        writer.setR6EncryptionParameters(recipe.userPassword.c_str(), recipe.ownerPassword.c_str(), true, true, true,
+                                         true, true, true, qpdf_r3p_full, true);
+}
+
+// ---- reading
+
+struct Reader {
+    QPDF pdf;
+    std::map<QPDFObjGen, int> markerOf;
+    PdfContents contents;
+
+    void problem(const std::string& text) { contents.problems.push_back(text); }
+    int markerOfPage(Handle page) const
+    {
+        if (!page.isIndirect())
+            return 0;
+        auto found = markerOf.find(page.getObjGen());
+        return found != markerOf.end() ? found->second : 0;
+    }
+};
+
+int readMarker(Handle page)
+{
+    std::string text;
+    Pl_String sink("page contents", nullptr, text);
+    QPDFPageObjectHelper(page).pipeContents(&sink);
+    std::smatch match;
+    static const std::regex marker(R"(\(Page (\d+)\))");
+    return std::regex_search(text, match, marker) ? std::stoi(match[1].str()) : 0;
+}
+
+std::vector<double> effectiveBox(Handle page)
+{
+    std::set<QPDFObjGen> seen;
+    for (Handle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+            break;
+        Handle box = node.getKey("/MediaBox");
+        if (box.isArray()) {
+            std::vector<double> numbers;
+            for (Handle item : box.aitems())
+                numbers.push_back(item.isNumber() ? item.getNumericValue() : 0.0);
+            return numbers;
+        }
+    }
+    return {};
+}
+
+Handle namedDestination(QPDF& pdf, Handle name)
+{
+    Handle root = pdf.getRoot();
+    Handle found;
+    if (name.isName() && root.getKey("/Dests").isDictionary())
+        found = root.getKey("/Dests").getKey(name.getName());
+    Handle names = root.getKey("/Names");
+    Handle tree = names.isDictionary() ? names.getKey("/Dests") : Handle::newNull();
+    if ((!found.isInitialized() || found.isNull()) && name.isString() && tree.isDictionary()) {
+        QPDFNameTreeObjectHelper names(tree, pdf);
+        names.findObject(name.getUTF8Value(), found);
+    }
+    if (found.isInitialized() && found.isDictionary())
+        found = found.getKey("/D");
+    return found.isInitialized() ? found : Handle::newNull();
+}
+
+// The marker of the page an annotation's or bookmark's destination reaches.
+int destinationMarker(Reader& reader, Handle holder)
+{
+    Handle dest = holder.getKey("/Dest");
+    Handle action = holder.getKey("/A");
+    if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+        dest = action.getKey("/D");
+    if (dest.isName() || dest.isString())
+        dest = namedDestination(reader.pdf, dest);
+    if (!dest.isArray() || dest.getArrayNItems() < 1)
+        return 0;
+    return reader.markerOfPage(dest.getArrayItem(0));
+}
+
+int visibleBelow(Handle item, std::set<QPDFObjGen>& seen)
+{
+    int count = 0;
+    for (Handle kid = item.getKey("/First"); kid.isDictionary(); kid = kid.getKey("/Next")) {
+        if (!seen.insert(kid.getObjGen()).second)
+            break;
+        int below = visibleBelow(kid, seen);
+        bool open = kid.getKey("/Count").isInteger() && kid.getKey("/Count").getIntValue() > 0;
+        count += 1 + (open ? below : 0);
+    }
+    return count;
+}
+
+std::vector<Bookmark> readBookmarks(Reader& reader, Handle parent, std::set<QPDFObjGen>& seen)
+{
+    std::vector<Bookmark> items;
+    Handle previous;
+    Handle kid = parent.getKey("/First");
+    for (; kid.isDictionary(); kid = kid.getKey("/Next")) {
+        if (!seen.insert(kid.getObjGen()).second) {
+            reader.problem("outline item " + kid.getObjGen().unparse(' ') + " is reached twice");
+            break;
+        }
+        std::string title = kid.getKey("/Title").isString() ? kid.getKey("/Title").getUTF8Value() : "";
+        if (kid.getKey("/Parent").getObjGen() != parent.getObjGen())
+            reader.problem("bookmark \"" + title + "\" has a wrong /Parent");
+        Handle prev = kid.getKey("/Prev");
+        if (previous.isInitialized() ? prev.getObjGen() != previous.getObjGen() : !prev.isNull())
+            reader.problem("bookmark \"" + title + "\" has a wrong /Prev");
+        std::set<QPDFObjGen> countSeen;
+        int below = visibleBelow(kid, countSeen);
+        Handle count = kid.getKey("/Count");
+        if (below > 0 ? !(count.isInteger() && std::abs(count.getIntValue()) == below)
+                      : count.isInteger() && count.getIntValue() != 0)
+            reader.problem("bookmark \"" + title + "\" has a wrong /Count");
+        items.push_back({title, destinationMarker(reader, kid), readBookmarks(reader, kid, seen)});
+        previous = kid;
+    }
+    if (!kid.isNull())
+        reader.problem("an outline /Next or /First is not a dictionary");
+    Handle first = parent.getKey("/First");
+    Handle last = parent.getKey("/Last");
+    if (previous.isInitialized() ? last.getObjGen() != previous.getObjGen() || !first.isDictionary()
+                                 : !first.isNull() || !last.isNull())
+        reader.problem("an outline /First or /Last does not fit its items");
+    return items;
+}
+
+void readOutline(Reader& reader)
+{
+    Handle outlines = reader.pdf.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary())
+        return;
+    std::set<QPDFObjGen> seen;
+    reader.contents.outline = readBookmarks(reader, outlines, seen);
+    std::set<QPDFObjGen> countSeen;
+    int visible = visibleBelow(outlines, countSeen);
+    Handle count = outlines.getKey("/Count");
+    if (visible > 0 && !(count.isInteger() && count.getIntValue() == visible))
+        reader.problem("the outline root has a wrong /Count");
+}
+
+void readLinks(Reader& reader, Handle page)
+{
+    Handle annotations = page.getKey("/Annots");
+    if (!annotations.isArray())
+        return;
+    for (Handle annotation : annotations.aitems()) {
+        if (annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Link"))
+            reader.contents.links.push_back({reader.markerOfPage(page), destinationMarker(reader, annotation)});
+    }
+}
+
+void collectFields(Handle field, std::set<QPDFObjGen>& reachable)
+{
+    if (!field.isDictionary() || !reachable.insert(field.getObjGen()).second)
+        return;
+    Handle kids = field.getKey("/Kids");
+    if (kids.isArray())
+        for (Handle kid : kids.aitems())
+            collectFields(kid, reachable);
+}
+
+void readFields(Reader& reader)
+{
+    std::set<QPDFObjGen> reachable;
+    Handle form = reader.pdf.getRoot().getKey("/AcroForm");
+    Handle fields = form.isDictionary() ? form.getKey("/Fields") : Handle::newNull();
+    if (fields.isArray())
+        for (Handle field : fields.aitems())
+            collectFields(field, reachable);
+    QPDFAcroFormDocumentHelper forms(reader.pdf);
+    for (Handle page : reader.pdf.getAllPages()) {
+        for (QPDFAnnotationObjectHelper widget : forms.getWidgetAnnotationsForPage(QPDFPageObjectHelper(page))) {
+            QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
+            int marker = reader.markerOfPage(page);
+            if (reachable.count(widget.getObjectHandle().getObjGen()) == 0)
+                reader.problem("a widget on page " + std::to_string(marker) + " has no field in /AcroForm");
+            reader.contents.fields.push_back({field.getFullyQualifiedName(), marker});
+        }
+    }
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+void writePdf(const std::string& path, const PdfRecipe& recipe)
+{
+    QPDF pdf;
+    buildPdf(pdf, recipe);
+    QPDFWriter writer(pdf, path.c_str());
+    configureWriter(writer, recipe);
+    writer.write();
+}
+
+void writeDamagedPdf(const std::string& path)
+{
+    PdfRecipe recipe;
+    recipe.pages = {{595, 842}, {612, 792}, {595, 842}};
+    QPDF pdf;
+    buildPdf(pdf, recipe);
+    QPDFWriter writer(pdf);
+    configureWriter(writer, recipe);
+    writer.setOutputMemory();
+    writer.write();
+    std::shared_ptr<Buffer> whole = writer.getBufferSharedPointer();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(whole->getBuffer()), static_cast<std::streamsize>(whole->getSize() / 2));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+PdfContents readPdf(const std::string& path, const std::string& password)
+{
+    Reader reader;
+    reader.pdf.setSuppressWarnings(true);
+    reader.pdf.processFile(path.c_str(), password.empty() ? nullptr : password.c_str());
+    const std::vector<Handle>& pages = reader.pdf.getAllPages();
+    for (Handle page : pages) {
+        int marker = readMarker(page);
+        reader.markerOf[page.getObjGen()] = marker;
+        reader.contents.markers.push_back(marker);
+        reader.contents.boxes.push_back(effectiveBox(page));
+    }
+    readOutline(reader);
+    for (Handle page : pages)
+        readLinks(reader, page);
+    readFields(reader);
+    for (const QPDFExc& warning : reader.pdf.getWarnings())
+        reader.problem(warning.what());
+    return reader.contents;
+}
+
+int qpdfCheck(const std::string& path, std::string* output)
+{
+    std::string command = "qpdf --check " + shellQuoted(path) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        throw std::runtime_error("cannot run qpdf");
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        text.append(chunk, got);
+    int status = pclose(pipe);
+    if (output != nullptr)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string makeTestFolder()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "tobrinel-test";
+    if (test != nullptr)
+        name += std::string("-") + test->test_suite_name() + "-" + test->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}

@@ -1,0 +1,87 @@
+// Test PDFs made and read back with libqpdf.
+//
+// A recipe numbers its pages from 1. Every page draws "Page N" (N its number in
+// the made file) with one font that all pages share; that marker travels with
+// the page through any copy, so a page read back from another file tells which
+// page it came from. Reading gives everything per page in file order.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct PageSize {
+    double width;   // points
+    double height;
+};
+
+// In a recipe `page` is a page number of the made file; read back it is the
+// marker of the page the destination resolves to. 0: no destination (or, read
+// back, one that does not resolve to a page of the same file).
+struct Bookmark {
+    std::string title;
+    int page;
+    std::vector<Bookmark> kids;
+};
+
+// A link annotation on page `from` to page `to`, numbered as bookmarks are.
+struct PageLink {
+    int from;
+    int to;
+    // Recipe: through a named destination in a GoTo action instead of an
+    // explicit /Dest. Ignored when reading.
+    bool named = false;
+};
+
+struct FormField {
+    std::string name;   // fully qualified
+    int page;           // marker of the page that shows its widget
+};
+
+struct PdfRecipe {
+    std::vector<PageSize> pages;
+    // The first page's box goes on the root Pages node, under which pages hang in
+    // groups of three; pages of the first page's size carry no box of their own.
+    bool inheritBox = false;
+    // Media box written as given, by page number, e.g. "[612 792 0 0]" or
+    // "[0 0 612]"; "" leaves that page without a box of its own.
+    std::map<int, std::string> rawBoxes;
+    // Every Pages node claims /Count 1, so only walking the tree counts right.
+    bool wrongCounts = false;
+    std::vector<Bookmark> outline;   // top-level bookmarks, all open
+    std::vector<PageLink> links;
+    // Each listed page gets a text field "fieldN" (N its page number) whose
+    // widget sits on that page.
+    std::vector<int> fieldPages;
+    // Encrypts (AES-256) when either is set; an empty user password opens freely.
+    std::string userPassword;
+    std::string ownerPassword;
+};
+
+// Writes the PDF; throws on failure.
+void writePdf(const std::string& path, const PdfRecipe& recipe);
+
+// A three-page PDF cut off in the middle: no cross-reference table, no trailer.
+void writeDamagedPdf(const std::string& path);
+
+struct PdfContents {
+    std::vector<int> markers;                // per page; 0 when a page has none
+    std::vector<std::vector<double>> boxes;  // effective media box per page as stored; empty: none
+    std::vector<Bookmark> outline;
+    std::vector<PageLink> links;             // in page order, then annotation order
+    std::vector<FormField> fields;           // per widget on a page, in page order
+    // What is wrong in the file: libqpdf warnings, outline items whose
+    // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree, and
+    // widgets whose field is not reachable from /AcroForm /Fields.
+    std::vector<std::string> problems;
+};
+
+// Reads the PDF; throws when libqpdf cannot open it.
+PdfContents readPdf(const std::string& path, const std::string& password = "");
+
+// Runs the `qpdf --check` program on the file: its exit status (0 clean, 2
+// errors, 3 warnings), and its output in *output when given.
+int qpdfCheck(const std::string& path, std::string* output = nullptr);
+
+// An empty folder for the running test, named after it, under the test temp folder.
+std::string makeTestFolder();

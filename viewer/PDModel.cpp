@@ -1,0 +1,107 @@
+// The stand-in's "PDModel" table over libqpdf. Every operation runs inside
+// atBoundary: whatever libqpdf throws becomes the viewer's error raise.
+#include "AcroSupport.h"
+#include "Documents.h"
+#include "HostErrors.h"
+#include "QpdfDocument.h"
+#include "QpdfInsert.h"
+#include "QpdfPages.h"
+#include "QpdfSave.h"
+
+#include <stdexcept>
+
+namespace {
+
+ASFile HOSTCALL docGetFile(PDDoc doc)
+{
+    ASFile file = nullptr;
+    atBoundary([&] { file = openedDocument(doc).file.get(); });
+    return file;
+}
+
+PDDoc HOSTCALL docCreate()
+{
+    PDDoc doc = nullptr;
+    atBoundary([&] { doc = createDocument(); });
+    return doc;
+}
+
+void HOSTCALL docClose(PDDoc doc)
+{
+    atBoundary([&] {
+        if (openedDocument(doc).heldByView)
+            throw std::runtime_error("The document belongs to an open view");
+        closeDocument(doc);
+    });
+}
+
+ASInt32 HOSTCALL docGetNumPages(PDDoc doc)
+{
+    ASInt32 count = 0;
+    atBoundary([&] { count = static_cast<ASInt32>(openedDocument(doc).pages->size()); });
+    return count;
+}
+
+PDPage HOSTCALL docAcquirePage(PDDoc doc, ASInt32 pageIndex)
+{
+    PDPage page = nullptr;
+    atBoundary([&] {
+        pageAt(openedDocument(doc), pageIndex);
+        page = new PDPageRec{doc, pageIndex};
+    });
+    return page;
+}
+
+void HOSTCALL pageRelease(PDPage page) { delete page; }
+
+void HOSTCALL pageGetMediaBox(PDPage page, ASFixedRect* box)
+{
+    atBoundary([&] {
+        if (page == nullptr || box == nullptr)
+            throw std::runtime_error("No page or no box to fill");
+        *box = mediaBoxOf(openedDocument(page->doc), page->index);
+    });
+}
+
+void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASInt32 firstPage, ASInt32 pageCount,
+                             uint16_t insertFlags, void*, void*, void*, void*)
+{
+    atBoundary([&] {
+        PDDocRec& into = openedDocument(target);
+        const std::shared_ptr<PDDocRec>& from = sharedDocument(source);
+        if (from.get() == &into)
+            throw std::runtime_error("Pages cannot be inserted into their own document");
+        if (afterPage != PDLastPage)
+            throw std::runtime_error("Pages can only be appended after the last page");
+        if ((insertFlags & ~PDInsertBookmarks) != 0)
+            throw std::runtime_error("Unsupported insert flags");
+        if (pageCount < 1)
+            throw std::runtime_error("No pages to insert");
+        for (ASInt32 i = 0; i < pageCount; ++i)
+            insertPage(into, from, firstPage + i, (insertFlags & PDInsertBookmarks) != 0);
+    });
+}
+
+void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys fileSys, void*, void*)
+{
+    atBoundary([&] {
+        PDDocRec& document = openedDocument(doc);
+        if ((saveFlags & PDSaveFull) == 0)
+            throw std::runtime_error("Only full saves are supported");
+        if (path == nullptr)
+            throw std::runtime_error("No path to save to");
+        if (fileSys != nullptr && fileSys != viewerAcroSupportTable()->ASGetDefaultFileSys())
+            throw std::runtime_error("Unknown file system");
+        // A path object of the default file system is its NUL-terminated path text.
+        saveDocument(document, reinterpret_cast<const char*>(path));
+    });
+}
+
+const PDModelTable pdModelTableInstance = {
+    docGetFile,     docCreate,       docClose,        docGetNumPages, docAcquirePage,
+    pageRelease,    pageGetMediaBox, docInsertPages,  docSave,
+};
+
+}  // namespace
+
+const PDModelTable* viewerPDModelTable() { return &pdModelTableInstance; }

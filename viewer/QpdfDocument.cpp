@@ -1,0 +1,97 @@
+#include "QpdfDocument.h"
+
+#include "OutlineIndex.h"
+#include "QpdfDestinations.h"
+
+#include <qpdf/QPDFExc.hh>
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+std::unordered_map<PDDoc, std::shared_ptr<PDDocRec>>& openDocuments()
+{
+    static std::unordered_map<PDDoc, std::shared_ptr<PDDocRec>> documents;
+    return documents;
+}
+
+PDDoc registerDocument(std::shared_ptr<PDDocRec> doc)
+{
+    PDDoc handle = doc.get();
+    openDocuments().emplace(handle, std::move(doc));
+    return handle;
+}
+
+const char* reasonOf(const QPDFExc& error)
+{
+    switch (error.getErrorCode()) {
+    case qpdf_e_password:
+        return "needs a password";
+    case qpdf_e_unsupported:
+        return "uses a feature that is not supported";
+    default:
+        return "file is damaged";
+    }
+}
+
+std::runtime_error openFailure(const char* path, const std::string& reason)
+{
+    return std::runtime_error(std::string("Cannot open ") + path + ": " + reason);
+}
+
+}  // namespace
+
+PDDocRec::PDDocRec() = default;
+PDDocRec::~PDDocRec() = default;
+
+PDDoc openDocument(const char* path)
+{
+    try {
+        auto doc = std::make_shared<PDDocRec>();
+        doc->file = std::make_unique<ASFileRec>(ASFileRec{std::filesystem::absolute(path).string()});
+        doc->mapping = std::make_unique<QpdfMappedFile>(path);
+        doc->qpdf.setSuppressWarnings(true);
+        doc->qpdf.processMemoryFile(path, doc->mapping->data(), doc->mapping->size());
+        // Walking the page tree counts the pages; /Count is never trusted.
+        doc->pages = &doc->qpdf.getAllPages();
+        return registerDocument(std::move(doc));
+    } catch (const QPDFExc& error) {
+        throw openFailure(path, reasonOf(error));
+    } catch (const std::system_error& error) {
+        throw openFailure(path, error.code().message());
+    } catch (const std::bad_alloc&) {
+        throw openFailure(path, "not enough memory");
+    } catch (const std::exception&) {
+        throw openFailure(path, "file is damaged");
+    }
+}
+
+PDDoc createDocument()
+{
+    auto doc = std::make_shared<PDDocRec>();
+    doc->qpdf.emptyPDF();
+    doc->pages = &doc->qpdf.getAllPages();
+    return registerDocument(std::move(doc));
+}
+
+void closeDocument(PDDoc doc) { openDocuments().erase(doc); }
+
+const std::shared_ptr<PDDocRec>& sharedDocument(PDDoc doc)
+{
+    auto found = openDocuments().find(doc);
+    if (found == openDocuments().end())
+        throw std::runtime_error("The document is not open");
+    return found->second;
+}
+
+PDDocRec& openedDocument(PDDoc doc) { return *sharedDocument(doc); }
+
+QPDFAcroFormDocumentHelper& formsOf(PDDocRec& doc)
+{
+    if (!doc.forms)
+        doc.forms = std::make_unique<QPDFAcroFormDocumentHelper>(doc.qpdf);
+    return *doc.forms;
+}

@@ -1,0 +1,22 @@
+// A file mapped read-only into memory. libqpdf reads a document from it, and
+// every stream copied out of that document is read from it lazily, when the
+// copy is written; so it must outlive every document that copied from it.
+#pragma once
+
+#include <cstddef>
+
+class QpdfMappedFile {
+public:
+    // Throws std::system_error when the file cannot be opened or mapped.
+    explicit QpdfMappedFile(const char* path);
+    ~QpdfMappedFile();
+    QpdfMappedFile(const QpdfMappedFile&) = delete;
+    QpdfMappedFile& operator=(const QpdfMappedFile&) = delete;
+
+    const char* data() const { return bytes; }
+    size_t size() const { return length; }
+
+private:
+    const char* bytes;
+    size_t length;
+};

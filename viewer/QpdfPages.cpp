@@ -1,0 +1,68 @@
+#include "QpdfPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Deeper page trees than this are taken as damaged (a /Parent chain that loops).
+const int deepestPageTree = 1000;
+
+QPDFObjectHandle inheritedMediaBox(QPDFObjectHandle page)
+{
+    QPDFObjectHandle node = page;
+    for (int depth = 0; depth < deepestPageTree && node.isDictionary(); ++depth) {
+        QPDFObjectHandle box = node.getKey("/MediaBox");
+        if (!box.isNull())
+            return box;
+        node = node.getKey("/Parent");
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+bool toFixed(double points, ASFixed& fixed)
+{
+    double scaled = std::round(points * 65536.0);
+    if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
+        return false;
+    fixed = static_cast<ASFixed>(scaled);
+    return true;
+}
+
+bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
+{
+    if (!box.isArray() || box.getArrayNItems() != 4)
+        return false;
+    double corner[4];
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle item = box.getArrayItem(i);
+        if (!item.isNumber())
+            return false;
+        corner[i] = item.getNumericValue();
+    }
+    bool fits = toFixed(std::min(corner[0], corner[2]), rect.left) &&
+                toFixed(std::max(corner[1], corner[3]), rect.top) &&
+                toFixed(std::max(corner[0], corner[2]), rect.right) &&
+                toFixed(std::min(corner[1], corner[3]), rect.bottom);
+    return fits && rect.left != rect.right && rect.top != rect.bottom;
+}
+
+}  // namespace
+
+QPDFObjectHandle pageAt(const PDDocRec& doc, ASInt32 index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= doc.pages->size())
+        throw std::runtime_error("There is no page " + std::to_string(index + 1LL));
+    return (*doc.pages)[static_cast<size_t>(index)];
+}
+
+ASFixedRect mediaBoxOf(const PDDocRec& doc, ASInt32 index)
+{
+    ASFixedRect rect{};
+    if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))
+        throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
+    return rect;
+}
