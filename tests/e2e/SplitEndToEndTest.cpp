@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 bool operator==(const Bookmark& a, const Bookmark& b)
@@ -32,6 +33,13 @@ namespace {
 const PageSize a4{595, 842};
 const PageSize letter{612, 792};
 const PageSize a3{842, 1191};
+
+PdfRecipe pagesOf(std::vector<PageSize> pages)
+{
+    PdfRecipe recipe;
+    recipe.pages = std::move(pages);
+    return recipe;
+}
 
 const std::string emptyTable = "";
 const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
@@ -83,7 +91,7 @@ void expectPages(const std::string& path, const std::vector<int>& markers)
 TEST(SplitEndToEnd, MadeClassesInOrderOfFirstPages)
 {
     Split split;
-    writePdf(split.pdf("plan.pdf"), {{a4, letter, a4}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4}));
     std::string source = readFileBytes(split.pdf("plan.pdf"));
     ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
 
@@ -102,7 +110,7 @@ TEST(SplitEndToEnd, MadeClassesInOrderOfFirstPages)
 TEST(SplitEndToEnd, ListedClassComesFirst)
 {
     Split split(&listedA4);
-    writePdf(split.pdf("plan.pdf"), {{letter, a4, a4}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({letter, a4, a4}));
     ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     expectPages(split.pdf("plan_A4.pdf"), {2, 3});
     expectPages(split.pdf("plan_8.50x11.00.pdf"), {1});
@@ -115,7 +123,7 @@ TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
 {
     std::string table = "SIZE;Sheet;290;300;205;215\nSIZE;Sheet;270;290;210;220\n";
     Split split(&table);
-    writePdf(split.pdf("plan.pdf"), {{a4, letter, a4, a3}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4, a3}));
     ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     expectPages(split.pdf("plan_Sheet.pdf"), {1, 2, 3});
     expectPages(split.pdf("plan_11.69x16.54.pdf"), {4});
@@ -129,7 +137,7 @@ TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
 {
     std::string table = "SIZE;../A4;290;300;205;215\n";
     Split split(&table);
-    writePdf(split.pdf("plan.pdf"), {{a4}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4}));
     ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     expectPages(split.pdf("plan_.._A4.pdf"), {1});
 }
@@ -137,7 +145,7 @@ TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
 TEST(SplitEndToEnd, DocumentWithoutPages)
 {
     Split split;
-    writePdf(split.pdf("empty.pdf"), {});
+    writePdf(split.pdf("empty.pdf"), pagesOf({}));
     ASSERT_EQ(split.run({split.pdf("empty.pdf")}).exitCode, 0) << split.result.err;
     EXPECT_EQ(split.files(), (std::vector<std::string>{"empty.pdf", "empty_split_report.txt"}));
     EXPECT_EQ(readFileBytes(split.pdf("empty_split_report.txt")), reportText(split.pdf("empty.pdf"), 0, {}));
@@ -146,7 +154,7 @@ TEST(SplitEndToEnd, DocumentWithoutPages)
 TEST(SplitEndToEnd, InheritedBoxesAndWrongPageCounts)
 {
     Split split;
-    PdfRecipe recipe{{a4, a4, letter, a4, letter}};
+    PdfRecipe recipe = pagesOf({a4, a4, letter, a4, letter});
     recipe.inheritBox = true;
     recipe.wrongCounts = true;
     writePdf(split.pdf("plan.pdf"), recipe);
@@ -159,7 +167,7 @@ TEST(SplitEndToEnd, InheritedBoxesAndWrongPageCounts)
 // Part 1 ─ Intro (p1, A4), Letter one (p2, Letter); Appendix (p3, A4) ─ Table (p4, Letter)
 PdfRecipe bookmarkedPlan()
 {
-    PdfRecipe recipe{{a4, letter, a4, letter}};
+    PdfRecipe recipe = pagesOf({a4, letter, a4, letter});
     recipe.outline = {{"Part 1", 0, {{"Intro", 1, {}}, {"Letter one", 2, {}}}}, {"Appendix", 3, {{"Table", 4, {}}}}};
     recipe.links = {{1, 3}, {3, 1}, {2, 4}, {1, 2}};
     recipe.fieldPages = {2};
@@ -198,7 +206,7 @@ TEST(SplitEndToEnd, WithoutKeepBookmarksNoOutlineButLinksAndFieldsWork)
 TEST(SplitEndToEnd, RelativeFileIsReportedByItsFullPath)
 {
     Split split;
-    writePdf(split.pdf("plan.pdf"), {{a4}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4}));
     ProgramOptions inFolder;
     inFolder.workingFolder = split.dir.path();
     ASSERT_EQ(split.run({"plan.pdf"}, inFolder).exitCode, 0) << split.result.err;
@@ -209,9 +217,9 @@ TEST(SplitEndToEnd, RelativeFileIsReportedByItsFullPath)
 TEST(SplitEndToEnd, SeveralFilesAndTheExitStatus)
 {
     Split split;
-    writePdf(split.pdf("a.pdf"), {{a4}});
+    writePdf(split.pdf("a.pdf"), pagesOf({a4}));
     writeDamagedPdf(split.pdf("b.pdf"));
-    writePdf(split.pdf("c.pdf"), {{letter}});
+    writePdf(split.pdf("c.pdf"), pagesOf({letter}));
     EXPECT_EQ(split.run({split.pdf("a.pdf"), split.pdf("b.pdf"), split.pdf("c.pdf")}).exitCode, 1);
     EXPECT_EQ(split.files(), (std::vector<std::string>{"a.pdf", "a_8.26x11.69.pdf", "a_split_report.txt", "b.pdf",
                                                        "c.pdf", "c_8.50x11.00.pdf", "c_split_report.txt"}));
@@ -236,7 +244,7 @@ TEST(SplitEndToEnd, FilesThatCannotBeReadAreRefusedClearly)
         if (c.damaged) {
             writeDamagedPdf(split.pdf("plan.pdf"));
         } else {
-            PdfRecipe recipe{{a4, letter}};
+            PdfRecipe recipe = pagesOf({a4, letter});
             recipe.userPassword = c.userPassword;
             recipe.ownerPassword = "owner";
             writePdf(split.pdf("plan.pdf"), recipe);
@@ -250,7 +258,7 @@ TEST(SplitEndToEnd, FilesThatCannotBeReadAreRefusedClearly)
 TEST(SplitEndToEnd, EncryptedWithoutUserPasswordSplits)
 {
     Split split;
-    PdfRecipe recipe{{a4, letter}};
+    PdfRecipe recipe = pagesOf({a4, letter});
     recipe.ownerPassword = "owner";
     writePdf(split.pdf("plan.pdf"), recipe);
     ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
@@ -261,7 +269,7 @@ TEST(SplitEndToEnd, EncryptedWithoutUserPasswordSplits)
 TEST(SplitEndToEnd, FailedSaveLeavesNoPartialFile)
 {
     Split split;
-    writePdf(split.pdf("plan.pdf"), {{a4, letter}});
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter}));
     // A folder where the second output would go: its save cannot land.
     std::filesystem::create_directory(split.pdf("plan_8.50x11.00.pdf"));
     EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1);
@@ -274,7 +282,7 @@ TEST(SplitEndToEnd, FullDiskLeavesNoPartialFile)
 {
     Split split;
     std::vector<PageSize> pages(300, a4);
-    writePdf(split.pdf("plan.pdf"), {pages});
+    writePdf(split.pdf("plan.pdf"), pagesOf(pages));
     ProgramOptions smallDisk;
     smallDisk.fileSizeLimit = 16 * 1024;
     EXPECT_EQ(split.run({split.pdf("plan.pdf")}, smallDisk).exitCode, 1);
@@ -312,7 +320,7 @@ TEST(SplitEndToEnd, PathsThatDoNotFitStopTheRunCleanly)
     for (const LimitCase& c : cases) {
         Split split(&c.sizeTable);
         std::string source = pathOfLength(split.dir.path(), c.pathLength);
-        writePdf(source, {{a4}});
+        writePdf(source, pagesOf({a4}));
         EXPECT_EQ(split.run({source}).exitCode, 1) << c.name;
         EXPECT_NE(split.result.err.find(c.message), std::string::npos) << c.name << ": " << split.result.err;
         std::string folder = std::filesystem::path(source).parent_path().string();
@@ -326,7 +334,7 @@ TEST(SplitEndToEnd, MoreSizesThanTheTableHolds)
     std::vector<PageSize> pages;
     for (int i = 0; i < 201; ++i)
         pages.push_back({100.0 + 10 * i, 100});  // over three tenths apart: a class each
-    writePdf(split.pdf("sizes.pdf"), {pages});
+    writePdf(split.pdf("sizes.pdf"), pagesOf(pages));
     EXPECT_EQ(split.run({split.pdf("sizes.pdf")}).exitCode, 1);
     EXPECT_NE(split.result.err.find("Too many page sizes"), std::string::npos) << split.result.err;
     EXPECT_EQ(split.files(), std::vector<std::string>{"sizes.pdf"});
