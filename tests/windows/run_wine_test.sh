@@ -61,7 +61,7 @@ if [ "$target" = --double ]; then
   echo "Using the test double $plugin, not the plug-in"
 elif [ -d "$target" ]; then
   plugin=""
-  for candidate in "$target/bin/Tobrinel.api" "$target/Tobrinel.api"; do
+  for candidate in "$target/bin/Plug_ins/Tobrinel.api" "$target/bin/Tobrinel.api" "$target/Tobrinel.api"; do
     [ -f "$candidate" ] && { plugin="$candidate"; break; }
   done
   [ -n "$plugin" ] || plugin=$(find "$target" -name Tobrinel.api -type f -print -quit)

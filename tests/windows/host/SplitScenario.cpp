@@ -139,10 +139,12 @@ bool shakeHands(PIMainProc plugInMain, HostModule module, HandshakeRecord& hands
     std::vector<std::string> expected;
     for (const std::string& name : hostTableNames())
         expected.push_back(name + "@0x50001");
-    checkEqual(joined(asked), joined(expected), "the setup procedure asks for the fourteen tables at 0x50001, in order");
+    checkEqual(joined(asked), joined(expected),
+               "the setup procedure asks for the fourteen tables at 0x50001, in order");
     if (!check(record.handshakeCallback != nullptr, "the setup procedure leaves the handshake callback"))
         return false;
-    check(callbackOwner(record.handshakeCallback) == hostExtensionId(), "the handshake callback belongs to the plug-in");
+    check(callbackOwner(record.handshakeCallback) == hostExtensionId(),
+          "the handshake callback belongs to the plug-in");
 
     handshake = {sizeof handshake, 0, 0, nullptr, nullptr, nullptr, nullptr};
     check(runDescribeCallback(record.handshakeCallback, HandshakeVersion, &handshake) == 1,
@@ -187,7 +189,8 @@ AVMenuItemRec* plugInItem(const ExpectedItem& expected)
 
 void checkUserInterfaceAfterInit()
 {
-    checkEqual(joined(toolBarButtonNames()), joined(std::vector<std::string>{"Hand", plugInName, "endToolsGroup", "Find"}),
+    const std::vector<std::string> expectedButtons = {"Hand", plugInName, "endToolsGroup", "Find"};
+    checkEqual(joined(toolBarButtonNames()), joined(expectedButtons),
                "the tool button stands directly before endToolsGroup");
     AVToolButtonRec* button = toolBarButton(plugInName);
     if (button != nullptr) {
@@ -213,6 +216,17 @@ bool commandItemEnabled()
 {
     AVMenuItemRec* item = plugInItem(expectedItems[0]);
     return item != nullptr && askComputeEnabled(item->computeEnabled, item->enabledData);
+}
+
+// The plug-in reads its size table from Plug_ins beside the viewer's program;
+// without one, every class is one that the split makes, named by its size.
+bool noSizeTableBesideHost()
+{
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string folder = program;
+    folder.erase(folder.find_last_of('\\') + 1);
+    return GetFileAttributesA((folder + "Plug_ins\\Tobrinel.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void openSourceDocument()
@@ -266,7 +280,8 @@ void checkProgressWindow(HostModule module)
         check(!run.modal && run.style == ADMFloatingDialogStyle && run.name == "ADBE:CreateTXTOptions" &&
                   run.pluginRefMatched,
               "progress window: modeless, style 2, named ADBE:CreateTXTOptions, for the plug-in's reference");
-        check(run.resourceModule == module && run.built, "progress window: built from template 104 of the plug-in's module");
+        check(run.resourceModule == module && run.built,
+              "progress window: built from template 104 of the plug-in's module");
         check(run.owner == hostMainWindow(), "progress window: owned by the viewer's window");
         check(run.destroyed, "progress window: destroyed when the pages are done");
     }
@@ -295,7 +310,8 @@ void checkSaves()
         const SavedDocument& save = saves[i];
         std::string which = "save " + std::to_string(i + 1);
         checkEqual(joined(save.sourcePages), joined(expectedSaves[i].sourcePages), which + ": its source pages");
-        checkEqual(joined(save.insertFlags), joined(std::vector<int>(expectedSaves[i].sourcePages.size(), PDInsertBookmarks)),
+        std::vector<int> withBookmarks(expectedSaves[i].sourcePages.size(), PDInsertBookmarks);
+        checkEqual(joined(save.insertFlags), joined(withBookmarks),
                    which + ": every page inserted with bookmarks (Keep bookmarks was ticked)");
         checkEqual(save.saveFlags, expectedSaveFlags, which + ": save flags 49");
         checkFileBytes(save.path, savedFileText(save.sourcePages), which);
@@ -306,7 +322,7 @@ void checkSaves()
     checkEqual(counts.hostClosed, 0, "the split leaves the viewer's document open");
 }
 
-void checkNothingLeftOver(HostModule)
+void checkNothingLeftOver()
 {
     checkEqual(joined(alertNotes()), "", "no note alerts");
     checkEqual(alertQuestions().size(), 1, "one question (whether to open the report), answered no");
@@ -329,7 +345,7 @@ void pressToolButtonAndCheck(HostModule module)
     checkProgressWindow(module);
     checkSaves();
     checkFileBytes(reportPath, expectedReport, "report");
-    checkNothingLeftOver(module);
+    checkNothingLeftOver();
 }
 
 }  // namespace
@@ -355,6 +371,8 @@ void runSplitScenario(const ScenarioOptions& options)
     checkUserInterfaceAfterInit();
     check(!commandItemEnabled(), "the command item is disabled while no document is open");
 
+    check(noSizeTableBesideHost(),
+          "no size table in Plug_ins beside the host, so the split names every class by its size");
     openSourceDocument();
     check(commandItemEnabled(), "the command item is enabled once a document is open");
     pressToolButtonAndCheck(library.module);
