@@ -17,18 +17,21 @@ target=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --work-dir) work="$2"; shift 2 ;;
-    -*) [ "$1" = --double ] && target=--double || { echo "unknown option $1" >&2; exit 2; }; shift ;;
+    --double) target=--double; shift ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
     *) target="$1"; shift ;;
   esac
 done
-[ -n "$target" ] || { sed -n '2,13p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+[ -n "$target" ] || { sed -n '2,11p' "${BASH_SOURCE[0]}" >&2; exit 2; }
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 # What the test needs from the machine; without it the test is skipped, never passed.
-command -v i686-w64-mingw32-g++ >/dev/null && command -v i686-w64-mingw32-windres >/dev/null ||
-  skip "the MinGW-w64 i686 toolchain is missing (apt-get install g++-mingw-w64-i686 binutils-mingw-w64-i686)"
+for tool in i686-w64-mingw32-g++ i686-w64-mingw32-windres; do
+  command -v "$tool" >/dev/null ||
+    skip "the MinGW-w64 i686 toolchain is missing (apt-get install g++-mingw-w64-i686 binutils-mingw-w64-i686)"
+done
 command -v wine >/dev/null || skip "Wine is missing (apt-get install wine wine32:i386)"
 if command -v dpkg >/dev/null; then
   dpkg --print-foreign-architectures | grep -qx i386 ||
