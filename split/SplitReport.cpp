@@ -3,6 +3,7 @@
 #include "HostTables.h"
 #include "SizeClasses.h"
 
+#include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include "SizeTableFile.h"
 #include "SplitRun.h"
 
+#include <windows.h>
 #include <shellapi.h>
 
 const char webSiteAddress[] = TOBRINEL_WEBSITE;
