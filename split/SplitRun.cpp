@@ -153,8 +153,8 @@ void HOSTCALL restoreSplitFrame(ASExceptionFrame* frame, ASInt32 errorCode)
 }
 
 // A viewer error ends the run and goes on to the viewer; on the way out the
-// guard is lifted, the window closed and the unsaved documents closed, so the
-// next run starts clean.
+// guard is lifted, the window and the unsaved documents closed and the source
+// let go, so the next run starts clean.
 int16_t splitInFrame(PDDoc source)
 {
     ASExceptionFrame frame;
@@ -163,12 +163,14 @@ int16_t splitInFrame(PDDoc source)
         running = false;
         progressClose();
         closeClassDocuments();
+        pdModel()->PDDocRelease(source);
         core()->ASRaise(frame.errorCode);
         return splitStopped;  // not reached: ASRaise does not return
     }
     core()->ASPushExceptionFrame(&frame, restoreSplitFrame);
     int16_t result = splitDocument(source);
     core()->ASPopExceptionFrame();
+    pdModel()->PDDocRelease(source);
     return result;
 }
 
@@ -188,6 +190,8 @@ int16_t runSplit()
         return splitNoDocument;
     }
     PDDoc source = acroView()->AVDocGetPDDoc(view);
+    // The viewer may let the user close the view while the run drains messages.
+    pdModel()->PDDocAcquire(source);
     running = true;
     int16_t result = splitInFrame(source);
     running = false;

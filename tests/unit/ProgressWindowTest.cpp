@@ -6,6 +6,7 @@
 #include "HostErrors.h"
 #include "HostTables.h"
 #include "OptionsDialog.h"
+#include "PdfFixtures.h"
 #include "ProgressWindow.h"
 #include "SplitHooks.h"
 #include "SplitRun.h"
@@ -69,7 +70,7 @@ protected:
     void openPdf(const std::vector<std::pair<double, double>>& sizes)
     {
         std::string path = directory + "/plan.pdf";
-        writePdf(path, sizes);
+        writeSizedPdf(path, sizes);
         ASSERT_TRUE(runViewerCommand(openView, path.data()));
     }
 
@@ -165,20 +166,21 @@ TEST_F(ProgressWindow, ASecondOpeningClosesTheFirstWindow)
 
 void pressToolButton(void*) { runSplitCommand(nullptr); }
 
-// Presses the plug-in's tool button once the split is under way; the press
-// waits in the message queue until the run lets the viewer handle it.
-class ImpatientUser : public RecordingUser {
+// Does something once the split is under way: it waits in the message queue
+// until the run lets the viewer handle messages.
+class UserActingDuringTheSplit : public RecordingUser {
 public:
+    explicit UserActingDuringTheSplit(StandInTask act) : act(act) {}
     void dialogRedrawn(const ADMDialogRec& dialog) override
     {
         RecordingUser::dialogRedrawn(dialog);
-        if (!pressed)
-            standInPostTask(pressToolButton, nullptr);
-        pressed = true;
+        if (act != nullptr)
+            standInPostTask(act, nullptr);
+        act = nullptr;
     }
 
 private:
-    bool pressed = false;
+    StandInTask act;
 };
 
 void runCommand(void*) { runSplitCommand(nullptr); }
@@ -186,7 +188,7 @@ void runCommand(void*) { runSplitCommand(nullptr); }
 TEST_F(ProgressWindow, TheButtonPressedDuringASplitReachesTheGuard)
 {
     openPdf({a4Portrait, letterPortrait});
-    ImpatientUser user;
+    UserActingDuringTheSplit user(pressToolButton);
     user.press("Split");
     user.press("&Cancel");
     UserAtTheViewer atTheViewer(user);
@@ -195,6 +197,21 @@ TEST_F(ProgressWindow, TheButtonPressedDuringASplitReachesTheGuard)
     EXPECT_EQ(user.questions.size(), 1u) << "the run went on to its report";
     EXPECT_EQ(user.modalShowings(), 2) << "the second press showed no dialog";
     EXPECT_EQ(user.stepsLeft(), 0u);
+}
+
+void closeActiveView(void*) { closeDocumentView(activeDocumentView()); }
+
+TEST_F(ProgressWindow, TheSourceClosedDuringASplitStaysOpenUntilTheRunEnds)
+{
+    openPdf({a4Portrait, letterPortrait, a4Portrait});
+    sizeClassTable.count = 0;   // only classes that this run makes
+    UserActingDuringTheSplit user(closeActiveView);
+    UserAtTheViewer atTheViewer(user);
+    EXPECT_TRUE(runViewerCommand(runSplitHere, nullptr)) << lastHostError();
+    EXPECT_EQ(activeDocumentView(), nullptr) << "the view was closed";
+    EXPECT_EQ(user.questions.size(), 1u) << "the run went on to its report";
+    EXPECT_EQ(readPdf(directory + "/plan_8.26x11.69.pdf").markers, (std::vector<int>{1, 3}));
+    EXPECT_EQ(readPdf(directory + "/plan_8.50x11.00.pdf").markers, (std::vector<int>{2}));
 }
 
 }  // namespace

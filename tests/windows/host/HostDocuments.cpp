@@ -149,9 +149,23 @@ void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys 
         fail("PDDocSave", "the file could not be written");
 }
 
+void HOSTCALL docAcquire(PDDoc doc)
+{
+    requireOpen(doc, "PDDocAcquire");
+    ++counts.holds;
+}
+
+void HOSTCALL docRelease(PDDoc doc)
+{
+    requireOpen(doc, "PDDocRelease");
+    if (counts.holds == 0)
+        fail("PDDocRelease", "the document is not held");
+    --counts.holds;
+}
+
 const PDModelTable pdModelTable = {
-    docGetFile, docCreate,       docClose,        docGetNumPages, docAcquirePage,
-    pageRelease, pageGetMediaBox, docInsertPages, docSave,
+    docGetFile,      docCreate,      docClose, docGetNumPages, docAcquirePage, pageRelease,
+    pageGetMediaBox, docInsertPages, docSave,  docAcquire,     docRelease,
 };
 
 }  // namespace

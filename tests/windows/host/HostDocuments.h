@@ -30,5 +30,6 @@ struct DocumentCounts {
     int created;          // by PDDocCreate
     int createdClosed;    // of those, closed with PDDocClose
     int hostClosed;       // attempts to close a document the host opened
+    int holds;            // PDDocAcquire calls not yet released
 };
 DocumentCounts documentCounts();

@@ -320,6 +320,7 @@ void checkSaves()
     checkEqual(counts.created, 2, "the split creates two documents");
     checkEqual(counts.createdClosed, 2, "the split closes both");
     checkEqual(counts.hostClosed, 0, "the split leaves the viewer's document open");
+    checkEqual(counts.holds, 0, "the split releases its hold on the source");
 }
 
 void checkNothingLeftOver()
