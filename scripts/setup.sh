@@ -32,12 +32,12 @@ install_missing() {
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
   binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3
 
-windows_dir=""
+configure=()
 if $windows; then
   install_missing g++-mingw-w64-i686
   cmake --preset windows -S "$root" >/dev/null
   cmake --build --preset windows -j "$(nproc)" >&2
-  windows_dir="$root/build-windows"
+  configure+=(-DTOBRINEL_WINDOWS_BUILD_DIR="$root/build-windows")
   # Wine runs the Windows test; a machine that cannot have it skips that test.
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386 && updated=false
@@ -45,6 +45,5 @@ if $windows; then
   install_missing wine wine32:i386 xvfb xauth || echo "Wine could not be installed: the Windows test will be skipped" >&2
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOBRINEL_WINDOWS_BUILD_DIR="$windows_dir" >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
 cmake --build "$root/build" -j "$(nproc)" >&2

@@ -128,8 +128,8 @@ protected:
     void writeSources(const std::map<std::string, std::vector<std::pair<double, double>>>& sources)
     {
         for (const auto& [name, sizes] : sources) {
-            writePdf(byHand + "/" + name, sizes);
-            writePdf(byProgram + "/" + name, sizes);
+            writeSizedPdf(byHand + "/" + name, sizes);
+            writeSizedPdf(byProgram + "/" + name, sizes);
         }
     }
 

@@ -67,7 +67,7 @@ protected:
     std::string openPdf(const std::string& name, const std::vector<std::pair<double, double>>& sizes)
     {
         std::string path = directory + "/" + name;
-        writePdf(path, sizes);
+        writeSizedPdf(path, sizes);
         EXPECT_TRUE(runViewerCommand(openView, path.data()));
         return path;
     }
@@ -192,7 +192,7 @@ TEST_F(CommandLoop, TheDialogComesBackAfterARunThatStopped)
     std::string deep = directory + "/" + std::string(220 - directory.size() - 6, 'd');
     fs::create_directories(deep);
     std::string source = deep + "/p.pdf";
-    writePdf(source, {a4Portrait});
+    writeSizedPdf(source, {a4Portrait});
     ASSERT_TRUE(runViewerCommand(openView, source.data()));
     RecordingUser user;
     user.press("Split");

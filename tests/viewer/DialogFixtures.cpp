@@ -3,13 +3,11 @@
 #include "DialogManager.h"
 #include "HostTables.h"
 #include "LinkedPlugIn.h"
+#include "PdfFixtures.h"
 #include "SweetPea.h"
 #include "TemplateLookup.h"
 #include "ViewerWindows.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,39 +115,14 @@ std::string makeTempDirectory()
     return pattern;
 }
 
-void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes)
+void writeSizedPdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes)
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFPageDocumentHelper pages(pdf);
-    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
-    QPDFObjectHandle previous;
+    PdfRecipe recipe;
     int number = 0;
     for (const auto& [width, height] : pageSizes) {
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
-        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-        pages.addPage(QPDFPageObjectHelper(page), false);
-        QPDFObjectHandle added = pages.getAllPages().back().getObjectHandle();
-        QPDFObjectHandle mark = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        mark.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("Page " + std::to_string(++number)));
-        mark.replaceKey("/Parent", outlines);
-        mark.replaceKey("/Dest", QPDFObjectHandle::parse("[null /Fit]"));
-        mark.getKey("/Dest").setArrayItem(0, added);
-        if (previous.isInitialized()) {
-            previous.replaceKey("/Next", mark);
-            mark.replaceKey("/Prev", previous);
-        } else {
-            outlines.replaceKey("/First", mark);
-        }
-        outlines.replaceKey("/Last", mark);
-        previous = mark;
+        recipe.pages.push_back({width, height});
+        ++number;
+        recipe.outline.push_back({"Page " + std::to_string(number), number, {}});
     }
-    outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(number));
-    if (number > 0)
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-    QPDFWriter writer(pdf, path.c_str());
-    writer.setDeterministicID(true);
-    writer.write();
+    writePdf(path, recipe);
 }

@@ -68,7 +68,7 @@ std::string makeTempDirectory();
 
 // Writes a PDF whose pages have these media boxes (width, height in points),
 // each page with a bookmark "Page N" pointing at it.
-void writePdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes);
+void writeSizedPdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes);
 
 const std::pair<double, double> a4Portrait = {595, 842};
 const std::pair<double, double> letterPortrait = {612, 792};
