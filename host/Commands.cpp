@@ -1,14 +1,15 @@
 #include "Commands.h"
 
+#include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
+#include "Version.h"
 
-#include <csetjmp>
 #include <windows.h>
 
 AVToolButton toolButton;
 
-const char aboutNote[] = "Tobrinel v1.02\n"
+const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
                          "Splits the active PDF into one PDF per page size, saved beside it.";
 
 namespace {
@@ -30,13 +31,6 @@ const MenuItemEntry menuItems[] = {
     {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
     {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
 };
-
-// Resumes at the frame's save point; the viewer calls it when a guarded call fails.
-void HOSTCALL restoreToSavePoint(ASExceptionFrame* frame, ASInt32 errorCode)
-{
-    frame->errorCode = errorCode;
-    longjmp(frame->jumpBuffer, 1);
-}
 
 void addToolButtonSteps(AVToolBar toolBar)
 {

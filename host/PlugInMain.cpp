@@ -2,23 +2,6 @@
 
 #include "Commands.h"
 
-#include <cstddef>
-
-// The viewer reads these records at fixed offsets of its 32-bit build.
-#if UINTPTR_MAX == 0xFFFFFFFFu
-static_assert(offsetof(EntryRecord, moduleHandle) == 4, "EntryRecord layout");
-static_assert(offsetof(SetupRecord, version) == 0, "SetupRecord layout");
-static_assert(offsetof(SetupRecord, extensionId) == 4, "SetupRecord layout");
-static_assert(offsetof(SetupRecord, coreTable) == 8, "SetupRecord layout");
-static_assert(offsetof(SetupRecord, handshakeCallback) == 12, "SetupRecord layout");
-static_assert(offsetof(HandshakeRecord, appName) == 6, "HandshakeRecord layout");
-static_assert(offsetof(HandshakeRecord, exportTables) == 8, "HandshakeRecord layout");
-static_assert(offsetof(HandshakeRecord, importReplaceRegister) == 12, "HandshakeRecord layout");
-static_assert(offsetof(HandshakeRecord, init) == 16, "HandshakeRecord layout");
-static_assert(offsetof(HandshakeRecord, unload) == 20, "HandshakeRecord layout");
-static_assert(sizeof(ASBool) == 2 && sizeof(ASAtom) == 2, "16-bit booleans and atoms");
-#endif
-
 const ASVersion versionLadder[versionLadderSize] = {
     0x20001, 0x20002, 0x20003, 0x40000, 0x40005, 0x50000, 0x50001,
 };

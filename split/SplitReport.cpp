@@ -2,6 +2,7 @@
 
 #include "HostTables.h"
 #include "SizeClasses.h"
+#include "Version.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -10,11 +11,9 @@
 
 namespace {
 
-const char versionText[] = "v1.02";
-
 bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit)
 {
-    bool written = std::fprintf(report, "Tobrinel %s\r\n", versionText) >= 0 &&
+    bool written = std::fprintf(report, "Tobrinel %s\r\n", TOBRINEL_VERSION) >= 0 &&
                    std::fprintf(report, "-------------------------\r\n\r\n") >= 0 &&
                    std::fprintf(report, "PDF Filename          : %s\r\n", fullPath) >= 0 &&
                    std::fprintf(report, "Total Pages           : %d\r\n", static_cast<int>(pageLimit)) >= 0 &&

@@ -1,11 +1,11 @@
 #include "SplitRun.h"
 
+#include "ExceptionFrame.h"
 #include "HostTables.h"
 #include "SplitHooks.h"
 
 #include <windows.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -146,12 +146,6 @@ int16_t splitDocument(PDDoc source)
     return writeSplitReport(sourcePath, fullPath, pageLimit) ? splitDone : splitStopped;
 }
 
-void HOSTCALL restoreSplitFrame(ASExceptionFrame* frame, ASInt32 errorCode)
-{
-    frame->errorCode = errorCode;
-    longjmp(frame->jumpBuffer, 1);
-}
-
 // A viewer error ends the run and goes on to the viewer; on the way out the
 // guard is lifted, the window and the unsaved documents closed and the source
 // let go, so the next run starts clean.
@@ -167,7 +161,7 @@ int16_t splitInFrame(PDDoc source)
         core()->ASRaise(frame.errorCode);
         return splitStopped;  // not reached: ASRaise does not return
     }
-    core()->ASPushExceptionFrame(&frame, restoreSplitFrame);
+    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
     int16_t result = splitDocument(source);
     core()->ASPopExceptionFrame();
     pdModel()->PDDocRelease(source);

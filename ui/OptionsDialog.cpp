@@ -5,12 +5,13 @@
 #include "HostTables.h"
 #include "SizeTableFile.h"
 #include "SplitRun.h"
+#include "Version.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 const char webSiteAddress[] = TOBRINEL_WEBSITE;
-const char dialogTitle[] = "Tobrinel v1.02";
+const char dialogTitle[] = "Tobrinel " TOBRINEL_VERSION;
 
 namespace {
 
