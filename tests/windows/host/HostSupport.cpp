@@ -33,7 +33,7 @@ ASPathName HOSTCALL createPathName(ASFileSys fileSys, ASAtom pathSpecType, const
     if (!isDefaultFileSys(fileSys))
         raiseHostError(2, "ASFileSysCreatePathName: not the default file system");
     if (pathSpecType != hostAtom("Cstring"))
-        raiseHostError(2, "ASFileSysCreatePathName: path specification other than Cstring");
+        raiseHostError(2, "ASFileSysCreatePathName: path type other than Cstring");
     return newPathObject(static_cast<const char*>(pathText));
 }
 
