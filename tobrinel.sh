@@ -3,10 +3,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh"
-if [ $# -eq 0 ]; then
+# Options alone (such as -b) still split the sample.
+named=false
+for argument in "$@"; do
+  case "$argument" in -*) ;; *) named=true ;; esac
+done
+if ! $named; then
   mkdir -p "$root/out"
   cp "$root/samples/mixed-sizes.pdf" "$root/out/mixed-sizes.pdf"
   echo "Splitting the sample: out/mixed-sizes.pdf" >&2
-  set -- "$root/out/mixed-sizes.pdf"
+  set -- "$@" "$root/out/mixed-sizes.pdf"
 fi
 exec "$root/build/bin/tobrinel" "$@"
