@@ -102,13 +102,8 @@ void settleCopies(PDDocRec& doc)
 {
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
-        if (from.links.empty() && from.outlineItems.empty())
-            continue;
-        ObjGenMap<QPDFObjectHandle> copies;
-        for (const auto& [page, copy] : from.pages)
-            copies.emplace(page, copy);
-        pointLinks(from, copies);
-        pointBookmarks(from, copies);
+        pointLinks(from);
+        pointBookmarks(from);
         anyBookmarks = anyBookmarks || !from.outlineItems.empty();
     }
     if (anyBookmarks)

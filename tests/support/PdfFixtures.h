@@ -71,8 +71,10 @@ struct PdfContents {
     std::vector<PageLink> links;             // in page order, then annotation order
     std::vector<FormField> fields;           // per widget on a page, in page order
     // What is wrong in the file: libqpdf warnings, outline items whose
-    // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree, and
-    // widgets whose field is not reachable from /AcroForm /Fields.
+    // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree,
+    // annotations whose /P does not name their page (every annotation that
+    // a recipe makes has one), and widgets whose field is not
+    // reachable from /AcroForm /Fields.
     std::vector<std::string> problems;
 };
 
