@@ -65,7 +65,7 @@ void writePdf(const std::string& path, const PdfRecipe& recipe);
 void writeDamagedPdf(const std::string& path);
 
 struct PdfContents {
-    std::vector<int> markers;                // per page; 0 when a page has none
+    std::vector<int> markers;                // per page, so its size is the page count; 0: none
     std::vector<std::vector<double>> boxes;  // effective media box per page as stored; empty: none
     std::vector<Bookmark> outline;
     std::vector<PageLink> links;             // in page order, then annotation order
