@@ -47,7 +47,7 @@ mode_t modeFor(const char* path)
 // keeps the first failure of any write. libqpdf's own file output does not see
 // a full disk when the last bytes are flushed, and it finishes pipelines from
 // destructors, where nothing may be thrown: the failure is thrown by
-// `written`, once the writer is done.
+// `confirmWritten`, once the writer is done.
 class FileSink : public Pipeline {
 public:
     explicit FileSink(int fd) : Pipeline("output file", nullptr), fd(fd) { buffer.reserve(writeBufferSize); }
@@ -64,7 +64,7 @@ public:
     void finish() override { flush(); }
 
     // Throws when any byte did not reach the file.
-    void written()
+    void confirmWritten()
     {
         flush();
         if (error != 0)
@@ -178,7 +178,7 @@ void writeDocument(PDDocRec& doc, const char* path)
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newestVersion(doc));
     writer.write();
-    sink.written();
+    sink.confirmWritten();
     temporary.replaceTarget(mode);
 }
 
