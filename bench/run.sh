@@ -4,7 +4,7 @@
 # pages with plain ones (both kinds about 63 MB at 100,000 pages), and prints
 # the ratios and peak memory.
 #
-#   bench/run_bench.sh [BUILD_DIR]
+#   bench/run.sh [BUILD_DIR]
 #
 # BUILD_DIR (default: build) must hold bin/tobrinel and bin/make_bench_pdf.
 # Environment: BENCH_DIR (default /tmp/tobrinel-bench) for the PDFs and the
