@@ -87,6 +87,8 @@ typedef struct CoreTable {
     void(HOSTCALL* ASPopExceptionFrame)(void);
     /* Frees memory that a host operation handed over (ASFileSysDIPathFromPath). */
     void(HOSTCALL* ASfree)(void* memory);
+    /* Raises an error again from inside a frame's failure path; never returns. */
+    void(HOSTCALL* ASRaise)(ASInt32 errorCode);
 } CoreTable;
 
 /* "AcroSupport". */
@@ -121,6 +123,10 @@ typedef struct PDModelTable {
                                       void* cancelProc, void* cancelData);
     void(HOSTCALL* PDDocSave)(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys fileSys,
                                void* progressMonitor, void* monitorData);
+    /* Keeps the document open until the matching PDDocRelease, even when the
+       user closes its view in the meantime. */
+    void(HOSTCALL* PDDocAcquire)(PDDoc doc);
+    void(HOSTCALL* PDDocRelease)(PDDoc doc);
 } PDModelTable;
 
 /* "AcroView". */

@@ -2,8 +2,15 @@
 // that each can be tested everywhere; the platform file picks the live one.
 #pragma once
 
+#include <cstddef>
+
 struct PathConvention {
     bool (*isSeparator)(char c);
+    char separator;   // the one this platform writes between folders
+    // Turns a device-independent path text ("/C/dir/file") into this platform's
+    // path text in place, in a buffer of `size` bytes. Gives false, with the text
+    // untouched, when the result would not fit.
+    bool (*fromDeviceIndependent)(char* text, std::size_t size);
 };
 
 extern const PathConvention windowsPaths;

@@ -2,6 +2,7 @@
 // of its size class, saved beside the source.
 #pragma once
 
+#include "PathConvention.h"
 #include "SizeClasses.h"
 
 #include <cstdint>
@@ -10,15 +11,30 @@ const int16_t splitNoDocument = -9;
 const int16_t splitStopped = 0;
 const int16_t splitDone = 1;
 
+// No more pages than this are taken from one document.
+const int32_t pageLimitMax = 99999;
+
 extern int32_t currentPageNumber;
 extern char currentSizeLabel[labelSize];
 extern int16_t keepBookmarks;
 
 int16_t runSplit();
 
-// Both give false, with the buffer left empty, when the text does not fit.
+// True while a run is under way; a second one started through the message pump is refused.
+bool splitRunning();
+
+// Fills the path buffer (pathSize bytes) with the platform path of the
+// document's file; false, with a note shown, when it has none or it does not fit.
 bool getSourcePath(PDDoc document, char* sourcePath);
+
+// Cuts the extension off the file name in place; a dot in a folder name or at
+// the start of the file name does not count.
 void stripExtension(char* path);
+void cutExtension(char* path, const PathConvention& convention);
+
+// "%s_%s.pdf" of the base path and the label, with every character of the
+// label that a file name cannot hold made '_'; false when it does not fit.
+bool formatOutputPath(char* outputPath, const char* basePath, const char* label);
 
 int16_t createClassDocument(int row);
 int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex);

@@ -31,7 +31,7 @@ ASPathName HOSTCALL fileSysCreatePathName(ASFileSys fileSys, ASAtom pathSpecType
     if (fileSys != nullptr && fileSys != &defaultFileSys)
         raiseHostError("Unknown file system");
     if (pathSpecType != cstringAtom() || pathText == nullptr)
-        raiseHostError("Unsupported path specification");
+        raiseHostError("Unsupported path type");
     return newPathName(static_cast<const char*>(pathText));
 }
 

@@ -6,5 +6,5 @@
 
 const AcroSupportTable* viewerAcroSupportTable();
 
-// The "Cstring" path specification that ASFileSysCreatePathName accepts.
+// The "Cstring" path type that ASFileSysCreatePathName accepts.
 ASAtom cstringAtom();

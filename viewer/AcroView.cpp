@@ -3,6 +3,8 @@
 #include "Documents.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
+#include "Menus.h"
+#include "ToolBar.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ AcroViewTable makeTable()
     table.AVAlertConfirm = alertConfirm;
     table.AVAppGetActiveDoc = appGetActiveDoc;
     table.AVDocGetPDDoc = docGetPDDoc;
+    table.AVAppGetToolBar = appGetToolBar;
+    table.AVAppGetMenubar = appGetMenubar;
+    table.AVToolBarGetButtonByName = toolBarGetButtonByName;
+    table.AVToolButtonNew = toolButtonNew;
+    table.AVToolBarAddButton = toolBarAddButton;
+    table.AVToolButtonSetExecuteProc = toolButtonSetExecuteProc;
+    table.AVToolButtonSetHelpText = toolButtonSetHelpText;
+    table.AVToolButtonRemove = toolButtonRemove;
+    table.AVMenubarAcquireMenuByName = menubarAcquireMenuByName;
+    table.AVMenuRelease = menuRelease;
+    table.AVMenuItemNew = menuItemNew;
+    table.AVMenuAddMenuItem = menuAddMenuItem;
+    table.AVMenuItemSetExecuteProc = menuItemSetExecuteProc;
+    table.AVMenuItemSetComputeEnabledProc = menuItemSetComputeEnabledProc;
     return table;
 }
 

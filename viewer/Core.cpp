@@ -68,7 +68,7 @@ const void* HOSTCALL extensionMgrGetHFT(ASAtom tableName, ASVersion version)
 void HOSTCALL hostFree(void* memory) { std::free(memory); }
 
 const CoreTable coreTableInstance = {
-    atomFromString, callbackCreate, extensionMgrGetHFT, pushExceptionFrame, popExceptionFrame, hostFree,
+    atomFromString, callbackCreate, extensionMgrGetHFT, pushExceptionFrame, popExceptionFrame, hostFree, raiseHostCode,
 };
 
 }  // namespace

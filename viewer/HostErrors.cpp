@@ -42,6 +42,8 @@ void popExceptionFrame()
         frames().pop_back();
 }
 
+int exceptionFrameDepth() { return static_cast<int>(frames().size()); }
+
 void copyErrorMessage(char* target, unsigned size, const char* message)
 {
     std::snprintf(target, size, "%s", message);
@@ -51,13 +53,20 @@ void raiseHostError(const char* message)
 {
     if (message != lastMessage)
         copyErrorMessage(lastMessage, sizeof lastMessage, message);
+    raiseHostCode(hostErrorCode);
+}
+
+void HOSTCALL raiseHostCode(ASInt32 errorCode)
+{
+    if (errorCode != hostErrorCode)
+        std::snprintf(lastMessage, sizeof lastMessage, "Error %d", static_cast<int>(errorCode));
     if (frames().empty()) {
         std::fprintf(stderr, "tobrinel: host error outside any frame: %s\n", lastMessage);
         std::abort();
     }
     // The frame stays pushed: whoever pushed it pops it on its failure path.
     PushedFrame top = frames().back();
-    top.restore(top.frame, 1);
+    top.restore(top.frame, errorCode);
     std::abort();  // a restore procedure that returns has broken the contract
 }
 

@@ -10,8 +10,18 @@
 void pushExceptionFrame(ASExceptionFrame* frame, ASRestoreProc restore);
 void popExceptionFrame();
 
+// How many frames are pushed: whoever pushes one pops it on every path.
+int exceptionFrameDepth();
+
 // Records the message and jumps to the innermost frame; never returns.
 [[noreturn]] void raiseHostError(const char* message);
+
+// The code every error raised by the stand-in carries.
+const ASInt32 hostErrorCode = 1;
+
+// Raises the error of that code again: the message of the last error when the
+// code is its code.
+[[noreturn]] void HOSTCALL raiseHostCode(ASInt32 errorCode);
 
 // The message of the last raised error.
 const char* lastHostError();

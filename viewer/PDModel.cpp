@@ -97,9 +97,19 @@ void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys 
     });
 }
 
+void HOSTCALL docAcquire(PDDoc doc)
+{
+    atBoundary([&] { holdDocument(doc); });
+}
+
+void HOSTCALL docRelease(PDDoc doc)
+{
+    atBoundary([&] { releaseDocument(doc); });
+}
+
 const PDModelTable pdModelTableInstance = {
-    docGetFile,     docCreate,       docClose,        docGetNumPages, docAcquirePage,
-    pageRelease,    pageGetMediaBox, docInsertPages,  docSave,
+    docGetFile,     docCreate,       docClose,       docGetNumPages, docAcquirePage, pageRelease,
+    pageGetMediaBox, docInsertPages, docSave,        docAcquire,     docRelease,
 };
 
 }  // namespace

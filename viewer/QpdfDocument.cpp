@@ -77,7 +77,27 @@ PDDoc createDocument()
     return registerDocument(std::move(doc));
 }
 
-void closeDocument(PDDoc doc) { openDocuments().erase(doc); }
+void closeDocument(PDDoc doc)
+{
+    auto found = openDocuments().find(doc);
+    if (found == openDocuments().end())
+        return;
+    if (found->second->holds > 0)
+        found->second->closing = true;
+    else
+        openDocuments().erase(found);
+}
+
+void holdDocument(PDDoc doc) { ++openedDocument(doc).holds; }
+
+void releaseDocument(PDDoc doc)
+{
+    PDDocRec& document = openedDocument(doc);
+    if (document.holds == 0)
+        throw std::runtime_error("The document is not held");
+    if (--document.holds == 0 && document.closing)
+        openDocuments().erase(doc);
+}
 
 const std::shared_ptr<PDDocRec>& sharedDocument(PDDoc doc)
 {

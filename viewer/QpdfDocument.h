@@ -70,6 +70,8 @@ struct PDDocRec {
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
     bool heldByView = false;   // closed with its view, never by PDDocClose
+    int holds = 0;             // PDDocAcquire calls not yet released
+    bool closing = false;      // closed while held: goes when the last hold is released
 
     PDDocRec();
     ~PDDocRec();
@@ -82,7 +84,10 @@ struct PDDocRec {
 PDDoc openDocument(const char* path);
 PDDoc createDocument();
 // Gives up the viewer's hold; documents that pages were copied into keep theirs.
+// A document that is held stays open until its last hold is released.
 void closeDocument(PDDoc doc);
+void holdDocument(PDDoc doc);
+void releaseDocument(PDDoc doc);
 
 // The open document behind a handle; throws for one that is not open.
 PDDocRec& openedDocument(PDDoc doc);

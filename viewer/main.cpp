@@ -1,12 +1,19 @@
-// tobrinel: the stand-in viewer's command. Opens each PDF, splits it with the
-// plug-in and answers the plug-in's question as the options say.
+// tobrinel: the stand-in viewer's command. Loads the plug-ins in Plug_ins
+// beside the program, opens each PDF and presses the Tobrinel button, answering
+// the plug-in's question as the options say.
+#include "Core.h"
 #include "Documents.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
-#include "PlugInSeam.h"
+#include "Menus.h"
+#include "PlugInLoader.h"
+#include "Sessions.h"
+#include "TerminalUser.h"
+#include "ToolBar.h"
+#include "ViewerTables.h"
+#include "WatchedCommand.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,17 +21,34 @@
 namespace {
 
 const char usage[] =
-    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] FILE.pdf...\n"
-    "Splits each PDF into one PDF per page size, beside it: FILE_<size>.pdf,\n"
+    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] FILE.pdf...\n"
+    "       tobrinel -i FILE.pdf...\n"
+    "       tobrinel --about\n"
+    "       tobrinel --list [FILE.pdf...]\n"
+    "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
+    "PDF, presses the Tobrinel button and answers its Options dialog with \"Split\",\n"
+    "which splits the PDF into one PDF per page size, beside it: FILE_<size>.pdf,\n"
     "pages in source order, and writes the report FILE_split_report.txt.\n"
-    "  -b, --keep-bookmarks  each output keeps the bookmarks of its own pages\n"
+    "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
+    "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"
+    "      --quiet           no progress line\n"
+    "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
+    "      --about           choose the plug-in's About item and print its note\n"
+    "      --list            show the tool bar and the menus, each item enabled or\n"
+    "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
     "Exit status: 0 when every file was split, 1 otherwise, 2 on bad usage.\n";
 
+const char buttonName[] = "ADBE:Tobrinel";
+const char aboutItemName[] = "ADBE:AboutTobrinel";
+
+enum class Mode { split, about, list };
+
 struct Options {
-    bool keepBookmarks = false;
-    bool openReport = false;
+    Mode mode = Mode::split;
+    SessionOptions session;
+    bool interactive = false;
     std::vector<std::string> files;
 };
 
@@ -38,29 +62,144 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (arg == "--")
             onlyFiles = true;
         else if (arg == "-b" || arg == "--keep-bookmarks")
-            options.keepBookmarks = true;
+            options.session.keepBookmarks = true;
         else if (arg == "--open-report")
-            options.openReport = true;
+            options.session.openReport = true;
+        else if (arg == "--quiet")
+            options.session.quiet = true;
+        else if (arg == "-i" || arg == "--interactive")
+            options.interactive = true;
+        else if (arg == "--about")
+            options.mode = Mode::about;
+        else if (arg == "--list")
+            options.mode = Mode::list;
         else
             return false;
     }
-    return !options.files.empty();
+    switch (options.mode) {
+    case Mode::split:
+        return !options.files.empty();
+    case Mode::about:
+        return options.files.empty();
+    case Mode::list:
+        return true;
+    }
+    return false;
 }
+
+// Where the viewer looks for plug-ins: the Plug_ins folder beside the program.
+std::string plugInFolder()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (program.parent_path() / "Plug_ins").string();
+}
+
+// In --about the note is what the user asked for: it goes to standard output.
+class NotesToStdout : public FrontEnd {
+public:
+    void showNote(const char* message) override { std::printf("%s\n", message); }
+    bool askConfirm(const char*) override { return false; }
+};
 
 AVDoc openedView;
 
 void openFile(void* path) { openedView = openDocumentView(static_cast<const char*>(path)); }
 
-bool splitFile(const std::string& file, bool keepBookmarks)
+// Opens the file as the active view; null when it could not be opened (the viewer said why).
+AVDoc openView(const std::string& file)
 {
     // The report names the file by its full path.
     std::string path = std::filesystem::absolute(file).lexically_normal().string();
     openedView = nullptr;
-    if (!runViewerCommand(openFile, const_cast<char*>(path.c_str())))
-        return false;
-    bool done = splitActiveDocument(keepBookmarks);
-    closeDocumentView(openedView);
-    return done;
+    runViewerCommand(openFile, const_cast<char*>(path.c_str()));
+    return openedView;
+}
+
+void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
+
+void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
+
+int splitFiles(const Options& options)
+{
+    AVToolButton button = findToolButton(buttonName);
+    if (button == nullptr) {
+        std::fprintf(stderr, "tobrinel: no %s button on the tool bar: is Tobrinel.api in %s?\n", buttonName,
+                     plugInFolder().c_str());
+        return 1;
+    }
+    ViewerSteps viewer;
+    viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
+    viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
+    viewer.closeFile = [] { closeDocumentView(openedView); };
+    if (!options.interactive)
+        return runScriptedSession(options.files, options.session, viewer) ? 0 : 1;
+    if (!terminalAvailable()) {
+        std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
+        return 2;
+    }
+    return runInteractiveSession(options.files, viewer) ? 0 : 1;
+}
+
+int showAbout()
+{
+    AVMenuItem item = findMenuItem(aboutItemName);
+    if (item == nullptr) {
+        std::fprintf(stderr, "tobrinel: no %s menu item: is Tobrinel.api in %s?\n", aboutItemName,
+                     plugInFolder().c_str());
+        return 1;
+    }
+    NotesToStdout notes;
+    FrontEnd& previous = frontEnd();
+    setFrontEnd(&notes);
+    CommandOutcome outcome = runWatchedCommand(choose, item);
+    setFrontEnd(&previous);
+    return outcome.raised ? 1 : 0;
+}
+
+// Asks each enable procedure, so it runs inside the viewer's frame.
+void printUserInterface(void*)
+{
+    std::printf("Tool bar:\n");
+    for (AVToolButton button : toolBarButtons()) {
+        std::printf("  %s", atomText(button->name));
+        if (!button->helpText.empty())
+            std::printf("  \"%s\"", button->helpText.c_str());
+        std::printf("\n");
+    }
+    for (AVMenu menu : menubarMenus()) {
+        std::printf("Menu %s:\n", menu->name.c_str());
+        for (AVMenuItem item : menu->items)
+            std::printf("  %s  [%s]  %s\n", item->title.c_str(), item->name.c_str(),
+                        menuItemEnabled(item) ? "enabled" : "disabled");
+    }
+}
+
+int listUserInterface(const Options& options)
+{
+    std::vector<AVDoc> views;
+    for (const std::string& file : options.files) {
+        AVDoc view = openView(file);
+        if (view != nullptr)
+            views.push_back(view);
+    }
+    bool listed = runViewerCommand(printUserInterface, nullptr);
+    for (AVDoc view : views)
+        closeDocumentView(view);
+    return listed && views.size() == options.files.size() ? 0 : 1;
+}
+
+int run(const Options& options)
+{
+    switch (options.mode) {
+    case Mode::split:
+        return splitFiles(options);
+    case Mode::about:
+        return showAbout();
+    case Mode::list:
+        return listUserInterface(options);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -68,7 +207,8 @@ bool splitFile(const std::string& file, bool keepBookmarks)
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+        std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
             std::fputs(usage, stdout);
             return 0;
         }
@@ -78,11 +218,12 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    ScriptedFrontEnd script(options.openReport);
-    setFrontEnd(&script);
-    connectPlugIn();
-    bool allDone = true;
-    for (const std::string& file : options.files)
-        allDone = splitFile(file, options.keepBookmarks) && allDone;
-    return allDone ? 0 : 1;
+    offerViewerTables();
+    resetToolBarToDefault();
+    resetMenubarToDefault();
+    loadPlugInFolder(plugInFolder());
+    initialisePlugIns();
+    int status = run(options);
+    unloadPlugIns();
+    return status;
 }

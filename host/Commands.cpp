@@ -1,0 +1,102 @@
+#include "Commands.h"
+
+#include "ExceptionFrame.h"
+#include "Handshake.h"
+#include "OptionsDialog.h"
+#include "Version.h"
+
+#include <windows.h>
+
+AVToolButton toolButton;
+
+const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
+                         "Splits the active PDF into one PDF per page size, saved beside it.";
+
+namespace {
+
+const int toolIconResource = 101;
+const char toolBarNeighbour[] = "endToolsGroup";
+const char toolButtonHelpText[] = "Tobrinel";
+const ASInt32 afterLastItem = 9999;
+
+struct MenuItemEntry {
+    const char* menuName;
+    const char* title;
+    const char* name;
+    AVExecuteProc execute;
+    AVComputeEnabledProc computeEnabled;   // null: always enabled
+};
+
+const MenuItemEntry menuItems[] = {
+    {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
+};
+
+void addToolButtonSteps(AVToolBar toolBar)
+{
+    const AcroViewTable* view = acroView();
+    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(toolBarNeighbour));
+    HostBitmap icon = loadToolIcon();
+    toolButton = view->AVToolButtonNew(plugInNameAtom(), icon, 0, 0);
+    view->AVToolBarAddButton(toolBar, toolButton, 1, neighbour);
+    view->AVToolButtonSetExecuteProc(toolButton, newCallback(runSplitCommand), nullptr);
+    view->AVToolButtonSetHelpText(toolButton, toolButtonHelpText);
+}
+
+// The only guarded steps of the plug-in: a failure jumps back here and ends them.
+bool addToolButton(AVToolBar toolBar)
+{
+    ASExceptionFrame frame;
+    if (setjmp(frame.jumpBuffer) != 0) {
+        core()->ASPopExceptionFrame();
+        return false;
+    }
+    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
+    addToolButtonSteps(toolBar);
+    core()->ASPopExceptionFrame();
+    return true;
+}
+
+void addMenuItem(AVMenubar menubar, const MenuItemEntry& entry)
+{
+    const AcroViewTable* view = acroView();
+    AVMenu menu = view->AVMenubarAcquireMenuByName(menubar, entry.menuName);
+    if (menu == nullptr)
+        return;
+    AVMenuItem item = view->AVMenuItemNew(entry.title, entry.name, nullptr, 0, 0, 0, nullptr, extensionId);
+    view->AVMenuItemSetExecuteProc(item, newCallback(entry.execute), nullptr);
+    if (entry.computeEnabled != nullptr)
+        view->AVMenuItemSetComputeEnabledProc(item, newCallback(entry.computeEnabled), nullptr);
+    view->AVMenuAddMenuItem(menu, item, afterLastItem);
+    view->AVMenuRelease(menu);
+}
+
+}  // namespace
+
+ASBool HOSTCALL onInit(void)
+{
+    AVToolBar toolBar = acroView()->AVAppGetToolBar();
+    if (!addToolButton(toolBar))
+        return 0;
+    AVMenubar menubar = acroView()->AVAppGetMenubar();
+    for (const MenuItemEntry& entry : menuItems)
+        addMenuItem(menubar, entry);
+    return 1;
+}
+
+ASBool HOSTCALL onUnload(void)
+{
+    if (toolButton != nullptr)
+        acroView()->AVToolButtonRemove(toolButton);
+    return 1;
+}
+
+HostBitmap loadToolIcon()
+{
+    return LoadImageA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(toolIconResource), IMAGE_BITMAP, 0,
+                      0, 0);
+}
+
+ASBool HOSTCALL isDocumentOpen(void*) { return acroView()->AVAppGetActiveDoc() != nullptr ? 1 : 0; }
+
+void HOSTCALL onAbout(void*) { acroView()->AVAlertNote(aboutNote); }

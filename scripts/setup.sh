@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what the build needs (when it is missing) and builds into build/.
+#   setup.sh            the Linux build: plug-in, stand-in viewer, tests
+#   setup.sh --windows  also the 32-bit Windows plug-in (build-windows/) and
+#                       Wine to run it; without Wine the Windows test is skipped
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+windows=false
+[ "${1:-}" = --windows ] && windows=true
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+updated=false
+
+# Installs the packages that are not installed yet; gives false when apt-get fails.
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "Installing: ${missing[*]}" >&2
+  if ! $updated; then
+    $sudo apt-get update -q >&2 || return 1
+    updated=true
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
+}
+
+# windres preprocesses the resource script with the MinGW C compiler.
+install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3
+
+configure=()
+if $windows; then
+  install_missing g++-mingw-w64-i686
+  cmake --preset windows -S "$root" >/dev/null
+  cmake --build --preset windows -j "$(nproc)" >&2
+  configure+=(-DTOBRINEL_WINDOWS_BUILD_DIR="$root/build-windows")
+  # Wine runs the Windows test; a machine that cannot have it skips that test.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386 && updated=false
+  fi
+  install_missing wine wine32:i386 xvfb xauth || echo "Wine could not be installed: the Windows test will be skipped" >&2
+fi
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+cmake --build "$root/build" -j "$(nproc)" >&2

@@ -1,0 +1,56 @@
+#include "SplitHooks.h"
+
+#include "HostTables.h"
+#include "SizeClasses.h"
+#include "Version.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace {
+
+bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit)
+{
+    bool written = std::fprintf(report, "Tobrinel %s\r\n", TOBRINEL_VERSION) >= 0 &&
+                   std::fprintf(report, "-------------------------\r\n\r\n") >= 0 &&
+                   std::fprintf(report, "PDF Filename          : %s\r\n", fullPath) >= 0 &&
+                   std::fprintf(report, "Total Pages           : %d\r\n", static_cast<int>(pageLimit)) >= 0 &&
+                   std::fprintf(report, "\r\nSplit to file(s)\r\n----------------\r\n") >= 0;
+    for (int row = 0; written && row < sizeClassTable.count; ++row) {
+        const SizeClass& sizeClass = sizeClassTable.rows[row];
+        if (sizeClass.created)
+            written = std::fprintf(report, "%s = %d Pages\r\n", sizeClass.outputPath,
+                                   static_cast<int>(sizeClass.pageCount)) >= 0;
+    }
+    return written && std::fflush(report) == 0;
+}
+
+}  // namespace
+
+bool formatReportPath(char* reportPath, const char* basePath)
+{
+    int length = std::snprintf(reportPath, reportPathSize, "%s_split_report.txt", basePath);
+    return length >= 0 && length < reportPathSize;
+}
+
+int16_t writeSplitReport(const char* basePath, const char* fullPath, int32_t pageLimit)
+{
+    char reportPath[reportPathSize];
+    std::FILE* report = formatReportPath(reportPath, basePath) ? std::fopen(reportPath, "wb") : nullptr;
+    if (report == nullptr) {
+        acroView()->AVAlertNote("Can't open report file");
+        return 0;
+    }
+    bool written = writeReportLines(report, fullPath, pageLimit);
+    // A full disk shows only at the flush or the close; a cut-off report is not kept.
+    if (std::fclose(report) != 0 || !written) {
+        std::remove(reportPath);
+        acroView()->AVAlertNote("Error writing report file");
+        return 0;
+    }
+    if (acroView()->AVAlertConfirm("Done!, Do you wish to open report now ?"))
+        ShellExecuteA(nullptr, "open", reportPath, nullptr, nullptr, SW_SHOW);
+    return 1;
+}

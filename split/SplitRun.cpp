@@ -1,0 +1,296 @@
+#include "SplitRun.h"
+
+#include "ExceptionFrame.h"
+#include "HostTables.h"
+#include "SplitHooks.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+int32_t currentPageNumber;
+char currentSizeLabel[labelSize];
+int16_t keepBookmarks;
+
+namespace {
+
+bool running;
+
+void showNote(const char* message) { acroView()->AVAlertNote(message); }
+
+bool isUnsafeNameChar(char c)
+{
+    return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+}
+
+bool sameOutputName(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        char x = isUnsafeNameChar(*a) && *a != '\0' ? '_' : *a;
+        char y = isUnsafeNameChar(*b) && *b != '\0' ? '_' : *b;
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+// Rows whose labels give the same file name write into one document, so that
+// no pages are lost to a later save over the same file.
+PDDoc documentSharedWith(int row)
+{
+    for (int other = 0; other <= sizeClassTable.count && other < sizeClassCapacity; ++other) {
+        const SizeClass& candidate = sizeClassTable.rows[other];
+        if (other != row && candidate.created && candidate.document != nullptr &&
+            sameOutputName(candidate.label, sizeClassTable.rows[row].label))
+            return candidate.document;
+    }
+    return nullptr;
+}
+
+// Closes the row's document once, for every row that shares it.
+void closeClassDocument(int row)
+{
+    PDDoc document = sizeClassTable.rows[row].document;
+    if (document == nullptr)
+        return;
+    for (int other = 0; other < sizeClassCapacity; ++other) {
+        if (sizeClassTable.rows[other].document == document)
+            sizeClassTable.rows[other].document = nullptr;
+    }
+    pdModel()->PDDocClose(document);
+}
+
+// On an early stop: the documents made so far are closed, unsaved. The row
+// being added lies just past `count`.
+void closeClassDocuments()
+{
+    for (int row = 0; row <= sizeClassTable.count && row < sizeClassCapacity; ++row) {
+        if (sizeClassTable.rows[row].created)
+            closeClassDocument(row);
+    }
+}
+
+int16_t stopRun(const char* message)
+{
+    showNote(message);
+    closeClassDocuments();
+    progressClose();
+    return splitStopped;
+}
+
+ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
+{
+    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
+    ASFixedRect box;
+    pdModel()->PDPageGetMediaBox(page, &box);
+    pdModel()->PDPageRelease(page);
+    return box;
+}
+
+int16_t splitPages(PDDoc source, int32_t pageLimit)
+{
+    for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
+        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        formatSizeLabel(measure, currentSizeLabel);
+        currentPageNumber = pageIndex + 1;
+        progressShowPage();
+        pumpMessages();
+        int row = findSizeClass(sizeClassTable, measure);
+        bool newRow = row == noSizeClass;
+        if (newRow) {
+            row = appendSizeClass(sizeClassTable, measure);
+            if (row == noSizeClass)
+                return stopRun("Too many page sizes, no room for another!");
+        }
+        if ((newRow || !sizeClassTable.rows[row].created) && !createClassDocument(row))
+            return stopRun("Error opening file for writting");
+        copyPageToClass(source, row, pageIndex);
+        if (newRow)
+            ++sizeClassTable.count;
+    }
+    return splitDone;
+}
+
+int16_t splitDocument(PDDoc source)
+{
+    char sourcePath[pathSize];
+    if (!getSourcePath(source, sourcePath))
+        return splitStopped;
+    char fullPath[pathSize];
+    std::memcpy(fullPath, sourcePath, sizeof fullPath);
+    if (std::strlen(sourcePath) <= 3) {
+        char message[pathSize];
+        std::snprintf(message, sizeof message, "Problem with PDF filename: %s", sourcePath);
+        showNote(message);
+        return splitStopped;
+    }
+    stripExtension(sourcePath);
+    char reportPath[reportPathSize];
+    if (!formatReportPath(reportPath, sourcePath)) {
+        showNote("PDF filename is too long!");
+        return splitStopped;
+    }
+    resetRunFields(sizeClassTable);
+    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
+    int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    progressOpen();
+    if (splitPages(source, pageLimit) != splitDone)
+        return splitStopped;
+    progressClose();
+    if (!saveClassDocuments(sourcePath)) {
+        closeClassDocuments();
+        return splitStopped;
+    }
+    return writeSplitReport(sourcePath, fullPath, pageLimit) ? splitDone : splitStopped;
+}
+
+// A viewer error ends the run and goes on to the viewer; on the way out the
+// guard is lifted, the window and the unsaved documents closed and the source
+// let go, so the next run starts clean.
+int16_t splitInFrame(PDDoc source)
+{
+    ASExceptionFrame frame;
+    if (setjmp(frame.jumpBuffer) != 0) {
+        core()->ASPopExceptionFrame();
+        running = false;
+        progressClose();
+        closeClassDocuments();
+        pdModel()->PDDocRelease(source);
+        core()->ASRaise(frame.errorCode);
+        return splitStopped;  // not reached: ASRaise does not return
+    }
+    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
+    int16_t result = splitDocument(source);
+    core()->ASPopExceptionFrame();
+    pdModel()->PDDocRelease(source);
+    return result;
+}
+
+}  // namespace
+
+bool splitRunning() { return running; }
+
+int16_t runSplit()
+{
+    if (running) {
+        showNote("A split is already running!");
+        return splitStopped;
+    }
+    AVDoc view = acroView()->AVAppGetActiveDoc();
+    if (view == nullptr) {
+        showNote("Please load a pdf document first!");
+        return splitNoDocument;
+    }
+    PDDoc source = acroView()->AVDocGetPDDoc(view);
+    // The viewer may let the user close the view while the run drains messages.
+    pdModel()->PDDocAcquire(source);
+    running = true;
+    int16_t result = splitInFrame(source);
+    running = false;
+    return result;
+}
+
+bool getSourcePath(PDDoc document, char* sourcePath)
+{
+    sourcePath[0] = '\0';
+    ASFile file = pdModel()->PDDocGetFile(document);
+    if (file == nullptr) {
+        showNote("Please save the pdf document first!");
+        return false;
+    }
+    ASPathName path = acroSupport()->ASFileAcquirePathName(file);
+    // The default file system's path object is its platform path text.
+    const char* text = reinterpret_cast<const char*>(path);
+    size_t length = std::strlen(text);
+    bool fits = length < static_cast<size_t>(pathSize);
+    if (fits)
+        std::memcpy(sourcePath, text, length + 1);
+    acroSupport()->ASFileSysReleasePath(acroSupport()->ASGetDefaultFileSys(), path);
+    if (!fits)
+        showNote("PDF filename is too long!");
+    return fits;
+}
+
+void cutExtension(char* path, const PathConvention& convention)
+{
+    char* name = path;
+    for (char* c = path; *c != '\0'; ++c) {
+        if (convention.isSeparator(*c))
+            name = c + 1;
+    }
+    char* dot = std::strrchr(name, '.');
+    if (dot != nullptr && dot != name)
+        *dot = '\0';
+}
+
+void stripExtension(char* path) { cutExtension(path, platformPaths); }
+
+bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
+{
+    char safeLabel[labelSize];
+    size_t i = 0;
+    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
+        safeLabel[i] = isUnsafeNameChar(label[i]) ? '_' : label[i];
+    safeLabel[i] = '\0';
+    int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
+    return length >= 0 && length < pathSize;
+}
+
+int16_t createClassDocument(int row)
+{
+    SizeClass& sizeClass = sizeClassTable.rows[row];
+    PDDoc document = documentSharedWith(row);
+    if (document == nullptr)
+        document = pdModel()->PDDocCreate();
+    if (document == nullptr)
+        return 0;
+    sizeClass.document = document;
+    sizeClass.created = 1;
+    return 1;
+}
+
+int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex)
+{
+    SizeClass& sizeClass = sizeClassTable.rows[row];
+    ++sizeClass.pageCount;
+    pdModel()->PDDocInsertPages(sizeClass.document, PDLastPage, source, pageIndex, 1,
+                                static_cast<uint16_t>(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
+    return 1;
+}
+
+int16_t saveClassDocuments(const char* basePath)
+{
+    // Every name is checked before anything is written, so a name that does
+    // not fit leaves no outputs at all.
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        SizeClass& sizeClass = sizeClassTable.rows[row];
+        if (sizeClass.created && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
+            showNote("Output filename is too long!");
+            return 0;
+        }
+    }
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        SizeClass& sizeClass = sizeClassTable.rows[row];
+        // A row that shares an earlier row's document was saved with it.
+        if (!sizeClass.created || sizeClass.document == nullptr)
+            continue;
+        ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
+                                                                 sizeClass.outputPath, nullptr);
+        pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, path,
+                             acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);
+        acroSupport()->ASFileSysReleasePath(nullptr, path);
+        closeClassDocument(row);
+    }
+    return 1;
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}

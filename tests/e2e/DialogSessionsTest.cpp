@@ -1,0 +1,290 @@
+// The `tobrinel` command's two sessions against the same steps taken by hand
+// through the dialog manager: the same files, the same reports.
+#include "DialogFixtures.h"
+#include "Documents.h"
+#include "HostErrors.h"
+#include "OptionsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string errors;
+};
+
+// Runs the command in `directory` without a terminal, as a script or CI would.
+ProgramRun runProgram(const std::string& directory, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), TOBRINEL_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::string errorsPath = directory + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t child;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {-1, "cannot start " TOBRINEL_PROGRAM};
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream errors(errorsPath);
+    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    fs::remove(errorsPath);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// What the tests compare of an output: its pages' boxes and its bookmarks' titles.
+std::string structure(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::ostringstream out;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        out << "page " << page.getMediaBox().unparse() << "\n";
+    for (QPDFOutlineObjectHelper& mark : QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines())
+        out << "bookmark " << mark.getTitle() << "\n";
+    return out.str();
+}
+
+// Every file the runs left beside the sources: outputs by structure, reports
+// as text with the directory taken out.
+std::map<std::string, std::string> outputsIn(const std::string& directory, const std::vector<std::string>& sources)
+{
+    std::map<std::string, std::string> outputs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (std::find(sources.begin(), sources.end(), name) != sources.end())
+            continue;
+        if (entry.path().extension() == ".pdf") {
+            outputs[name] = structure(entry.path().string());
+        } else {
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            for (size_t at; (at = text.find(directory)) != std::string::npos;)
+                text.replace(at, directory.size(), "<dir>");
+            outputs[name] = text;
+        }
+    }
+    return outputs;
+}
+
+bool anyHolds(const std::map<std::string, std::string>& outputs, const std::string& text)
+{
+    for (const auto& [name, content] : outputs) {
+        if (content.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void openView(void* path) { openDocumentView(static_cast<const char*>(path)); }
+
+void runCommand(void*) { runSplitCommand(nullptr); }
+
+class Sessions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connectDialogHost();
+        byHand = makeTempDirectory();
+        byProgram = makeTempDirectory();
+    }
+
+    void TearDown() override
+    {
+        fs::remove_all(byHand);
+        fs::remove_all(byProgram);
+    }
+
+    void writeSources(const std::map<std::string, std::vector<std::pair<double, double>>>& sources)
+    {
+        for (const auto& [name, sizes] : sources) {
+            writeSizedPdf(byHand + "/" + name, sizes);
+            writeSizedPdf(byProgram + "/" + name, sizes);
+        }
+    }
+
+    // Opens the file, presses the button and works the dialog as `steps` says, closes the file.
+    void splitByHand(const std::string& name, const std::function<void(ScriptedUser&)>& steps)
+    {
+        std::string path = byHand + "/" + name;
+        ASSERT_TRUE(runViewerCommand(openView, path.data()));
+        RecordingUser user;
+        steps(user);
+        {
+            UserAtTheViewer atTheViewer(user);
+            EXPECT_TRUE(runViewerCommand(runCommand, nullptr));
+        }
+        EXPECT_EQ(user.stepsLeft(), 0u);
+        closeDocumentView(activeDocumentView());
+    }
+
+    std::string byHand;
+    std::string byProgram;
+};
+
+TEST_F(Sessions, KeepBookmarksGivesWhatTheItemsGiveByHand)
+{
+    writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
+    splitByHand("plan.pdf", [](ScriptedUser& user) {
+        user.press("Keep bookmarks");
+        user.press("Split");
+        user.press("&Cancel");
+    });
+    ProgramRun run = runProgram(byProgram, {"-b", "plan.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::map<std::string, std::string> expected = outputsIn(byHand, {"plan.pdf"});
+    EXPECT_EQ(outputsIn(byProgram, {"plan.pdf"}), expected);
+    EXPECT_TRUE(anyHolds(expected, "bookmark Page 3")) << "bookmarks kept";
+    EXPECT_EQ(run.errors.find("\r"), std::string::npos) << "no progress line without a terminal";
+}
+
+TEST_F(Sessions, SeveralFilesOneAfterTheOther)
+{
+    writeSources({{"a.pdf", {a4Portrait, letterPortrait}}, {"b.pdf", {a3Landscape}}});
+    for (const char* name : {"a.pdf", "b.pdf"})
+        splitByHand(name, [](ScriptedUser& user) {
+            user.press("Split");
+            user.press("&Cancel");
+        });
+    ProgramRun run = runProgram(byProgram, {"a.pdf", "b.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::map<std::string, std::string> expected = outputsIn(byHand, {"a.pdf", "b.pdf"});
+    EXPECT_EQ(expected.size(), 5u);
+    EXPECT_EQ(outputsIn(byProgram, {"a.pdf", "b.pdf"}), expected);
+    EXPECT_FALSE(anyHolds(expected, "bookmark")) << "no bookmarks unless asked";
+}
+
+TEST_F(Sessions, AFileThatCannotBeSplitMakesTheExitCodeOne)
+{
+    writeSources({{"good.pdf", {a4Portrait}}});
+    std::ofstream(byProgram + "/broken.pdf") << "not a PDF";
+    ProgramRun run = runProgram(byProgram, {"--quiet", "broken.pdf", "good.pdf"});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_TRUE(fs::exists(byProgram + "/good_split_report.txt")) << "the next file is still split";
+}
+
+// The person at the terminal, played through a pseudo-terminal.
+class Terminal {
+public:
+    Terminal(const std::string& directory, std::vector<std::string> arguments)
+    {
+        winsize size = {40, 120, 0, 0};
+        child = forkpty(&master, nullptr, nullptr, &size);
+        if (child == 0) {
+            if (chdir(directory.c_str()) != 0)
+                _exit(127);
+            arguments.insert(arguments.begin(), TOBRINEL_PROGRAM);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    ~Terminal()
+    {
+        if (master >= 0)
+            close(master);
+    }
+
+    // Reads the screen output until `text` appears after what was already
+    // waited for; false when the program ends, or stays silent for a long while, first.
+    bool waitFor(const std::string& text)
+    {
+        for (;;) {
+            size_t found = screen.find(text, seen);
+            if (found != std::string::npos) {
+                seen = found + text.size();
+                return true;
+            }
+            if (!readMore())
+                return false;
+        }
+    }
+
+    void type(const std::string& keys) { EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    int exitCode()
+    {
+        while (readMore()) {
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool readMore()
+    {
+        // A safety net against a program that hangs, not a measure of speed.
+        pollfd output = {master, POLLIN, 0};
+        if (poll(&output, 1, 60000) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t count = read(master, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        screen.append(buffer, static_cast<size_t>(count));
+        return true;
+    }
+
+    int master = -1;
+    pid_t child = -1;
+    std::string screen;
+    size_t seen = 0;
+};
+
+TEST_F(Sessions, InteractiveKeysReachSplit)
+{
+    writeSources({{"plan.pdf", {a4Portrait, letterPortrait}}});
+    splitByHand("plan.pdf", [](ScriptedUser& user) {
+        user.press("Keep bookmarks");
+        user.press("Split");
+        user.press("&Cancel");
+    });
+    Terminal terminal(byProgram, {"-i", "plan.pdf"});
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
+    terminal.type(" ");   // the focus starts on the check box, first in the tab order
+    ASSERT_TRUE(terminal.waitFor("[x] Keep bookmarks"));
+    terminal.type("\t\t ");   // past "&Cancel" to "Split", and press it
+    ASSERT_TRUE(terminal.waitFor("Do you wish to open report now ?"));
+    terminal.type("n");
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks")) << "the dialog comes back, unticked";
+    terminal.type("\033");
+    EXPECT_EQ(terminal.exitCode(), 0);
+    EXPECT_EQ(outputsIn(byProgram, {"plan.pdf"}), outputsIn(byHand, {"plan.pdf"}));
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The whole program on real PDFs: tobrinel splits them, libqpdf reads the outputs.
+#include "PdfFixtures.h"
+#include "ProgramRunner.h"
+#include "ViewerInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+bool operator==(const Bookmark& a, const Bookmark& b)
+{
+    return a.title == b.title && a.page == b.page && a.kids == b.kids;
+}
+std::ostream& operator<<(std::ostream& out, const Bookmark& b)
+{
+    out << "{" << b.title << " -> " << b.page;
+    for (const Bookmark& kid : b.kids)
+        out << " " << kid;
+    return out << "}";
+}
+bool operator==(const PageLink& a, const PageLink& b) { return a.from == b.from && a.to == b.to; }
+std::ostream& operator<<(std::ostream& out, const PageLink& l) { return out << l.from << "->" << l.to; }
+bool operator==(const FormField& a, const FormField& b) { return a.name == b.name && a.page == b.page; }
+std::ostream& operator<<(std::ostream& out, const FormField& f) { return out << f.name << "@" << f.page; }
+
+namespace {
+
+const PageSize a4{595, 842};
+const PageSize letter{612, 792};
+const PageSize a3{842, 1191};
+
+PdfRecipe pagesOf(std::vector<PageSize> pages)
+{
+    PdfRecipe recipe;
+    recipe.pages = std::move(pages);
+    return recipe;
+}
+
+const std::string emptyTable = "";
+const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
+
+struct Split {
+    TempDir dir;
+    ViewerInstall viewer;
+    ProgramResult result;
+
+    explicit Split(const std::string* sizeTable = &emptyTable) : viewer(installViewer(dir.file("viewer"), sizeTable)) {}
+
+    std::string pdf(const std::string& name) const { return dir.file(name); }
+
+    const ProgramResult& run(const std::vector<std::string>& arguments, const ProgramOptions& options = {})
+    {
+        std::vector<std::string> argv{viewer.program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        result = runProgram(argv, options);
+        return result;
+    }
+
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names = listFolder(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), "viewer"), names.end());
+        return names;
+    }
+};
+
+std::string reportText(const std::string& source, int total, const std::vector<std::string>& lines)
+{
+    std::string text = "Tobrinel v1.02\r\n-------------------------\r\n\r\n"
+                       "PDF Filename          : " + source + "\r\n"
+                       "Total Pages           : " + std::to_string(total) + "\r\n"
+                       "\r\nSplit to file(s)\r\n----------------\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void expectPages(const std::string& path, const std::vector<int>& markers)
+{
+    PdfContents contents = readPdf(path);
+    EXPECT_EQ(contents.markers, markers) << path;
+    EXPECT_TRUE(contents.problems.empty()) << path << ": " << contents.problems.front();
+    EXPECT_EQ(qpdfCheck(path), 0) << path;
+}
+
+TEST(SplitEndToEnd, MadeClassesInOrderOfFirstPages)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4}));
+    std::string source = readFileBytes(split.pdf("plan.pdf"));
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf",
+                                                       "plan_split_report.txt"}));
+    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 3});
+    expectPages(split.pdf("plan_8.50x11.00.pdf"), {2});
+    EXPECT_EQ(readPdf(split.pdf("plan_8.26x11.69.pdf")).boxes[0], (std::vector<double>{0, 0, 595, 842}));
+    EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
+              reportText(split.pdf("plan.pdf"), 3,
+                         {split.pdf("plan_8.26x11.69.pdf") + " = 2 Pages", split.pdf("plan_8.50x11.00.pdf") + " = 1 Pages"}));
+    EXPECT_EQ(readFileBytes(split.pdf("plan.pdf")), source) << "the source was changed";
+    EXPECT_EQ(split.result.err, "Done!, Do you wish to open report now ? no\n");
+}
+
+TEST(SplitEndToEnd, ListedClassComesFirst)
+{
+    Split split(&listedA4);
+    writePdf(split.pdf("plan.pdf"), pagesOf({letter, a4, a4}));
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    expectPages(split.pdf("plan_A4.pdf"), {2, 3});
+    expectPages(split.pdf("plan_8.50x11.00.pdf"), {1});
+    EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
+              reportText(split.pdf("plan.pdf"), 3,
+                         {split.pdf("plan_A4.pdf") + " = 2 Pages", split.pdf("plan_8.50x11.00.pdf") + " = 1 Pages"}));
+}
+
+TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
+{
+    std::string table = "SIZE;Sheet;290;300;205;215\nSIZE;Sheet;270;290;210;220\n";
+    Split split(&table);
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4, a3}));
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    expectPages(split.pdf("plan_Sheet.pdf"), {1, 2, 3});
+    expectPages(split.pdf("plan_11.69x16.54.pdf"), {4});
+    EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
+              reportText(split.pdf("plan.pdf"), 4,
+                         {split.pdf("plan_Sheet.pdf") + " = 2 Pages", split.pdf("plan_Sheet.pdf") + " = 1 Pages",
+                          split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
+}
+
+TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
+{
+    std::string table = "SIZE;../A4;290;300;205;215\n";
+    Split split(&table);
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4}));
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    expectPages(split.pdf("plan_.._A4.pdf"), {1});
+}
+
+TEST(SplitEndToEnd, DocumentWithoutPages)
+{
+    Split split;
+    writePdf(split.pdf("empty.pdf"), pagesOf({}));
+    ASSERT_EQ(split.run({split.pdf("empty.pdf")}).exitCode, 0) << split.result.err;
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"empty.pdf", "empty_split_report.txt"}));
+    EXPECT_EQ(readFileBytes(split.pdf("empty_split_report.txt")), reportText(split.pdf("empty.pdf"), 0, {}));
+}
+
+TEST(SplitEndToEnd, InheritedBoxesAndWrongPageCounts)
+{
+    Split split;
+    PdfRecipe recipe = pagesOf({a4, a4, letter, a4, letter});
+    recipe.inheritBox = true;
+    recipe.wrongCounts = true;
+    writePdf(split.pdf("plan.pdf"), recipe);
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 2, 4});
+    expectPages(split.pdf("plan_8.50x11.00.pdf"), {3, 5});
+    EXPECT_EQ(readPdf(split.pdf("plan_8.26x11.69.pdf")).boxes[1], (std::vector<double>{0, 0, 595, 842}));
+}
+
+// Part 1 ─ Intro (p1, A4), Letter one (p2, Letter); Appendix (p3, A4) ─ Table (p4, Letter)
+PdfRecipe bookmarkedPlan()
+{
+    PdfRecipe recipe = pagesOf({a4, letter, a4, letter});
+    recipe.outline = {{"Part 1", 0, {{"Intro", 1, {}}, {"Letter one", 2, {}}}}, {"Appendix", 3, {{"Table", 4, {}}}}};
+    recipe.links = {{1, 3}, {3, 1}, {2, 4}, {1, 2}};
+    recipe.fieldPages = {2};
+    return recipe;
+}
+
+TEST(SplitEndToEnd, EachOutputKeepsTheBookmarksOfItsPages)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), bookmarkedPlan());
+    ASSERT_EQ(split.run({"-b", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    PdfContents a4Pages = readPdf(split.pdf("plan_8.26x11.69.pdf"));
+    std::vector<Bookmark> a4Outline{{"Part 1", 0, {{"Intro", 1, {}}}}, {"Appendix", 3, {}}};
+    EXPECT_EQ(a4Pages.outline, a4Outline);
+    PdfContents letterPages = readPdf(split.pdf("plan_8.50x11.00.pdf"));
+    std::vector<Bookmark> letterOutline{{"Part 1", 0, {{"Letter one", 2, {}}}}, {"Appendix", 0, {{"Table", 4, {}}}}};
+    EXPECT_EQ(letterPages.outline, letterOutline);
+    EXPECT_TRUE(a4Pages.problems.empty() && letterPages.problems.empty());
+}
+
+TEST(SplitEndToEnd, WithoutKeepBookmarksNoOutlineButLinksAndFieldsWork)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), bookmarkedPlan());
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    PdfContents a4Pages = readPdf(split.pdf("plan_8.26x11.69.pdf"));
+    EXPECT_TRUE(a4Pages.outline.empty());
+    // Links to pages of the same output work whatever the order; others lead nowhere.
+    EXPECT_EQ(a4Pages.links, (std::vector<PageLink>{{1, 3}, {1, 0}, {3, 1}}));
+    PdfContents letterPages = readPdf(split.pdf("plan_8.50x11.00.pdf"));
+    EXPECT_EQ(letterPages.links, (std::vector<PageLink>{{2, 4}}));
+    EXPECT_EQ(letterPages.fields, (std::vector<FormField>{{"field2", 2}}));
+    EXPECT_TRUE(letterPages.problems.empty()) << letterPages.problems.front();
+}
+
+TEST(SplitEndToEnd, RelativeFileIsReportedByItsFullPath)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4}));
+    ProgramOptions inFolder;
+    inFolder.workingFolder = split.dir.path();
+    ASSERT_EQ(split.run({"plan.pdf"}, inFolder).exitCode, 0) << split.result.err;
+    EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
+              reportText(split.pdf("plan.pdf"), 1, {split.pdf("plan_8.26x11.69.pdf") + " = 1 Pages"}));
+}
+
+TEST(SplitEndToEnd, SeveralFilesAndTheExitStatus)
+{
+    Split split;
+    writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+    writeDamagedPdf(split.pdf("b.pdf"));
+    writePdf(split.pdf("c.pdf"), pagesOf({letter}));
+    EXPECT_EQ(split.run({split.pdf("a.pdf"), split.pdf("b.pdf"), split.pdf("c.pdf")}).exitCode, 1);
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"a.pdf", "a_8.26x11.69.pdf", "a_split_report.txt", "b.pdf",
+                                                       "c.pdf", "c_8.50x11.00.pdf", "c_split_report.txt"}));
+    EXPECT_NE(split.result.err.find("b.pdf"), std::string::npos) << split.result.err;
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* userPassword;
+    bool damaged;
+    const char* message;
+};
+
+TEST(SplitEndToEnd, FilesThatCannotBeReadAreRefusedClearly)
+{
+    const RefusedCase cases[] = {
+        {"damaged", "", true, "damaged"},
+        {"needs a password", "secret", false, "password"},
+    };
+    for (const RefusedCase& c : cases) {
+        Split split;
+        if (c.damaged) {
+            writeDamagedPdf(split.pdf("plan.pdf"));
+        } else {
+            PdfRecipe recipe = pagesOf({a4, letter});
+            recipe.userPassword = c.userPassword;
+            recipe.ownerPassword = "owner";
+            writePdf(split.pdf("plan.pdf"), recipe);
+        }
+        EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1) << c.name;
+        EXPECT_NE(split.result.err.find(c.message), std::string::npos) << c.name << ": " << split.result.err;
+        EXPECT_EQ(split.files(), std::vector<std::string>{"plan.pdf"}) << c.name;
+    }
+}
+
+TEST(SplitEndToEnd, EncryptedWithoutUserPasswordSplits)
+{
+    Split split;
+    PdfRecipe recipe = pagesOf({a4, letter});
+    recipe.ownerPassword = "owner";
+    writePdf(split.pdf("plan.pdf"), recipe);
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1});
+    expectPages(split.pdf("plan_8.50x11.00.pdf"), {2});
+}
+
+TEST(SplitEndToEnd, FailedSaveLeavesNoPartialFile)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter}));
+    // A folder where the second output would go: its save cannot land.
+    std::filesystem::create_directory(split.pdf("plan_8.50x11.00.pdf"));
+    EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1);
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf"}));
+    EXPECT_TRUE(std::filesystem::is_directory(split.pdf("plan_8.50x11.00.pdf")));
+    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1});
+}
+
+TEST(SplitEndToEnd, FullDiskLeavesNoPartialFile)
+{
+    Split split;
+    std::vector<PageSize> pages(300, a4);
+    writePdf(split.pdf("plan.pdf"), pagesOf(pages));
+    ProgramOptions smallDisk;
+    smallDisk.fileSizeLimit = 16 * 1024;
+    EXPECT_EQ(split.run({split.pdf("plan.pdf")}, smallDisk).exitCode, 1);
+    EXPECT_EQ(split.files(), std::vector<std::string>{"plan.pdf"});
+    EXPECT_FALSE(split.result.err.empty());
+}
+
+struct LimitCase {
+    const char* name;
+    size_t pathLength;   // of the source, ".pdf" included
+    std::string sizeTable;
+    const char* message;
+};
+
+// Folders that bring the source's full path to a chosen length.
+std::string pathOfLength(const std::string& folder, size_t length)
+{
+    std::string path = folder;
+    while (length - path.size() > 100 + 1 + 4) {
+        path += "/" + std::string(99, 'd');
+        std::filesystem::create_directory(path);
+    }
+    return path + "/" + std::string(length - path.size() - 1 - 4, 'f') + ".pdf";
+}
+
+TEST(SplitEndToEnd, PathsThatDoNotFitStopTheRunCleanly)
+{
+    // The report's name adds 17 characters to the base, an output's 5 and its label.
+    const LimitCase cases[] = {
+        {"source path over 255 characters", 256, "", "PDF filename is too long!"},
+        {"report name over 254 characters", 255 - 17 + 4, "", "PDF filename is too long!"},
+        {"output name over 255 characters", 254 - 17 + 4, "SIZE;A4 with a label of thirty chars;290;300;205;215\n",
+         "Output filename is too long!"},
+    };
+    for (const LimitCase& c : cases) {
+        Split split(&c.sizeTable);
+        std::string source = pathOfLength(split.dir.path(), c.pathLength);
+        writePdf(source, pagesOf({a4}));
+        EXPECT_EQ(split.run({source}).exitCode, 1) << c.name;
+        EXPECT_NE(split.result.err.find(c.message), std::string::npos) << c.name << ": " << split.result.err;
+        std::string folder = std::filesystem::path(source).parent_path().string();
+        EXPECT_EQ(listFolder(folder).size(), 1u) << c.name;
+    }
+}
+
+TEST(SplitEndToEnd, MoreSizesThanTheTableHolds)
+{
+    Split split;
+    std::vector<PageSize> pages;
+    for (int i = 0; i < 201; ++i)
+        pages.push_back({100.0 + 10 * i, 100});  // over three tenths apart: a class each
+    writePdf(split.pdf("sizes.pdf"), pagesOf(pages));
+    EXPECT_EQ(split.run({split.pdf("sizes.pdf")}).exitCode, 1);
+    EXPECT_NE(split.result.err.find("Too many page sizes"), std::string::npos) << split.result.err;
+    EXPECT_EQ(split.files(), std::vector<std::string>{"sizes.pdf"});
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Runs a program as a user would and gives back what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    int exitCode;   // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProgramOptions {
+    std::vector<std::string> environment;   // "NAME=value", added or replacing
+    std::string workingFolder;              // "" keeps the test's own
+    long fileSizeLimit = 0;                 // bytes; 0 for none. Writes past it fail.
+};
+
+// argv[0] is the program's path.
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+private:
+    std::string dir;
+};
+
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> listFolder(const std::string& path);

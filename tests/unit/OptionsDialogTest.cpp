@@ -1,0 +1,293 @@
+// The split command's loop around the Options dialog, worked by a scripted user
+// through the stand-in's dialog manager, on real PDFs.
+#include "DialogContext.h"
+#include "DialogFixtures.h"
+#include "DialogItems.h"
+#include "Documents.h"
+#include "HostErrors.h"
+#include "HostTables.h"
+#include "OptionsDialog.h"
+#include "SizeClasses.h"
+#include "SizeTableFile.h"
+#include "SplitRun.h"
+#include "SweetPea.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char a4Row[] = "SIZE;A4;290;300;205;215\r\n";
+
+void runCommand(void*) { runSplitCommand(nullptr); }
+
+void openView(void* path) { openDocumentView(static_cast<const char*>(path)); }
+
+class CommandLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connectDialogHost();
+        // The plug-in finds its size-table file beside the program; this test's
+        // program has a folder of its own, and its cases take turns with it.
+        readSizeTableFile();
+        tablePath = sizeTablePath;
+        fs::create_directories(fs::path(tablePath).parent_path());
+        lock = open((tablePath + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(lock, 0);
+        flock(lock, LOCK_EX);
+        writeSizeTable(a4Row);
+        directory = makeTempDirectory();
+        installOpener();
+    }
+
+    void TearDown() override
+    {
+        while (activeDocumentView() != nullptr)
+            closeDocumentView(activeDocumentView());
+        fs::remove_all(directory);
+        flock(lock, LOCK_UN);
+        close(lock);
+    }
+
+    void writeSizeTable(const std::string& text) { std::ofstream(tablePath, std::ios::binary) << text; }
+
+    // Opens a new PDF with these pages as the active document; gives its path.
+    std::string openPdf(const std::string& name, const std::vector<std::pair<double, double>>& sizes)
+    {
+        std::string path = directory + "/" + name;
+        writeSizedPdf(path, sizes);
+        EXPECT_TRUE(runViewerCommand(openView, path.data()));
+        return path;
+    }
+
+    // The desktop's opener is a script that writes down what it was asked to open.
+    void installOpener()
+    {
+        fs::create_directories(directory + "/bin");
+        std::string opener = directory + "/bin/xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << directory << "/opened\"\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        setenv("PATH", (directory + "/bin:" + savedPath).c_str(), 1);
+    }
+
+    std::vector<std::string> opened()
+    {
+        std::ifstream log(directory + "/opened");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    void runSplitCommandAs(ScriptedUser& user)
+    {
+        UserAtTheViewer atTheViewer(user);
+        EXPECT_TRUE(runViewerCommand(runCommand, nullptr));
+    }
+
+    std::string tablePath;
+    std::string directory;
+    std::string savedPath;
+    int lock = -1;
+};
+
+struct LeavingCase {
+    const char* name;
+    std::function<void(ScriptedUser&)> leave;
+};
+
+TEST_F(CommandLoop, LeavingTheDialogOtherwiseThanBySplitEndsTheCommand)
+{
+    const LeavingCase cases[] = {
+        {"&Cancel", [](ScriptedUser& user) { user.press("&Cancel"); }},
+        {"Escape", [](ScriptedUser& user) { user.pressEscape(); }},
+        {"window closed", [](ScriptedUser& user) { user.closeWindow(); }},
+    };
+    std::string source = openPdf("plan.pdf", {a4Portrait});
+    for (const LeavingCase& c : cases) {
+        keepBookmarks = 1;
+        RecordingUser user;
+        user.press("Keep bookmarks");
+        c.leave(user);
+        user.press("Split");   // never reached
+        runSplitCommandAs(user);
+        EXPECT_EQ(user.modalShowings(), 1) << c.name;
+        EXPECT_EQ(user.stepsLeft(), 1u) << c.name;
+        EXPECT_EQ(keepBookmarks, 1) << c.name << ": keeps its value";
+        EXPECT_TRUE(user.notes.empty()) << c.name;
+        EXPECT_FALSE(fs::exists(directory + "/plan_split_report.txt")) << c.name;
+    }
+}
+
+TEST_F(CommandLoop, TheOptionsDialogAsTheUserFindsIt)
+{
+    RecordingUser user;
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    ASSERT_EQ(user.sights.size(), 1u);
+    const RecordingUser::Sight& sight = user.sights[0];
+    EXPECT_EQ(sight.title, "Tobrinel v1.02");
+    EXPECT_EQ(sight.texts.at(webSiteItem), "WebSite");
+    EXPECT_FALSE(sight.checked.at(keepBookmarksItem));
+}
+
+struct SplitCase {
+    const char* name;
+    std::function<void(ScriptedUser&)> split;
+    int16_t keep;
+};
+
+TEST_F(CommandLoop, SplitTakesTheBoxAndTheDialogComesBack)
+{
+    const SplitCase cases[] = {
+        {"Split, box unticked", [](ScriptedUser& user) { user.press("Split"); }, 0},
+        {"Split, box ticked", [](ScriptedUser& user) { user.press("Keep bookmarks"); user.press("Split"); }, 1},
+        {"Enter, box ticked", [](ScriptedUser& user) { user.press("Keep bookmarks"); user.pressEnter(); }, 1},
+        {"box ticked twice", [](ScriptedUser& user) {
+             user.press("Keep bookmarks");
+             user.press("Keep bookmarks");
+             user.pressEnter();
+         }, 0},
+    };
+    std::string source = openPdf("plan.pdf", {a4Portrait, letterPortrait, a4Portrait});
+    for (const SplitCase& c : cases) {
+        keepBookmarks = c.keep ? 0 : 1;
+        fs::remove(directory + "/plan_A4.pdf");
+        RecordingUser user;
+        c.split(user);
+        user.press("&Cancel");
+        runSplitCommandAs(user);
+        EXPECT_EQ(keepBookmarks, c.keep) << c.name;
+        EXPECT_EQ(user.questions.size(), 1u) << c.name << ": the run reached its report; " << ::testing::PrintToString(user.notes);
+        EXPECT_TRUE(fs::exists(directory + "/plan_A4.pdf")) << c.name;
+        ASSERT_EQ(user.modalShowings(), 2) << c.name << ": the dialog comes back after the run";
+        const RecordingUser::Sight& again = user.sights.back();
+        EXPECT_TRUE(again.modal) << c.name;
+        EXPECT_EQ(again.title, "Tobrinel v1.02") << c.name;
+        EXPECT_FALSE(again.checked.at(keepBookmarksItem)) << c.name << ": unticked at every opening";
+        EXPECT_EQ(user.stepsLeft(), 0u) << c.name;
+        // The reopened dialog read the file again: the class the run made for Letter is gone.
+        EXPECT_EQ(sizeClassTable.count, 1) << c.name;
+    }
+}
+
+TEST_F(CommandLoop, TheDialogComesBackAfterARunThatStopped)
+{
+    // An output name that does not fit: the run stops with 0, before writing anything.
+    std::string label(45, 'L');
+    writeSizeTable("SIZE;" + label + ";290;300;205;215\r\n");
+    std::string deep = directory + "/" + std::string(220 - directory.size() - 6, 'd');
+    fs::create_directories(deep);
+    std::string source = deep + "/p.pdf";
+    writeSizedPdf(source, {a4Portrait});
+    ASSERT_TRUE(runViewerCommand(openView, source.data()));
+    RecordingUser user;
+    user.press("Split");
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    EXPECT_EQ(user.notes, std::vector<std::string>{"Output filename is too long!"});
+    EXPECT_TRUE(user.questions.empty());
+    EXPECT_EQ(user.modalShowings(), 2);
+    EXPECT_EQ(user.stepsLeft(), 0u);
+}
+
+TEST_F(CommandLoop, WithoutADocumentTheCommandEndsAfterTheNote)
+{
+    RecordingUser user;
+    user.press("Split");
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    EXPECT_EQ(user.notes, std::vector<std::string>{"Please load a pdf document first!"});
+    EXPECT_EQ(user.modalShowings(), 1);
+    EXPECT_EQ(user.stepsLeft(), 1u);
+}
+
+// Changes the size-table file while the dialog is up, as a person would in an editor.
+class EditingUser : public RecordingUser {
+public:
+    explicit EditingUser(std::function<void()> edit) : edit(std::move(edit)) {}
+    void dialogShown(const ADMDialogRec& dialog) override
+    {
+        RecordingUser::dialogShown(dialog);
+        edit();
+    }
+
+private:
+    std::function<void()> edit;
+};
+
+TEST_F(CommandLoop, ReloadReadsTheEditedFile)
+{
+    EditingUser user([this] { writeSizeTable("SIZE;Letter;275;285;210;220\nSIZE;A3;290;300;415;425\n"); });
+    user.press("<----- Re-Load");
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    EXPECT_EQ(user.notes, std::vector<std::string>{"Loaded OK"});
+    EXPECT_EQ(user.modalShowings(), 1) << "the dialog stays open";
+    EXPECT_EQ(user.stepsLeft(), 0u);
+    ASSERT_EQ(sizeClassTable.count, 2);
+    EXPECT_STREQ(sizeClassTable.rows[0].label, "Letter");
+    EXPECT_STREQ(sizeClassTable.rows[1].label, "A3");
+    EXPECT_EQ(sizeClassTable.rows[1].widthMax, 425);
+}
+
+TEST_F(CommandLoop, ReloadWithTheFileGoneKeepsTheRows)
+{
+    EditingUser user([this] { fs::remove(tablePath); });
+    user.press("<----- Re-Load");
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    EXPECT_TRUE(user.notes.empty());
+    EXPECT_EQ(user.stepsLeft(), 0u);
+    ASSERT_EQ(sizeClassTable.count, 1);
+    EXPECT_STREQ(sizeClassTable.rows[0].label, "A4");
+}
+
+TEST_F(CommandLoop, SetupPageSizesAndWebSiteAskTheOpener)
+{
+    RecordingUser user;
+    user.press("Setup Page Sizes");
+    user.press("WebSite");
+    user.press("&Cancel");
+    runSplitCommandAs(user);
+    EXPECT_EQ(opened(), (std::vector<std::string>{tablePath, webSiteAddress}));
+    EXPECT_EQ(user.modalShowings(), 1) << "both leave the dialog open";
+    EXPECT_EQ(user.stepsLeft(), 0u);
+    EXPECT_TRUE(user.notes.empty());
+}
+
+TEST_F(CommandLoop, WithoutTheDialogManagerTheCommandSaysSo)
+{
+    HostTableEntry offered = hostTables.entries[acroViewSweetPeaTable];
+    hostTables.entries[acroViewSweetPeaTable] = {nullptr, 0};
+    RecordingUser withoutTable;
+    runSplitCommandAs(withoutTable);
+    hostTables.entries[acroViewSweetPeaTable] = offered;
+
+    setSuiteOffered("ADM Dialog Suite", false);
+    admDialogSuite = nullptr;   // as at load: never acquired
+    RecordingUser withoutSuite;
+    runSplitCommandAs(withoutSuite);
+    setSuiteOffered("ADM Dialog Suite", true);
+
+    for (const RecordingUser* user : {&withoutTable, &withoutSuite}) {
+        EXPECT_EQ(user->notes, std::vector<std::string>{"The dialog manager is not available!"});
+        EXPECT_TRUE(user->sights.empty());
+    }
+    EXPECT_EQ(suiteHoldCount("ADM Item Suite"), 0);
+}
+
+}  // namespace

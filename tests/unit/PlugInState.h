@@ -1,0 +1,15 @@
+// The plug-in linked into a test keeps its process-wide state from test to
+// test; each test starts from the state loading leaves.
+#pragma once
+
+#include "Commands.h"
+#include "HostTables.h"
+
+inline void resetPlugInState()
+{
+    moduleHandle = nullptr;
+    extensionId = nullptr;
+    coreTable = nullptr;
+    hostTables = HostTables{};
+    toolButton = nullptr;
+}

@@ -1,0 +1,131 @@
+// What the users of the dialogs see: the terminal drawing of a dialog from its
+// template, and the progress window as one line.
+#include "DialogContext.h"
+#include "DialogFixtures.h"
+#include "DialogItems.h"
+#include "DialogManager.h"
+#include "HostTables.h"
+#include "ProgressLine.h"
+#include "TerminalScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Shows a dialog of the fixture module, lets `look` see it, and closes it.
+class LookingUser : public ScriptedUser {
+public:
+    explicit LookingUser(std::function<void(const ADMDialogRec&)> look)
+        : ScriptedUser(false, nullptr), look(std::move(look))
+    {
+    }
+    DialogAction nextAction(const ADMDialogRec& dialog) override
+    {
+        look(dialog);
+        return {DialogAction::closeWindow, 0};
+    }
+
+private:
+    std::function<void(const ADMDialogRec&)> look;
+};
+
+ASInt32 HOSTCALL optionsLikeThePlugIn(ADMDialogRef dialog)
+{
+    admDialogSuite->SetText(dialog, "Tobrinel v1.02");
+    admDialogSuite->SetDefaultItemID(dialog, splitItem);
+    return 0;
+}
+
+void lookAtOptionsDialog(std::function<void(const ADMDialogRec&)> look)
+{
+    connectDialogHost();
+    LookingUser user(std::move(look));
+    UserAtTheViewer atTheViewer(user);
+    openDialogContext();
+    admDialogSuite->Modal(dialogPluginRef, "ADBE:Test", optionsDialogTemplate, ADMModalDialogStyle,
+                          optionsLikeThePlugIn, nullptr, 0);
+    closeDialogContext();
+}
+
+struct CellCase {
+    const char* name;
+    size_t row;
+    size_t column;
+    const char* text;
+};
+
+TEST(TerminalScreen, ItemsStandAtTheirTemplatePlaces)
+{
+    Canvas canvas;
+    lookAtOptionsDialog([&](const ADMDialogRec& dialog) {
+        const_cast<ADMItemRec*>(findItem(dialog, keepBookmarksItem))->checked = true;
+        canvas = drawDialog(dialog, splitItem);
+    });
+    // 186 x 87 dialog units: 47 x 11 cells inside a frame of one cell.
+    ASSERT_EQ(canvas.cells.size(), 13u);
+    ASSERT_EQ(canvas.cells[0].size(), 49u);
+    // A cell is 4 units across and 8 down; the frame adds one cell.
+    const CellCase cases[] = {
+        {"title in the frame", 0, 2, " Tobrinel v1.02 "},
+        {"group box at 7,7", 1, 2, "+- Splitting Options -"},
+        {"Setup Page Sizes at 15,23", 3, 4, "[Setup Page Sizes]"},
+        {"Re-Load at 92,23, text to the left", 3, 24, "[<----- Re-Load  ]"},
+        {"ticked check box at 18,43", 6, 5, "[x] Keep bookmarks"},
+        {"group box bottom at 7,60", 8, 2, "+-----"},
+        {"WebSite at 7,66", 9, 2, "[  WebSite  ]"},
+        {"Split, the default item, at 67,66", 9, 17, "<   Split   >"},
+        {"&Cancel at 129,66", 9, 33, "[  Cancel   ]"},
+    };
+    for (const CellCase& c : cases)
+        EXPECT_EQ(canvas.rowText(c.row).substr(c.column, std::string(c.text).size()), c.text) << c.name;
+    for (size_t column = 0; column < canvas.cells[9].size(); ++column)
+        EXPECT_EQ(canvas.focus[9][column], column >= 17 && column < 30) << "focus on Split only, column " << column;
+}
+
+TEST(TerminalScreen, FocusIsDrawnInReverseVideo)
+{
+    std::string text;
+    lookAtOptionsDialog([&](const ADMDialogRec& dialog) { text = terminalText(drawDialog(dialog, cancelItem)); });
+    EXPECT_NE(text.find("\033[7m[  Cancel   ]\033[0m"), std::string::npos);
+}
+
+TEST(TerminalScreen, MnemonicMarksAreNotShown)
+{
+    EXPECT_EQ(shownText("&Cancel"), "Cancel");
+    EXPECT_EQ(shownText("Save && Quit"), "Save & Quit");
+    EXPECT_EQ(shownText("end&"), "end&");
+}
+
+TEST(ProgressLine, TheProgressWindowInReadingOrder)
+{
+    connectDialogHost();
+    openDialogContext();
+    ADMDialogRef window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", progressWindowTemplate,
+                                                 ADMFloatingDialogStyle, nullptr, nullptr, 0);
+    endDialogScope();
+    ASSERT_NE(window, nullptr);
+    admItemSuite->SetUnits(admDialogSuite->GetItem(window, pageCounterItem), 0);
+    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, pageCounterItem), 3);
+    admItemSuite->SetText(admDialogSuite->GetItem(window, sizeLabelItem), "8.26x11.69");
+    EXPECT_EQ(dialogLine(*window), "Extracting page: 3 8.26x11.69");
+
+    std::FILE* out = std::tmpfile();
+    ProgressLine line(out);
+    line.show(*window);
+    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, pageCounterItem), 4);
+    line.show(*window);
+    line.clear();
+    line.clear();
+    std::rewind(out);
+    char written[256] = {};
+    written[std::fread(written, 1, sizeof written - 1, out)] = '\0';
+    std::fclose(out);
+    EXPECT_STREQ(written, "\rExtracting page: 3 8.26x11.69\033[K\rExtracting page: 4 8.26x11.69\033[K\r\033[K");
+    admDialogSuite->Destroy(window);
+    releaseDialogSuites();
+}
+
+}  // namespace

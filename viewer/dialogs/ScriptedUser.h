@@ -1,0 +1,45 @@
+// A user who follows a script: each step presses an item, named by the text
+// that the dialog shows on it, or a key. Notes go to stderr and questions are
+// answered as told; modeless windows show on a progress line, when there is one.
+#pragma once
+
+#include "DialogUser.h"
+#include "FrontEnd.h"
+#include "ProgressLine.h"
+
+#include <deque>
+#include <string>
+
+class ScriptedUser : public DialogUser, public FrontEnd {
+public:
+    // A null progress line keeps modeless windows silent.
+    ScriptedUser(bool confirmAnswer, ProgressLine* progress) : answers(confirmAnswer), progress(progress) {}
+
+    void press(const std::string& itemText);
+    void pressEnter();
+    void pressEscape();
+    void closeWindow();
+    // Steps not yet taken.
+    size_t stepsLeft() const { return steps.size(); }
+
+    void dialogShown(const ADMDialogRec& dialog) override;
+    void dialogRedrawn(const ADMDialogRec& dialog) override;
+    void dialogClosed(const ADMDialogRec& dialog) override;
+    // The next step; a dialog that waits when the script is done is closed.
+    DialogAction nextAction(const ADMDialogRec& dialog) override;
+
+    void showNote(const char* message) override;
+    bool askConfirm(const char* question) override;
+
+private:
+    struct Step {
+        DialogAction::Kind kind;
+        std::string itemText;
+    };
+
+    void showOnProgressLine(const ADMDialogRec& dialog);
+
+    std::deque<Step> steps;
+    ScriptedFrontEnd answers;
+    ProgressLine* progress;
+};

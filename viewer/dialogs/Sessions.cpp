@@ -1,0 +1,100 @@
+#include "Sessions.h"
+
+#include "DialogManager.h"
+#include "ProgressLine.h"
+#include "ScriptedUser.h"
+#include "TerminalUser.h"
+
+#include <unistd.h>
+
+namespace {
+
+// The viewer sees a run only from outside: it starts when the Options dialog
+// is ended by its default item ("Split", or Enter), and it gave 1 when it
+// reached the question after its report. Every alert and dialog passes here
+// on its way to the user.
+class RunTally : public DialogUser, public FrontEnd {
+public:
+    RunTally(DialogUser& dialogs, FrontEnd& alerts) : dialogs(dialogs), alerts(alerts)
+    {
+        setDialogUser(this);
+        setFrontEnd(this);
+    }
+    ~RunTally() override
+    {
+        setDialogUser(nullptr);
+        setFrontEnd(nullptr);
+    }
+    RunTally(const RunTally&) = delete;
+    RunTally& operator=(const RunTally&) = delete;
+
+    int started = 0;
+    int completed = 0;
+
+    void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
+    void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
+    void dialogClosed(const ADMDialogRec& dialog) override
+    {
+        if (dialog.modal && dialog.endedBy != noItem && dialog.endedBy == dialog.defaultItem)
+            ++started;
+        dialogs.dialogClosed(dialog);
+    }
+    DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
+
+    void showNote(const char* message) override { alerts.showNote(message); }
+    bool askConfirm(const char* question) override
+    {
+        if (completed < started)
+            ++completed;
+        return alerts.askConfirm(question);
+    }
+
+private:
+    DialogUser& dialogs;
+    FrontEnd& alerts;
+};
+
+bool scriptedFile(const std::string& file, const SessionOptions& options, ProgressLine* progress,
+                  const ViewerSteps& viewer)
+{
+    if (!viewer.openFile(file))
+        return false;
+    ScriptedUser user(options.openReport, progress);
+    if (options.keepBookmarks)
+        user.press("Keep bookmarks");
+    user.press("Split");
+    user.press("&Cancel");
+    RunTally tally(user, user);
+    bool commandEnded = viewer.pressToolButton();
+    viewer.closeFile();
+    return commandEnded && tally.started == 1 && tally.completed == 1;
+}
+
+}  // namespace
+
+bool runScriptedSession(const std::vector<std::string>& files, const SessionOptions& options,
+                        const ViewerSteps& viewer)
+{
+    ProgressLine line(stderr);
+    ProgressLine* progress = !options.quiet && isatty(STDERR_FILENO) ? &line : nullptr;
+    bool allDone = true;
+    for (const std::string& file : files)
+        allDone = scriptedFile(file, options, progress, viewer) && allDone;
+    return allDone;
+}
+
+bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSteps& viewer)
+{
+    TerminalUser user;
+    RunTally tally(user, user);
+    bool allDone = true;
+    for (const std::string& file : files) {
+        if (!viewer.openFile(file)) {
+            allDone = false;
+            continue;
+        }
+        allDone = viewer.pressToolButton() && allDone;
+        viewer.closeFile();
+    }
+    return allDone && tally.completed == tally.started;
+}

@@ -1,0 +1,204 @@
+#include "TerminalUser.h"
+
+#include "DialogManager.h"
+#include "TerminalScreen.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+enum class Key { tab, backTab, space, enter, escape, yes, no, end, other };
+
+// After a lone Escape byte, a key sequence's next byte comes at once; a
+// person's next key does not.
+const int sequenceWaitMs = 50;
+
+bool nextByte(unsigned char& byte, int waitMs)
+{
+    if (waitMs >= 0) {
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, waitMs) <= 0)
+            return false;
+    }
+    return read(STDIN_FILENO, &byte, 1) == 1;
+}
+
+Key readKey()
+{
+    unsigned char byte;
+    if (!nextByte(byte, -1))
+        return Key::end;
+    switch (byte) {
+    case '\t':
+        return Key::tab;
+    case ' ':
+        return Key::space;
+    case '\r':
+    case '\n':
+        return Key::enter;
+    case 'y':
+    case 'Y':
+        return Key::yes;
+    case 'n':
+    case 'N':
+        return Key::no;
+    case 3:   // Ctrl-C
+    case 4:   // Ctrl-D
+        return Key::end;
+    case 0x1B:
+        break;
+    default:
+        return Key::other;
+    }
+    unsigned char next;
+    if (!nextByte(next, sequenceWaitMs))
+        return Key::escape;
+    unsigned char last = 0;
+    while (nextByte(last, sequenceWaitMs) && !(last >= 0x40 && last <= 0x7E)) {
+    }
+    if (next != '[' && next != 'O')
+        return Key::other;
+    // Shift-Tab, and the arrows as a second way to move the focus.
+    if (last == 'Z' || last == 'A' || last == 'D')
+        return Key::backTab;
+    if (last == 'B' || last == 'C')
+        return Key::tab;
+    return Key::other;
+}
+
+void write(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool focusable(const ADMItemRec& item)
+{
+    return item.shape.id != noItem && isTabStop(item.shape) && isVisible(item.shape) && isEnabled(item.shape);
+}
+
+}  // namespace
+
+bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+TerminalUser::TerminalUser() : restore(tcgetattr(STDIN_FILENO, &saved) == 0)
+{
+    if (restore) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    write("\033[?25l");   // no cursor over the dialogs
+}
+
+TerminalUser::~TerminalUser()
+{
+    write("\033[?25h\r\n");
+    if (restore)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+void TerminalUser::redraw(const std::string& prompt)
+{
+    std::string screen = "\033[H\033[2J";
+    for (const ADMDialogRec* dialog : shownDialogs()) {
+        auto focused = focus.find(dialog);
+        screen += terminalText(drawDialog(*dialog, focused != focus.end() ? focused->second : noItem)) + "\r\n";
+    }
+    if (!prompt.empty())
+        screen += prompt + "\r\n";
+    else if (!shownDialogs().empty() && shownDialogs().back()->modal)
+        screen += "Tab/Shift-Tab: move   Space: press   Enter: default   Escape: cancel\r\n";
+    write(screen);
+}
+
+void TerminalUser::moveFocus(const ADMDialogRec& dialog, int step)
+{
+    const auto count = static_cast<int>(dialog.items.size());
+    if (count == 0)
+        return;
+    int at = 0;
+    while (at < count && dialog.items[at]->shape.id != focus[&dialog])
+        ++at;
+    if (at == count)
+        at = step > 0 ? count - 1 : 0;
+    for (int tried = 0; tried < count; ++tried) {
+        at = (at + step + count) % count;
+        if (focusable(*dialog.items[at])) {
+            focus[&dialog] = dialog.items[at]->shape.id;
+            return;
+        }
+    }
+}
+
+void TerminalUser::dialogShown(const ADMDialogRec& dialog)
+{
+    if (dialog.modal) {
+        focus[&dialog] = noItem;
+        moveFocus(dialog, 1);
+    }
+    redraw("");
+}
+
+void TerminalUser::dialogRedrawn(const ADMDialogRec&) { redraw(""); }
+
+void TerminalUser::dialogClosed(const ADMDialogRec& dialog)
+{
+    focus.erase(&dialog);
+    redraw("");
+}
+
+DialogAction TerminalUser::nextAction(const ADMDialogRec& dialog)
+{
+    for (;;) {
+        redraw("");
+        switch (readKey()) {
+        case Key::tab:
+            moveFocus(dialog, 1);
+            break;
+        case Key::backTab:
+            moveFocus(dialog, -1);
+            break;
+        case Key::space:
+            if (focus[&dialog] != noItem)
+                return {DialogAction::pressItem, focus[&dialog]};
+            break;
+        case Key::enter:
+            return {DialogAction::pressEnter, 0};
+        case Key::escape:
+            return {DialogAction::pressEscape, 0};
+        case Key::end:
+            return {DialogAction::closeWindow, 0};
+        default:
+            break;
+        }
+    }
+}
+
+void TerminalUser::showNote(const char* message)
+{
+    redraw(std::string(message) + "   [Enter]");
+    for (;;) {
+        Key key = readKey();
+        if (key == Key::enter || key == Key::space || key == Key::escape || key == Key::end)
+            break;
+    }
+    redraw("");
+}
+
+bool TerminalUser::askConfirm(const char* question)
+{
+    redraw(std::string(question) + "   [y/n]");
+    for (;;) {
+        Key key = readKey();
+        if (key == Key::yes || key == Key::no || key == Key::escape || key == Key::end) {
+            redraw("");
+            return key == Key::yes;
+        }
+    }
+}
