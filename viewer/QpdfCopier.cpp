@@ -4,6 +4,22 @@
 
 namespace {
 
+// Gives a copied stream its data: the source stream's, as stored.
+class SourceStream : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit SourceStream(QPDFObjectHandle source) : source(source) {}
+
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
+        bool filtered = false;
+        if (!source.pipeStreamData(pipeline, &filtered, 0, qpdf_dl_none))
+            throw std::runtime_error("a copied stream cannot be read from its source");
+    }
+
+private:
+    QPDFObjectHandle source;
+};
+
 struct PendingCopy {
     QPDFObjectHandle source;
     QPDFObjectHandle copy;
@@ -30,12 +46,14 @@ QPDFObjectHandle copyDirect(PDDocRec& target, CopiedSource& from, QPDFObjectHand
 QPDFObjectHandle copyIndirect(PDDocRec& target, CopiedSource& from, QPDFObjectHandle object,
                               std::vector<PendingCopy>& pending)
 {
-    auto found = from.copies.find(object.getObjGen());
-    if (found != from.copies.end())
-        return found->second;
-    if (object.isNull() || isPageTreeNode(object))
+    auto [slot, first] = from.copies.try_emplace(object.getObjGen());
+    if (!first)
+        return slot->second;
+    if (object.isNull() || isPageTreeNode(object)) {
+        from.copies.erase(slot);
         return QPDFObjectHandle::newNull();
-    QPDFObjectHandle copy;
+    }
+    QPDFObjectHandle& copy = slot->second;
     if (object.isStream())
         copy = target.qpdf.newStream();
     else if (object.isDictionary())
@@ -44,7 +62,6 @@ QPDFObjectHandle copyIndirect(PDDocRec& target, CopiedSource& from, QPDFObjectHa
         copy = target.qpdf.makeIndirectObject(QPDFObjectHandle::newArray());
     else
         copy = target.qpdf.makeIndirectObject(copyScalar(object));
-    from.copies.emplace(object.getObjGen(), copy);
     if (object.isStream() || object.isDictionary() || object.isArray())
         pending.push_back({object, copy});
     return copy;
@@ -83,11 +100,8 @@ void fillStream(CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle co
     for (const auto& [key, value] : source.getDict().getDictAsMap())
         if (key != "/Length")   // the writer sets it from the data
             dict.replaceKey(key, copyDirect(target, from, value, pending));
-    if (!from.streams)
-        from.streams = std::make_shared<QpdfSourceStreams>();
-    from.streams->sourceOf.emplace(copy.getObjGen(), source);
     // Uninitialised filter and parameters keep those just copied.
-    copy.replaceStreamData(from.streams, QPDFObjectHandle(), QPDFObjectHandle());
+    copy.replaceStreamData(std::make_shared<SourceStream>(source), QPDFObjectHandle(), QPDFObjectHandle());
 }
 
 void fillPending(PDDocRec& target, CopiedSource& from, std::vector<PendingCopy>& pending)
@@ -108,20 +122,13 @@ void fillPending(PDDocRec& target, CopiedSource& from, std::vector<PendingCopy>&
 
 }  // namespace
 
-void QpdfSourceStreams::provideStreamData(QPDFObjGen const& copy, Pipeline* pipeline)
-{
-    bool filtered = false;
-    if (!sourceOf.at(copy).pipeStreamData(pipeline, &filtered, 0, qpdf_dl_none))
-        throw std::runtime_error("a copied stream cannot be read from its source");
-}
-
 QPDFObjectHandle copyPageObject(PDDocRec& target, CopiedSource& from, QPDFObjectHandle page)
 {
-    auto found = from.copies.find(page.getObjGen());
-    if (found != from.copies.end())
-        return found->second;
+    auto [slot, first] = from.copies.try_emplace(page.getObjGen());
+    if (!first)
+        return slot->second;
     QPDFObjectHandle copy = target.qpdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    from.copies.emplace(page.getObjGen(), copy);
+    slot->second = copy;
     std::vector<PendingCopy> pending;
     for (const auto& [key, value] : page.getDictAsMap())
         if (key != "/Parent" && key != "/Annots")

@@ -6,14 +6,6 @@
 
 #include "QpdfDocument.h"
 
-// Gives copied streams their data: the source stream's, as stored.
-class QpdfSourceStreams : public QPDFObjectHandle::StreamDataProvider {
-public:
-    void provideStreamData(QPDFObjGen const& copy, Pipeline* pipeline) override;
-
-    ObjGenMap<QPDFObjectHandle> sourceOf;   // copied stream -> source stream
-};
-
 // Copies the page with everything it refers to, less its parent and its
 // annotations, and gives the copy, which is in no page tree yet.
 QPDFObjectHandle copyPageObject(PDDocRec& target, CopiedSource& from, QPDFObjectHandle page);

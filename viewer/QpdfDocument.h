@@ -38,7 +38,6 @@ using ObjGenMap = std::unordered_map<QPDFObjGen, Value, ObjGenHash>;
 
 struct NamedDestinations;
 struct OutlineIndex;
-class QpdfSourceStreams;
 
 // A copied link annotation whose destination is set again on every save,
 // when the pages it may point at are known.
@@ -53,7 +52,6 @@ struct CopiedSource {
     // Every source object copied here, by its source number; a page only once
     // it was copied as a page (a mere reference to a page is not followed).
     ObjGenMap<QPDFObjectHandle> copies;
-    std::shared_ptr<QpdfSourceStreams> streams;
     std::vector<LinkCopy> links;
     ObjGenMap<size_t> outlineEntryOfItem;        // bookmark made here -> source outline entry
     std::unordered_map<size_t, QPDFObjectHandle> outlineItems;   // the other way round
