@@ -1,6 +1,7 @@
 #include "OutlineMerge.h"
 
 #include "OutlineIndex.h"
+#include "QpdfCopier.h"
 
 #include <unordered_set>
 
@@ -114,15 +115,14 @@ void mergeBookmarks(PDDocRec& target, CopiedSource& from, QPDFObjGen sourcePage)
         bringBookmark(target, from, index, entry);
 }
 
-void pointBookmarks(CopiedSource& from, const ObjGenMap<QPDFObjectHandle>& copies)
+void pointBookmarks(CopiedSource& from)
 {
     if (from.outlineItems.empty())
         return;
     const OutlineIndex& index = outlineOf(*from.source);
     for (auto& [entry, item] : from.outlineItems) {
         const Destination& destination = index.entries[entry].destination;
-        auto copy = copies.find(destination.page);
-        pointAt(item, copy != copies.end() ? copy->second : QPDFObjectHandle::newNull(), destination);
+        pointAt(item, copyOfPage(from, destination.page), destination);
     }
 }
 

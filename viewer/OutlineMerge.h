@@ -10,7 +10,7 @@ void mergeBookmarks(PDDocRec& target, CopiedSource& from, QPDFObjGen sourcePage)
 
 // Before a save: every bookmark brought in from `from` points at the copy of
 // its page in the target, or nowhere when that page is not there.
-void pointBookmarks(CopiedSource& from, const ObjGenMap<QPDFObjectHandle>& copies);
+void pointBookmarks(CopiedSource& from);
 
 // Before a save: sets the /Count of the target's outline items from the tree.
 void countBookmarks(PDDocRec& target);

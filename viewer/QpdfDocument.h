@@ -48,8 +48,10 @@ struct LinkCopy {
 
 // What a document holds of the pages copied into it from one source document.
 struct CopiedSource {
-    std::shared_ptr<PDDocRec> source;   // keeps its mapping alive for lazily read streams
-    std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> pages;   // source page, its copy here
+    std::shared_ptr<PDDocRec> source;   // copied streams are read from it when written
+    // Every source object copied here, by its source number; a page only once
+    // it was copied as a page (a mere reference to a page is not followed).
+    ObjGenMap<QPDFObjectHandle> copies;
     std::vector<LinkCopy> links;
     ObjGenMap<size_t> outlineEntryOfItem;        // bookmark made here -> source outline entry
     std::unordered_map<size_t, QPDFObjectHandle> outlineItems;   // the other way round

@@ -1,6 +1,7 @@
 #include "QpdfInsert.h"
 
 #include "OutlineMerge.h"
+#include "QpdfCopier.h"
 #include "QpdfLinks.h"
 #include "QpdfPages.h"
 
@@ -11,6 +12,8 @@ CopiedSource& copiedSourceFor(PDDocRec& target, const std::shared_ptr<PDDocRec>&
     for (CopiedSource& from : target.copiedSources)
         if (from.source == source)
             return from;
+    // Pages then carry what they inherit from the page tree, as copies must.
+    source->qpdf.pushInheritedAttributesToPage();
     target.copiedSources.emplace_back();
     target.copiedSources.back().source = source;
     return target.copiedSources.back();
@@ -22,19 +25,29 @@ bool hasAnnotations(QPDFObjectHandle page)
     return annotations.isArray() && annotations.getArrayNItems() > 0;
 }
 
+// The annotation copies name the page they are on: the copy. Copying them
+// cannot follow their /P to a page, which leaves it null.
+void pointAnnotationsAtPage(QPDFObjectHandle copy)
+{
+    for (QPDFObjectHandle annotation : copy.getKey("/Annots").aitems())
+        if (annotation.isDictionary())
+            annotation.replaceKey("/P", copy);
+}
+
 }  // namespace
 
 void insertPage(PDDocRec& target, const std::shared_ptr<PDDocRec>& source, ASInt32 index, bool bookmarks)
 {
     QPDFObjectHandle page = pageAt(*source, index);
-    target.qpdf.addPage(page, false);
-    QPDFObjectHandle copy = target.pages->back();
     CopiedSource& from = copiedSourceFor(target, source);
-    from.pages.emplace_back(page.getObjGen(), copy);
+    target.qpdf.addPage(copyPageObject(target, from, page), false);
+    // A page inserted twice is a new shallow copy the second time.
+    QPDFObjectHandle copy = target.pages->back();
     if (hasAnnotations(page)) {
         // The copy gets annotations of its own and form fields that the
         // target's form knows; plain pages stay cheap.
         formsOf(target).fixCopiedAnnotations(copy, page, formsOf(*source));
+        pointAnnotationsAtPage(copy);
         rememberLinks(from, page, copy);
     }
     if (bookmarks)

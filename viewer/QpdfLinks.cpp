@@ -1,5 +1,6 @@
 #include "QpdfLinks.h"
 
+#include "QpdfCopier.h"
 #include "QpdfDestinations.h"
 
 namespace {
@@ -29,11 +30,10 @@ void rememberLinks(CopiedSource& from, QPDFObjectHandle sourcePage, QPDFObjectHa
     }
 }
 
-void pointLinks(CopiedSource& from, const ObjGenMap<QPDFObjectHandle>& copies)
+void pointLinks(CopiedSource& from)
 {
     for (const LinkCopy& link : from.links) {
         Destination destination = destinationOf(*from.source, link.source);
-        auto copy = copies.find(destination.page);
-        pointAt(link.copy, copy != copies.end() ? copy->second : QPDFObjectHandle::newNull(), destination);
+        pointAt(link.copy, copyOfPage(from, destination.page), destination);
     }
 }

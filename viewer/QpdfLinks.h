@@ -11,4 +11,4 @@ void rememberLinks(CopiedSource& from, QPDFObjectHandle sourcePage, QPDFObjectHa
 
 // Before a save: every remembered link leads to the copy of its destination
 // page in this output, or nowhere when that page is not in it.
-void pointLinks(CopiedSource& from, const ObjGenMap<QPDFObjectHandle>& copies);
+void pointLinks(CopiedSource& from);

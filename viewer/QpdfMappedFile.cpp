@@ -20,24 +20,30 @@ QpdfMappedFile::QpdfMappedFile(const char* path) : bytes(noBytes), length(0)
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         failWith(errno);
-    struct stat status;
-    int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : S_ISREG(status.st_mode) ? 0 : EINVAL;
-    if (error != 0) {
-        close(fd);
+    int error = mapRegularFile(fd);
+    close(fd);
+    if (error != 0)
         failWith(error);
-    }
+}
+
+int QpdfMappedFile::mapRegularFile(int fd)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if (!S_ISREG(status.st_mode))
+        return EINVAL;
+    if (status.st_size == 0)
+        return 0;
+    // Private and read-only: nothing done to the document ever reaches the file.
+    void* mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED)
+        return errno;
+    bytes = static_cast<const char*>(mapped);
     length = static_cast<size_t>(status.st_size);
-    if (length > 0) {
-        // Private and read-only: nothing done to the document ever reaches the file.
-        void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-        error = errno;
-        close(fd);
-        if (mapped == MAP_FAILED)
-            failWith(error);
-        bytes = static_cast<const char*>(mapped);
-    } else {
-        close(fd);
-    }
+    return 0;
 }
 
 QpdfMappedFile::~QpdfMappedFile()

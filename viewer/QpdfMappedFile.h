@@ -17,6 +17,9 @@ public:
     size_t size() const { return length; }
 
 private:
+    // Maps the regular file open as fd; gives 0 or the error.
+    int mapRegularFile(int fd);
+
     const char* bytes;
     size_t length;
 };

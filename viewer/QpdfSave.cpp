@@ -3,6 +3,7 @@
 #include "OutlineMerge.h"
 #include "QpdfLinks.h"
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,49 +43,89 @@ mode_t modeFor(const char* path)
     return 0666 & ~mask;
 }
 
+// Writes what the writer gives to a file descriptor in large blocks and
+// keeps the first failure of any write. libqpdf's own file output does not see
+// a full disk when the last bytes are flushed, and it finishes pipelines from
+// destructors, where nothing may be thrown: the failure is thrown by
+// `confirmWritten`, once the writer is done.
+class FileSink : public Pipeline {
+public:
+    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd(fd) { buffer.reserve(writeBufferSize); }
+
+    void write(unsigned char const* data, size_t length) override
+    {
+        if (buffer.size() + length > writeBufferSize)
+            flush();
+        if (length >= writeBufferSize)
+            writeAll(data, length);
+        else
+            buffer.insert(buffer.end(), data, data + length);
+    }
+    void finish() override { flush(); }
+
+    // Throws when any byte did not reach the file.
+    void confirmWritten()
+    {
+        flush();
+        if (error != 0)
+            failWith(error);
+    }
+
+private:
+    void flush()
+    {
+        writeAll(buffer.data(), buffer.size());
+        buffer.clear();
+    }
+    void writeAll(const unsigned char* data, size_t length)
+    {
+        while (length > 0 && error == 0) {
+            ssize_t done = ::write(fd, data, length);
+            if (done < 0 && errno != EINTR)
+                error = errno;
+            if (done > 0) {
+                data += done;
+                length -= static_cast<size_t>(done);
+            }
+        }
+    }
+
+    int fd;
+    std::vector<unsigned char> buffer;
+    int error = 0;
+};
+
 // A file beside the target that takes the target's place only once all of it
-// is written; otherwise it goes away.
+// is written and closed; otherwise it goes away.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const char* target) : target(target)
     {
         std::filesystem::path place(target);
         name = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
-        int fd = mkstemp(name.data());
+        fd = mkstemp(name.data());
         if (fd < 0)
             failWith(errno);
-        stream = fdopen(fd, "wb");
-        if (stream == nullptr) {
-            int error = errno;
-            close(fd);
-            unlink(name.c_str());
-            failWith(error);
-        }
-        setvbuf(stream, nullptr, _IOFBF, writeBufferSize);
     }
     ~TemporaryFile()
     {
-        if (stream != nullptr)
-            std::fclose(stream);
+        if (fd >= 0)
+            close(fd);
         if (!renamed)
             unlink(name.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    FILE* file() { return stream; }
+    int descriptor() const { return fd; }
 
-    // libqpdf does not see a full disk at its last writes: the flush and the
-    // close tell.
     void replaceTarget(mode_t mode)
     {
-        if (std::fflush(stream) != 0 || std::ferror(stream))
-            failWith(errno != 0 ? errno : EIO);
-        if (fchmod(fileno(stream), mode) != 0)
+        if (fchmod(fd, mode) != 0)
             failWith(errno);
-        FILE* closing = stream;
-        stream = nullptr;
-        if (std::fclose(closing) != 0)
+        int closing = fd;
+        fd = -1;
+        if (close(closing) != 0)
             failWith(errno);
         if (std::rename(name.c_str(), target.c_str()) != 0)
             failWith(errno);
@@ -93,7 +135,7 @@ public:
 private:
     std::string target;
     std::string name;
-    FILE* stream = nullptr;
+    int fd = -1;
     bool renamed = false;
 };
 
@@ -102,13 +144,8 @@ void settleCopies(PDDocRec& doc)
 {
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
-        if (from.links.empty() && from.outlineItems.empty())
-            continue;
-        ObjGenMap<QPDFObjectHandle> copies;
-        for (const auto& [page, copy] : from.pages)
-            copies.emplace(page, copy);
-        pointLinks(from, copies);
-        pointBookmarks(from, copies);
+        pointLinks(from);
+        pointBookmarks(from);
         anyBookmarks = anyBookmarks || !from.outlineItems.empty();
     }
     if (anyBookmarks)
@@ -132,14 +169,16 @@ void writeDocument(PDDocRec& doc, const char* path)
     mode_t mode = modeFor(path);
     settleCopies(doc);
     TemporaryFile temporary(path);
+    FileSink sink(temporary.descriptor());
     QPDFWriter writer(doc.qpdf);
-    writer.setOutputFile(path, temporary.file(), false);
+    writer.setOutputPipeline(&sink);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_disable);
     // The same document always gives the same bytes.
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newestVersion(doc));
     writer.write();
+    sink.confirmWritten();
     temporary.replaceTarget(mode);
 }
 

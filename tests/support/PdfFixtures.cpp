@@ -8,10 +8,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -350,14 +351,19 @@ void readOutline(Reader& reader)
         reader.problem("the outline root has a wrong /Count");
 }
 
-void readLinks(Reader& reader, Handle page)
+void readAnnotations(Reader& reader, Handle page)
 {
     Handle annotations = page.getKey("/Annots");
     if (!annotations.isArray())
         return;
+    int marker = reader.markerOfPage(page);
     for (Handle annotation : annotations.aitems()) {
-        if (annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Link"))
-            reader.contents.links.push_back({reader.markerOfPage(page), destinationMarker(reader, annotation)});
+        if (!annotation.isDictionary())
+            continue;
+        if (annotation.getKey("/P").getObjGen() != page.getObjGen())
+            reader.problem("an annotation on page " + std::to_string(marker) + " does not name its page in /P");
+        if (annotation.getKey("/Subtype").isNameAndEquals("/Link"))
+            reader.contents.links.push_back({marker, destinationMarker(reader, annotation)});
     }
 }
 
@@ -441,7 +447,7 @@ PdfContents readPdf(const std::string& path, const std::string& password)
     }
     readOutline(reader);
     for (Handle page : pages)
-        readLinks(reader, page);
+        readAnnotations(reader, page);
     readFields(reader);
     for (const QPDFExc& warning : reader.pdf.getWarnings())
         reader.problem(warning.what());

@@ -65,14 +65,16 @@ void writePdf(const std::string& path, const PdfRecipe& recipe);
 void writeDamagedPdf(const std::string& path);
 
 struct PdfContents {
-    std::vector<int> markers;                // per page; 0 when a page has none
+    std::vector<int> markers;                // per page, so its size is the page count; 0: none
     std::vector<std::vector<double>> boxes;  // effective media box per page as stored; empty: none
     std::vector<Bookmark> outline;
     std::vector<PageLink> links;             // in page order, then annotation order
     std::vector<FormField> fields;           // per widget on a page, in page order
     // What is wrong in the file: libqpdf warnings, outline items whose
-    // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree, and
-    // widgets whose field is not reachable from /AcroForm /Fields.
+    // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree,
+    // annotations whose /P does not name their page (every annotation that
+    // a recipe makes has one), and widgets whose field is not
+    // reachable from /AcroForm /Fields.
     std::vector<std::string> problems;
 };
 

@@ -3,7 +3,9 @@
 #include "ViewerCalls.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -73,6 +75,19 @@ TEST(InsertPages, PagesArriveInTheOrderInsertedWithoutOutline)
     EXPECT_EQ(out.boxes[1], (std::vector<double>{0, 0, 595, 842}));
     EXPECT_TRUE(out.outline.empty());
     EXPECT_TRUE(out.problems.empty()) << out.problems.front();
+}
+
+TEST(InsertPages, WhatPagesShareIsCopiedOncePerOutput)
+{
+    Source source(pages(4));
+    ASSERT_NE(source.doc, nullptr);
+    source.split({3, 1, 2}, 0, "out");
+    QPDF out;
+    out.processFile((source.folder + "/out.pdf").c_str());
+    std::set<QPDFObjGen> fonts;
+    for (QPDFObjectHandle page : out.getAllPages())
+        fonts.insert(page.getKey("/Resources").getKey("/Font").getKey("/F1").getObjGen());
+    EXPECT_EQ(fonts.size(), 1u);
 }
 
 TEST(InsertPages, PagesKeepTheBoxTheyInherited)

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,12 +103,18 @@ TEST(Save, ASaveThatCannotBeDoneLeavesEverythingAsItWas)
     std::ofstream(folder + "/read-only.pdf") << "old contents";
     fs::permissions(folder + "/read-only.pdf", fs::perms::owner_read);
     fs::create_directory(folder + "/a folder.pdf");
-    const Refusal refusals[] = {
+    std::vector<Refusal> refusals = {
         {"missing folder", folder + "/missing/out.pdf", "No such file or directory"},
         {"folder is a file", folder + "/plain file/out.pdf", "Not a directory"},
         {"target is a folder", folder + "/a folder.pdf", "Is a directory"},
         {"read-only target", folder + "/read-only.pdf", "the file is read-only"},
     };
+    // Folder permissions do not hold back the superuser.
+    if (geteuid() != 0) {
+        fs::create_directory(folder + "/locked");
+        fs::permissions(folder + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+        refusals.push_back({"unwritable folder", folder + "/locked/out.pdf", "Permission denied"});
+    }
     std::vector<std::string> before = filesIn(folder);
     for (const Refusal& row : refusals)
         EXPECT_EQ(saveAs(copied.target, row.path, row.flags), "Cannot save " + row.path + ": " + row.reason)

@@ -1,0 +1,202 @@
+// make_bench_pdf OUT.pdf PAGES [plain]: a mixed-size PDF for timing the
+// split, made with libqpdf. Pages of five sizes in a fixed pseudo-random mix,
+// each with text of its own, fonts and images shared by all pages, a
+// two-level page tree, and bookmarks: a chapter per 1000 pages, a section per
+// 10. Streams are compressed, as most producers write them; with "plain" they
+// are not, as simple producers write them, and pages carry less text, so that
+// files of both kinds are about the same size.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+const int pagesPerNode = 100;
+const int pagesPerSection = 10;
+const int pagesPerChapter = 1000;
+// Lines of text per page, for files of about 630 bytes a page.
+const int compressedLines = 11;
+const int plainLines = 4;
+
+struct Size {
+    int width;
+    int height;
+    int weight;   // in twentieths of the pages
+};
+
+const Size sizes[] = {{595, 842, 12}, {612, 792, 4}, {842, 1191, 2}, {612, 1008, 1}, {842, 595, 1}};
+
+const char* const words[] = {"split", "page", "size", "class", "viewer", "document", "report", "outline",
+                             "letter", "legal", "margin", "column", "table", "figure", "note", "index"};
+
+unsigned nextRandom(unsigned& state)
+{
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+}
+
+const Size& sizeOfPage(unsigned& state)
+{
+    int pick = static_cast<int>(nextRandom(state) % 20);
+    for (const Size& size : sizes) {
+        if (pick < size.weight)
+            return size;
+        pick -= size.weight;
+    }
+    return sizes[0];
+}
+
+Handle makeImage(QPDF& pdf, int side, int seed)
+{
+    std::string pixels;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            pixels += static_cast<char>((x * seed) & 0xff);
+            pixels += static_cast<char>((y * 3 + seed) & 0xff);
+            pixels += static_cast<char>(((x ^ y) + seed) & 0xff);
+        }
+    Handle image = pdf.newStream(pixels);
+    Handle dict = image.getDict();
+    dict.replaceKey("/Type", Handle::newName("/XObject"));
+    dict.replaceKey("/Subtype", Handle::newName("/Image"));
+    dict.replaceKey("/Width", Handle::newInteger(side));
+    dict.replaceKey("/Height", Handle::newInteger(side));
+    dict.replaceKey("/ColorSpace", Handle::newName("/DeviceRGB"));
+    dict.replaceKey("/BitsPerComponent", Handle::newInteger(8));
+    return image;
+}
+
+std::string pageText(int number, const Size& size, int lines, unsigned& state)
+{
+    std::string text = "BT /F1 18 Tf 72 " + std::to_string(size.height - 72) + " Td (Page " +
+                       std::to_string(number) + ") Tj ET\nBT /F2 10 Tf 72 " + std::to_string(size.height - 110) +
+                       " Td 12 TL\n";
+    for (int line = 0; line < lines; ++line) {
+        text += "(";
+        for (int word = 0; word < 7; ++word)
+            text += std::string(words[nextRandom(state) % 16]) + " ";
+        text += std::to_string(nextRandom(state)) + ") '\n";
+    }
+    text += "ET\nq 120 0 0 90 72 72 cm /Im" + std::to_string(number % 3) + " Do Q\n";
+    return text;
+}
+
+Handle makePage(QPDF& pdf, int number, int lines, unsigned& state, Handle fonts, const std::vector<Handle>& images)
+{
+    const Size& size = sizeOfPage(state);
+    Handle page = Handle::parse("<< /Type /Page >>");
+    page.replaceKey("/MediaBox", Handle::parse("[0 0 " + std::to_string(size.width) + " " +
+                                               std::to_string(size.height) + "]"));
+    Handle xobjects = Handle::newDictionary();
+    xobjects.replaceKey("/Im" + std::to_string(number % 3), images[static_cast<size_t>(number % 3)]);
+    Handle resources = Handle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", pdf.newStream(pageText(number, size, lines, state)));
+    return pdf.makeIndirectObject(page);
+}
+
+Handle makePagesNode(QPDF& pdf, const std::vector<Handle>& kids, int count)
+{
+    Handle node = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages >>"));
+    node.replaceKey("/Kids", Handle::newArray(kids));
+    node.replaceKey("/Count", Handle::newInteger(count));
+    for (Handle kid : kids)
+        kid.replaceKey("/Parent", node);
+    return node;
+}
+
+void appendChild(Handle parent, Handle item)
+{
+    item.replaceKey("/Parent", parent);
+    Handle last = parent.getKey("/Last");
+    if (last.isDictionary()) {
+        last.replaceKey("/Next", item);
+        item.replaceKey("/Prev", last);
+    } else {
+        parent.replaceKey("/First", item);
+    }
+    parent.replaceKey("/Last", item);
+}
+
+Handle makeBookmark(QPDF& pdf, const std::string& title, Handle page)
+{
+    Handle item = pdf.makeIndirectObject(Handle::newDictionary());
+    item.replaceKey("/Title", Handle::newString(title));
+    Handle dest = Handle::parse("[null /Fit]");
+    dest.setArrayItem(0, page);
+    item.replaceKey("/Dest", dest);
+    return item;
+}
+
+void addOutline(QPDF& pdf, const std::vector<Handle>& pages)
+{
+    Handle outlines = pdf.makeIndirectObject(Handle::parse("<< /Type /Outlines >>"));
+    Handle chapter;
+    int chapterItems = 0;
+    int items = 0;
+    for (size_t i = 0; i < pages.size(); i += pagesPerSection) {
+        if (i % pagesPerChapter == 0) {
+            if (chapter.isInitialized())
+                chapter.replaceKey("/Count", Handle::newInteger(-chapterItems));
+            chapter = makeBookmark(pdf, "Chapter " + std::to_string(i / pagesPerChapter + 1), pages[i]);
+            appendChild(outlines, chapter);
+            chapterItems = 0;
+            ++items;
+        }
+        appendChild(chapter, makeBookmark(pdf, "Section " + std::to_string(i / pagesPerSection + 1), pages[i]));
+        ++chapterItems;
+    }
+    if (chapter.isInitialized())
+        chapter.replaceKey("/Count", Handle::newInteger(-chapterItems));
+    outlines.replaceKey("/Count", Handle::newInteger(items));
+    pdf.getRoot().replaceKey("/Outlines", outlines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool plain = argc == 4 && std::string(argv[3]) == "plain";
+    if (argc < 3 || argc > 4 || (argc == 4 && !plain) || std::atoi(argv[2]) < 1) {
+        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain]\n");
+        return 2;
+    }
+    int pageCount = std::atoi(argv[2]);
+    int lines = plain ? plainLines : compressedLines;
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle fonts = Handle::newDictionary();
+    fonts.replaceKey("/F1", pdf.makeIndirectObject(Handle::parse(
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>")));
+    fonts.replaceKey("/F2", pdf.makeIndirectObject(Handle::parse(
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>")));
+    fonts = pdf.makeIndirectObject(fonts);
+    std::vector<Handle> images{makeImage(pdf, 96, 3), makeImage(pdf, 128, 7), makeImage(pdf, 160, 11)};
+
+    unsigned state = 20240501u;
+    std::vector<Handle> pages;
+    std::vector<Handle> nodes;
+    for (int number = 1; number <= pageCount; ++number)
+        pages.push_back(makePage(pdf, number, lines, state, fonts, images));
+    for (size_t first = 0; first < pages.size(); first += pagesPerNode) {
+        size_t end = std::min(pages.size(), first + pagesPerNode);
+        std::vector<Handle> group(pages.begin() + static_cast<long>(first), pages.begin() + static_cast<long>(end));
+        nodes.push_back(makePagesNode(pdf, group, static_cast<int>(group.size())));
+    }
+    pdf.getRoot().replaceKey("/Pages", makePagesNode(pdf, nodes, pageCount));
+    addOutline(pdf, pages);
+
+    QPDFWriter writer(pdf, argv[1]);
+    writer.setStaticID(true);
+    writer.setCompressStreams(!plain);
+    writer.write();
+    return 0;
+}
