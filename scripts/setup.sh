@@ -30,7 +30,7 @@ install_missing() {
 
 # windres preprocesses the resource script with the MinGW C compiler.
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
-  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time
 
 configure=()
 if $windows; then
