@@ -5,6 +5,8 @@
 // 10. Streams are compressed, as most producers write them; with "plain" they
 // are not, as simple producers write them, and pages carry less text, so that
 // files of both kinds are about the same size.
+#include "PdfTree.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -103,29 +105,6 @@ Handle makePage(QPDF& pdf, int number, int lines, unsigned& state, Handle fonts,
     return pdf.makeIndirectObject(page);
 }
 
-Handle makePagesNode(QPDF& pdf, const std::vector<Handle>& kids, int count)
-{
-    Handle node = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages >>"));
-    node.replaceKey("/Kids", Handle::newArray(kids));
-    node.replaceKey("/Count", Handle::newInteger(count));
-    for (Handle kid : kids)
-        kid.replaceKey("/Parent", node);
-    return node;
-}
-
-void appendChild(Handle parent, Handle item)
-{
-    item.replaceKey("/Parent", parent);
-    Handle last = parent.getKey("/Last");
-    if (last.isDictionary()) {
-        last.replaceKey("/Next", item);
-        item.replaceKey("/Prev", last);
-    } else {
-        parent.replaceKey("/First", item);
-    }
-    parent.replaceKey("/Last", item);
-}
-
 Handle makeBookmark(QPDF& pdf, const std::string& title, Handle page)
 {
     Handle item = pdf.makeIndirectObject(Handle::newDictionary());
@@ -147,11 +126,11 @@ void addOutline(QPDF& pdf, const std::vector<Handle>& pages)
             if (chapter.isInitialized())
                 chapter.replaceKey("/Count", Handle::newInteger(-chapterItems));
             chapter = makeBookmark(pdf, "Chapter " + std::to_string(i / pagesPerChapter + 1), pages[i]);
-            appendChild(outlines, chapter);
+            appendOutlineChild(outlines, chapter);
             chapterItems = 0;
             ++items;
         }
-        appendChild(chapter, makeBookmark(pdf, "Section " + std::to_string(i / pagesPerSection + 1), pages[i]));
+        appendOutlineChild(chapter, makeBookmark(pdf, "Section " + std::to_string(i / pagesPerSection + 1), pages[i]));
         ++chapterItems;
     }
     if (chapter.isInitialized())

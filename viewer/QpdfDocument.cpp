@@ -18,6 +18,21 @@ std::unordered_map<PDDoc, std::shared_ptr<PDDocRec>>& openDocuments()
     return documents;
 }
 
+// Freeing a large document's objects takes about as long as copying them did.
+// Closed documents wait here until the next document is opened, and those
+// closed last go with the process: the list itself is never destroyed.
+std::vector<std::shared_ptr<PDDocRec>>& closedDocuments()
+{
+    static auto* closed = new std::vector<std::shared_ptr<PDDocRec>>;
+    return *closed;
+}
+
+void retire(std::unordered_map<PDDoc, std::shared_ptr<PDDocRec>>::iterator found)
+{
+    closedDocuments().push_back(std::move(found->second));
+    openDocuments().erase(found);
+}
+
 PDDoc registerDocument(std::shared_ptr<PDDocRec> doc)
 {
     PDDoc handle = doc.get();
@@ -49,6 +64,7 @@ PDDocRec::~PDDocRec() = default;
 
 PDDoc openDocument(const char* path)
 {
+    closedDocuments().clear();
     try {
         auto doc = std::make_shared<PDDocRec>();
         doc->file = std::make_unique<ASFileRec>(ASFileRec{std::filesystem::absolute(path).string()});
@@ -85,7 +101,7 @@ void closeDocument(PDDoc doc)
     if (found->second->holds > 0)
         found->second->closing = true;
     else
-        openDocuments().erase(found);
+        retire(found);
 }
 
 void holdDocument(PDDoc doc) { ++openedDocument(doc).holds; }
@@ -96,7 +112,7 @@ void releaseDocument(PDDoc doc)
     if (document.holds == 0)
         throw std::runtime_error("The document is not held");
     if (--document.holds == 0 && document.closing)
-        openDocuments().erase(doc);
+        retire(openDocuments().find(doc));
 }
 
 const std::shared_ptr<PDDocRec>& sharedDocument(PDDoc doc)

@@ -1,4 +1,5 @@
 #include "PdfFixtures.h"
+#include "PdfTree.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Pl_String.hh>
@@ -56,16 +57,6 @@ Handle makePage(QPDF& pdf, const PdfRecipe& recipe, size_t index, Handle font)
     return pdf.makeIndirectObject(page);
 }
 
-Handle makePagesNode(QPDF& pdf, const std::vector<Handle>& kids, int count)
-{
-    Handle node = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages >>"));
-    node.replaceKey("/Kids", Handle::newArray(kids));
-    node.replaceKey("/Count", Handle::newInteger(count));
-    for (Handle kid : kids)
-        kid.replaceKey("/Parent", node);
-    return node;
-}
-
 Handle makePageTree(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pages)
 {
     int total = static_cast<int>(pages.size());
@@ -97,25 +88,16 @@ Handle explicitDestination(const std::vector<Handle>& pages, int page, const cha
 int addBookmarks(QPDF& pdf, Handle parent, const std::vector<Bookmark>& items, const std::vector<Handle>& pages)
 {
     int count = 0;
-    Handle previous;
     for (const Bookmark& bookmark : items) {
         Handle item = pdf.makeIndirectObject(Handle::newDictionary());
         item.replaceKey("/Title", Handle::newUnicodeString(bookmark.title));
-        item.replaceKey("/Parent", parent);
         if (bookmark.page > 0)
             item.replaceKey("/Dest", explicitDestination(pages, bookmark.page, "/XYZ null null null"));
-        if (previous.isInitialized()) {
-            previous.replaceKey("/Next", item);
-            item.replaceKey("/Prev", previous);
-        } else {
-            parent.replaceKey("/First", item);
-        }
-        parent.replaceKey("/Last", item);
+        appendOutlineChild(parent, item);
         int below = addBookmarks(pdf, item, bookmark.kids, pages);
         if (below > 0)
             item.replaceKey("/Count", Handle::newInteger(below));
         count += 1 + below;
-        previous = item;
     }
     return count;
 }
