@@ -115,11 +115,11 @@ TEST(DialogTemplate, EveryCutOffTemplateIsRefused)
 // Hand-made templates: a DLGTEMPLATE header without font, then what each case adds.
 std::vector<unsigned char> header(uint16_t itemCount)
 {
-    std::vector<unsigned char> bytes(18, 0);
+    // 18 bytes of header, then no menu and the default class (two zero words).
+    std::vector<unsigned char> bytes(22, 0);
     bytes[3] = 0x80;   // WS_POPUP; no font
     bytes[8] = static_cast<unsigned char>(itemCount);
     bytes[9] = static_cast<unsigned char>(itemCount >> 8);
-    bytes.insert(bytes.end(), {0, 0, 0, 0});   // no menu, default class
     return bytes;
 }
 
