@@ -4,6 +4,7 @@
 #include "Documents.h"
 #include "HostErrors.h"
 #include "OptionsDialog.h"
+#include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,40 +26,16 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string errors;
-};
-
 // Runs the command in `directory` without a terminal, as a script or CI would.
-ProgramRun runProgram(const std::string& directory, std::vector<std::string> arguments)
+ProgramResult runTobrinel(const std::string& directory, const std::vector<std::string>& arguments)
 {
-    arguments.insert(arguments.begin(), TOBRINEL_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::string errorsPath = directory + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t child;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {-1, "cannot start " TOBRINEL_PROGRAM};
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::ifstream errors(errorsPath);
-    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    fs::remove(errorsPath);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    std::vector<std::string> argv{TOBRINEL_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ProgramOptions options;
+    options.workingFolder = directory;
+    return runProgram(argv, options);
 }
 
 // What the tests compare of an output: its pages' boxes and its bookmarks' titles.
@@ -160,12 +136,12 @@ TEST_F(Sessions, KeepBookmarksGivesWhatTheItemsGiveByHand)
         user.press("Split");
         user.press("&Cancel");
     });
-    ProgramRun run = runProgram(byProgram, {"-b", "plan.pdf"});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ProgramResult run = runTobrinel(byProgram, {"-b", "plan.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, std::string> expected = outputsIn(byHand, {"plan.pdf"});
     EXPECT_EQ(outputsIn(byProgram, {"plan.pdf"}), expected);
     EXPECT_TRUE(anyHolds(expected, "bookmark Page 3")) << "bookmarks kept";
-    EXPECT_EQ(run.errors.find("\r"), std::string::npos) << "no progress line without a terminal";
+    EXPECT_EQ(run.err.find("\r"), std::string::npos) << "no progress line without a terminal";
 }
 
 TEST_F(Sessions, SeveralFilesOneAfterTheOther)
@@ -176,8 +152,8 @@ TEST_F(Sessions, SeveralFilesOneAfterTheOther)
             user.press("Split");
             user.press("&Cancel");
         });
-    ProgramRun run = runProgram(byProgram, {"a.pdf", "b.pdf"});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ProgramResult run = runTobrinel(byProgram, {"a.pdf", "b.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, std::string> expected = outputsIn(byHand, {"a.pdf", "b.pdf"});
     EXPECT_EQ(expected.size(), 5u);
     EXPECT_EQ(outputsIn(byProgram, {"a.pdf", "b.pdf"}), expected);
@@ -188,8 +164,8 @@ TEST_F(Sessions, AFileThatCannotBeSplitMakesTheExitCodeOne)
 {
     writeSources({{"good.pdf", {a4Portrait}}});
     std::ofstream(byProgram + "/broken.pdf") << "not a PDF";
-    ProgramRun run = runProgram(byProgram, {"--quiet", "broken.pdf", "good.pdf"});
-    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    ProgramResult run = runTobrinel(byProgram, {"--quiet", "broken.pdf", "good.pdf"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(fs::exists(byProgram + "/good_split_report.txt")) << "the next file is still split";
 }
 
