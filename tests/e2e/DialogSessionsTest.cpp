@@ -91,14 +91,10 @@ protected:
     void SetUp() override
     {
         connectDialogHost();
-        byHand = makeTempDirectory();
-        byProgram = makeTempDirectory();
     }
 
     void TearDown() override
     {
-        fs::remove_all(byHand);
-        fs::remove_all(byProgram);
     }
 
     void writeSources(const std::map<std::string, std::vector<std::pair<double, double>>>& sources)
@@ -124,8 +120,10 @@ protected:
         closeDocumentView(activeDocumentView());
     }
 
-    std::string byHand;
-    std::string byProgram;
+    TempDir handFolder;
+    TempDir programFolder;
+    const std::string byHand = handFolder.path();
+    const std::string byProgram = programFolder.path();
 };
 
 TEST_F(Sessions, KeepBookmarksGivesWhatTheItemsGiveByHand)

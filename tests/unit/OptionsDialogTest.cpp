@@ -48,7 +48,6 @@ protected:
         ASSERT_GE(lock, 0);
         flock(lock, LOCK_EX);
         writeSizeTable(a4Row);
-        directory = makeTempDirectory();
         installOpener();
     }
 
@@ -56,7 +55,6 @@ protected:
     {
         while (activeDocumentView() != nullptr)
             closeDocumentView(activeDocumentView());
-        fs::remove_all(directory);
         flock(lock, LOCK_UN);
         close(lock);
     }
@@ -99,7 +97,8 @@ protected:
     }
 
     std::string tablePath;
-    std::string directory;
+    TempDir folder;
+    const std::string directory = folder.path();
     std::string savedPath;
     int lock = -1;
 };

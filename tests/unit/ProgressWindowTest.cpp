@@ -56,7 +56,6 @@ protected:
     void SetUp() override
     {
         connectDialogHost();
-        directory = makeTempDirectory();
     }
 
     void TearDown() override
@@ -64,7 +63,6 @@ protected:
         progressClose();
         while (activeDocumentView() != nullptr)
             closeDocumentView(activeDocumentView());
-        fs::remove_all(directory);
     }
 
     void openPdf(const std::vector<std::pair<double, double>>& sizes)
@@ -80,7 +78,8 @@ protected:
         std::strcpy(currentSizeLabel, label);
     }
 
-    std::string directory;
+    TempDir folder;
+    const std::string directory = folder.path();
 };
 
 TEST_F(ProgressWindow, ShowsTheValuesHeldAtOpening)

@@ -106,15 +106,6 @@ UserAtTheViewer::~UserAtTheViewer()
     setFrontEnd(nullptr);
 }
 
-std::string makeTempDirectory()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tobrinel-dialogs-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary directory");
-    return pattern;
-}
-
 void writeSizedPdf(const std::string& path, const std::vector<std::pair<double, double>>& pageSizes)
 {
     PdfRecipe recipe;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Modules.h"
+#include "ProgramRunner.h"
 #include "ScriptedUser.h"
 
 #include <map>
@@ -62,9 +63,6 @@ public:
     UserAtTheViewer(const UserAtTheViewer&) = delete;
     UserAtTheViewer& operator=(const UserAtTheViewer&) = delete;
 };
-
-// A new empty directory under the system's temporary one.
-std::string makeTempDirectory();
 
 // Writes a PDF whose pages have these media boxes (width, height in points),
 // each page with a bookmark "Page N" pointing at it.
