@@ -9,7 +9,6 @@
 #include "ViewerWindows.h"
 
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
