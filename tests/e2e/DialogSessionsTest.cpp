@@ -20,7 +20,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -63,8 +62,7 @@ std::map<std::string, std::string> outputsIn(const std::string& directory, const
         if (entry.path().extension() == ".pdf") {
             outputs[name] = structure(entry.path().string());
         } else {
-            std::ifstream file(entry.path(), std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string text = readFileBytes(entry.path().string());
             for (size_t at; (at = text.find(directory)) != std::string::npos;)
                 text.replace(at, directory.size(), "<dir>");
             outputs[name] = text;

@@ -2,6 +2,7 @@
 // and the icon checked against their design, the reader on damaged copies, the
 // section that LoadLibraryA reads from a module, and LoadImageA.
 #include "Modules.h"
+#include "ProgramRunner.h"
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes readFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes = readFileBytes(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void writeFile(const std::string& path, const Bytes& bytes)

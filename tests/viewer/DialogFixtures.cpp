@@ -9,19 +9,16 @@
 #include "ViewerWindows.h"
 
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
 
 StandInModule moduleOf(const char* compiledResources)
 {
-    std::ifstream file(compiledResources, std::ios::binary);
-    if (!file)
+    if (!fileExists(compiledResources))
         throw std::runtime_error(std::string("missing ") + compiledResources);
-    return StandInModule{nullptr, compiledResources,
-                         {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+    std::string bytes = readFileBytes(compiledResources);
+    return StandInModule{nullptr, compiledResources, {bytes.begin(), bytes.end()}};
 }
 
 }  // namespace
