@@ -11,7 +11,6 @@
 #include "TerminalUser.h"
 #include "ToolBar.h"
 #include "ViewerTables.h"
-#include "WatchedCommand.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -152,9 +151,9 @@ int showAbout()
     NotesToStdout notes;
     FrontEnd& previous = frontEnd();
     setFrontEnd(&notes);
-    CommandOutcome outcome = runWatchedCommand(choose, item);
+    bool shown = runViewerCommand(choose, item);
     setFrontEnd(&previous);
-    return outcome.raised ? 1 : 0;
+    return shown ? 0 : 1;
 }
 
 // Asks each enable procedure, so it runs inside the viewer's frame.

@@ -12,7 +12,6 @@
 #include "OptionsDialog.h"
 #include "ToolBar.h"
 #include "ViewerTables.h"
-#include "WatchedCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +112,7 @@ protected:
     ASBool callBack(ASCallback callback)
     {
         PlugInCall call = {callback, -1};
-        outcome = runWatchedCommand(callPlugIn, &call);
+        raised = !runViewerCommand(callPlugIn, &call);
         return call.result;
     }
     ASBool init() { return callBack(plugIn->handshake.init); }
@@ -121,14 +120,14 @@ protected:
 
     RecordingFrontEnd front;
     PlugIn* plugIn = nullptr;
-    CommandOutcome outcome{};
+    bool raised = false;   // a host error ended the call
 };
 
 TEST_F(CommandsTest, InitPutsTheButtonBeforeEndToolsGroupAndAddsBothItems)
 {
     EXPECT_EQ(init(), 1);
 
-    EXPECT_FALSE(outcome.raised);
+    EXPECT_FALSE(raised);
     EXPECT_EQ(exceptionFrameDepth(), 0);
     EXPECT_EQ(toolBarNames(), (std::vector<std::string>{"Open", "Print", "ADBE:Tobrinel", "endToolsGroup", "Hand"}));
     AVToolButton button = findToolButton("ADBE:Tobrinel");
@@ -186,7 +185,7 @@ TEST_F(CommandsTest, ViewersWithoutSomeOfTheirPlaces)
 
         EXPECT_EQ(init(), 1);
 
-        EXPECT_FALSE(outcome.raised);
+        EXPECT_FALSE(raised);
         EXPECT_EQ(toolBarNames(), row.toolBarAfter);
         EXPECT_EQ(findMenuItem("ADBE:Tobrinel") != nullptr, row.commandItem);
         EXPECT_EQ(findMenuItem("ADBE:AboutTobrinel") != nullptr, row.aboutItem);
@@ -199,7 +198,7 @@ TEST_F(CommandsTest, FailureAmongTheButtonStepsEndsInitBeforeTheMenus)
 
     EXPECT_EQ(init(), 0);
 
-    EXPECT_FALSE(outcome.raised) << "the plug-in's own frame should have caught the failure";
+    EXPECT_FALSE(raised) << "the plug-in's own frame should have caught the failure";
     EXPECT_TRUE(front.notes.empty());
     EXPECT_EQ(exceptionFrameDepth(), 0);
     EXPECT_NE(toolButton, nullptr);
@@ -249,7 +248,7 @@ TEST_F(CommandsTest, UnloadWithoutAButtonCallsNothing)
 {
     EXPECT_EQ(unload(), 1);
 
-    EXPECT_FALSE(outcome.raised);
+    EXPECT_FALSE(raised);
     EXPECT_EQ(buttonRemovals, 0);
     EXPECT_EQ(toolBarNames(), viewerButtons);
 }
