@@ -19,19 +19,22 @@ bool running;
 
 void showNote(const char* message) { acroView()->AVAlertNote(message); }
 
-bool isUnsafeNameChar(char c)
+// The character as it stands in an output name: path separators and what a
+// file name cannot hold become '_'.
+char outputNameChar(char c)
 {
-    return static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    if (c == '\0')
+        return c;
+    bool unsafe = static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+    return unsafe ? '_' : c;
 }
 
 bool sameOutputName(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        char x = isUnsafeNameChar(*a) && *a != '\0' ? '_' : *a;
-        char y = isUnsafeNameChar(*b) && *b != '\0' ? '_' : *b;
-        if (x != y)
+        if (outputNameChar(*a) != outputNameChar(*b))
             return false;
-        if (x == '\0')
+        if (*a == '\0')
             return true;
     }
 }
@@ -232,7 +235,7 @@ bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
     char safeLabel[labelSize];
     size_t i = 0;
     for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
-        safeLabel[i] = isUnsafeNameChar(label[i]) ? '_' : label[i];
+        safeLabel[i] = outputNameChar(label[i]);
     safeLabel[i] = '\0';
     int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
     return length >= 0 && length < pathSize;
