@@ -1,4 +1,4 @@
-#include "QpdfMappedFile.h"
+#include "MappedFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,7 +15,7 @@ const char noBytes[1] = {0};
 
 }  // namespace
 
-QpdfMappedFile::QpdfMappedFile(const char* path) : bytes(noBytes), length(0)
+MappedFile::MappedFile(const char* path) : bytes(noBytes), length(0)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -26,7 +26,7 @@ QpdfMappedFile::QpdfMappedFile(const char* path) : bytes(noBytes), length(0)
         failWith(error);
 }
 
-int QpdfMappedFile::mapRegularFile(int fd)
+int MappedFile::mapRegularFile(int fd)
 {
     struct stat status;
     if (fstat(fd, &status) != 0)
@@ -46,7 +46,7 @@ int QpdfMappedFile::mapRegularFile(int fd)
     return 0;
 }
 
-QpdfMappedFile::~QpdfMappedFile()
+MappedFile::~MappedFile()
 {
     if (length > 0)
         munmap(const_cast<char*>(bytes), length);

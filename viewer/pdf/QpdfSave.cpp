@@ -1,6 +1,6 @@
 #include "QpdfSave.h"
 
-#include "OutlineMerge.h"
+#include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
 
 #include <qpdf/Pipeline.hh>
@@ -140,7 +140,7 @@ private:
 };
 
 // Links and bookmarks lead to the pages that this output holds.
-void settleCopies(PDDocRec& doc)
+void settleCopies(QpdfDocument& doc)
 {
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
@@ -153,7 +153,7 @@ void settleCopies(PDDocRec& doc)
 }
 
 // Copied pages may use features of their source's PDF version.
-PDFVersion newestVersion(PDDocRec& doc)
+PDFVersion newestVersion(QpdfDocument& doc)
 {
     PDFVersion newest = doc.qpdf.getVersionAsPDFVersion();
     for (CopiedSource& from : doc.copiedSources) {
@@ -164,7 +164,7 @@ PDFVersion newestVersion(PDDocRec& doc)
     return newest;
 }
 
-void writeDocument(PDDocRec& doc, const char* path)
+void writeDocument(QpdfDocument& doc, const char* path)
 {
     mode_t mode = modeFor(path);
     settleCopies(doc);
@@ -189,7 +189,7 @@ std::runtime_error saveFailure(const char* path, const std::string& reason)
 
 }  // namespace
 
-void saveDocument(PDDocRec& doc, const char* path)
+void saveDocument(QpdfDocument& doc, const char* path)
 {
     try {
         writeDocument(doc, path);

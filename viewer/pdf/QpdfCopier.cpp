@@ -38,12 +38,12 @@ QPDFObjectHandle copyScalar(QPDFObjectHandle object)
     return copy;
 }
 
-QPDFObjectHandle copyDirect(PDDocRec& target, CopiedSource& from, QPDFObjectHandle object,
+QPDFObjectHandle copyDirect(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle object,
                             std::vector<PendingCopy>& pending);
 
 // The copy of an indirect object: an empty one of its kind the first time,
 // filled later from `pending`, so that references may go round in circles.
-QPDFObjectHandle copyIndirect(PDDocRec& target, CopiedSource& from, QPDFObjectHandle object,
+QPDFObjectHandle copyIndirect(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle object,
                               std::vector<PendingCopy>& pending)
 {
     auto [slot, first] = from.copies.try_emplace(object.getObjGen());
@@ -67,14 +67,14 @@ QPDFObjectHandle copyIndirect(PDDocRec& target, CopiedSource& from, QPDFObjectHa
     return copy;
 }
 
-void copyEntries(PDDocRec& target, CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle copy,
+void copyEntries(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle copy,
                  std::vector<PendingCopy>& pending)
 {
     for (const auto& [key, value] : source.getDictAsMap())
         copy.replaceKey(key, copyDirect(target, from, value, pending));
 }
 
-QPDFObjectHandle copyDirect(PDDocRec& target, CopiedSource& from, QPDFObjectHandle object,
+QPDFObjectHandle copyDirect(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle object,
                             std::vector<PendingCopy>& pending)
 {
     if (object.isIndirect())
@@ -93,7 +93,7 @@ QPDFObjectHandle copyDirect(PDDocRec& target, CopiedSource& from, QPDFObjectHand
     return copyScalar(object);
 }
 
-void fillStream(CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle copy, PDDocRec& target,
+void fillStream(CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle copy, QpdfDocument& target,
                 std::vector<PendingCopy>& pending)
 {
     QPDFObjectHandle dict = copy.getDict();
@@ -104,7 +104,7 @@ void fillStream(CopiedSource& from, QPDFObjectHandle source, QPDFObjectHandle co
     copy.replaceStreamData(std::make_shared<SourceStream>(source), QPDFObjectHandle(), QPDFObjectHandle());
 }
 
-void fillPending(PDDocRec& target, CopiedSource& from, std::vector<PendingCopy>& pending)
+void fillPending(QpdfDocument& target, CopiedSource& from, std::vector<PendingCopy>& pending)
 {
     while (!pending.empty()) {
         PendingCopy next = pending.back();
@@ -122,7 +122,7 @@ void fillPending(PDDocRec& target, CopiedSource& from, std::vector<PendingCopy>&
 
 }  // namespace
 
-QPDFObjectHandle copyPageObject(PDDocRec& target, CopiedSource& from, QPDFObjectHandle page)
+QPDFObjectHandle copyPageObject(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle page)
 {
     auto [slot, first] = from.copies.try_emplace(page.getObjGen());
     if (!first)

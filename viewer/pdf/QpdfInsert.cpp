@@ -1,13 +1,13 @@
 #include "QpdfInsert.h"
 
-#include "OutlineMerge.h"
+#include "QpdfOutlineMerge.h"
 #include "QpdfCopier.h"
 #include "QpdfLinks.h"
 #include "QpdfPages.h"
 
 namespace {
 
-CopiedSource& copiedSourceFor(PDDocRec& target, const std::shared_ptr<PDDocRec>& source)
+CopiedSource& copiedSourceFor(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source)
 {
     for (CopiedSource& from : target.copiedSources)
         if (from.source == source)
@@ -36,7 +36,7 @@ void pointAnnotationsAtPage(QPDFObjectHandle copy)
 
 }  // namespace
 
-void insertPage(PDDocRec& target, const std::shared_ptr<PDDocRec>& source, ASInt32 index, bool bookmarks)
+void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     QPDFObjectHandle page = pageAt(*source, index);
     CopiedSource& from = copiedSourceFor(target, source);

@@ -22,7 +22,7 @@ struct NamedDestinations {
 bool hasLocalDestination(QPDFObjectHandle holder);
 
 // Where such a holder of `doc` leads, named destinations resolved.
-Destination destinationOf(PDDocRec& doc, QPDFObjectHandle holder);
+Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder);
 
 // Makes the holder lead to `page` as the destination says, through an
 // explicit /Dest; or, with a null page, nowhere.

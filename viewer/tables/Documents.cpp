@@ -1,7 +1,7 @@
 #include "Documents.h"
 
 #include "HostErrors.h"
-#include "QpdfDocument.h"
+#include "DocumentRegistry.h"
 
 #include <algorithm>
 #include <memory>

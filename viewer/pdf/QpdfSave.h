@@ -6,4 +6,4 @@
 // Writes the whole document to a temporary file beside `path` and renames it
 // over `path`, so that a failed save leaves no half-written file; throws with
 // a message that names the path and the reason.
-void saveDocument(PDDocRec& doc, const char* path);
+void saveDocument(QpdfDocument& doc, const char* path);

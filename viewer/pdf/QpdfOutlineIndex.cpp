@@ -1,4 +1,4 @@
-#include "OutlineIndex.h"
+#include "QpdfOutlineIndex.h"
 
 #include <unordered_set>
 
@@ -9,7 +9,7 @@ struct Walk {
     size_t parent;
 };
 
-void indexOutline(PDDocRec& doc, OutlineIndex& index)
+void indexOutline(QpdfDocument& doc, OutlineIndex& index)
 {
     QPDFObjectHandle outlines = doc.qpdf.getRoot().getKey("/Outlines");
     if (!outlines.isDictionary())
@@ -34,7 +34,7 @@ void indexOutline(PDDocRec& doc, OutlineIndex& index)
 
 }  // namespace
 
-const OutlineIndex& outlineOf(PDDocRec& doc)
+const OutlineIndex& outlineOf(QpdfDocument& doc)
 {
     if (!doc.outline) {
         auto index = std::make_unique<OutlineIndex>();

@@ -52,14 +52,14 @@ bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
 
 }  // namespace
 
-QPDFObjectHandle pageAt(const PDDocRec& doc, ASInt32 index)
+QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index)
 {
     if (index < 0 || static_cast<size_t>(index) >= doc.pages->size())
         throw std::runtime_error("There is no page " + std::to_string(index + 1LL));
     return (*doc.pages)[static_cast<size_t>(index)];
 }
 
-ASFixedRect mediaBoxOf(const PDDocRec& doc, ASInt32 index)
+ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
 {
     ASFixedRect rect{};
     if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))

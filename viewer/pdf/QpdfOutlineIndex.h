@@ -21,4 +21,4 @@ struct OutlineIndex {
 };
 
 // Built on first use.
-const OutlineIndex& outlineOf(PDDocRec& doc);
+const OutlineIndex& outlineOf(QpdfDocument& doc);

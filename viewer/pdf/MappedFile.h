@@ -5,13 +5,13 @@
 
 #include <cstddef>
 
-class QpdfMappedFile {
+class MappedFile {
 public:
     // Throws std::system_error when the file cannot be opened or mapped.
-    explicit QpdfMappedFile(const char* path);
-    ~QpdfMappedFile();
-    QpdfMappedFile(const QpdfMappedFile&) = delete;
-    QpdfMappedFile& operator=(const QpdfMappedFile&) = delete;
+    explicit MappedFile(const char* path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
 
     const char* data() const { return bytes; }
     size_t size() const { return length; }

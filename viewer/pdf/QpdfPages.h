@@ -5,9 +5,9 @@
 #include "QpdfDocument.h"
 
 // The page at a zero-based index; throws when there is none.
-QPDFObjectHandle pageAt(const PDDocRec& doc, ASInt32 index);
+QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
 
 // The page's media box, inherited through the page tree and normalised as
 // readers do (llx < urx, lly < ury): left llx, top ury, right urx, bottom lly.
 // Throws when the page has no usable box.
-ASFixedRect mediaBoxOf(const PDDocRec& doc, ASInt32 index);
+ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);

@@ -8,7 +8,7 @@
 
 // Copies the page with everything it refers to, less its parent and its
 // annotations, and gives the copy, which is in no page tree yet.
-QPDFObjectHandle copyPageObject(PDDocRec& target, CopiedSource& from, QPDFObjectHandle page);
+QPDFObjectHandle copyPageObject(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle page);
 
 // The copy of a source page made as a page in this target, or null.
 QPDFObjectHandle copyOfPage(const CopiedSource& from, QPDFObjGen page);

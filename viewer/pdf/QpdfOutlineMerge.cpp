@@ -1,13 +1,13 @@
-#include "OutlineMerge.h"
+#include "QpdfOutlineMerge.h"
 
-#include "OutlineIndex.h"
+#include "QpdfOutlineIndex.h"
 #include "QpdfCopier.h"
 
 #include <unordered_set>
 
 namespace {
 
-QPDFObjectHandle outlineRootOf(PDDocRec& target)
+QPDFObjectHandle outlineRootOf(QpdfDocument& target)
 {
     QPDFObjectHandle root = target.qpdf.getRoot();
     QPDFObjectHandle outlines = root.getKey("/Outlines");
@@ -30,7 +30,7 @@ bool isColour(QPDFObjectHandle colour)
 
 // A bookmark with the source item's title, colour, style and open state.
 // Where it points is settled on save, when the target's pages are known.
-QPDFObjectHandle makeBookmark(PDDocRec& target, QPDFObjectHandle source)
+QPDFObjectHandle makeBookmark(QpdfDocument& target, QPDFObjectHandle source)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle title = source.getKey("/Title");
@@ -80,7 +80,7 @@ void linkAmongSiblings(CopiedSource& from, QPDFObjectHandle parent, QPDFObjectHa
     item.replaceKey("/Parent", parent);
 }
 
-void bringBookmark(PDDocRec& target, CopiedSource& from, const OutlineIndex& index, size_t entry)
+void bringBookmark(QpdfDocument& target, CopiedSource& from, const OutlineIndex& index, size_t entry)
 {
     std::vector<size_t> missing;
     for (size_t at = entry; at != noOutlineEntry && from.outlineItems.count(at) == 0; at = index.entries[at].parent)
@@ -105,7 +105,7 @@ bool isClosed(QPDFObjectHandle item)
 
 }  // namespace
 
-void mergeBookmarks(PDDocRec& target, CopiedSource& from, QPDFObjGen sourcePage)
+void mergeBookmarks(QpdfDocument& target, CopiedSource& from, QPDFObjGen sourcePage)
 {
     const OutlineIndex& index = outlineOf(*from.source);
     auto found = index.entriesOfPage.find(sourcePage);
@@ -126,7 +126,7 @@ void pointBookmarks(CopiedSource& from)
     }
 }
 
-void countBookmarks(PDDocRec& target)
+void countBookmarks(QpdfDocument& target)
 {
     QPDFObjectHandle outlines = target.qpdf.getRoot().getKey("/Outlines");
     if (!outlines.isDictionary())

@@ -4,7 +4,7 @@
 
 namespace {
 
-NamedDestinations& namesOf(PDDocRec& doc)
+NamedDestinations& namesOf(QpdfDocument& doc)
 {
     if (!doc.names) {
         auto names = std::make_unique<NamedDestinations>();
@@ -19,7 +19,7 @@ NamedDestinations& namesOf(PDDocRec& doc)
 }
 
 // A name (in /Dests) or a string (in the name tree), looked up in both places.
-QPDFObjectHandle lookUp(PDDocRec& doc, QPDFObjectHandle name)
+QPDFObjectHandle lookUp(QpdfDocument& doc, QPDFObjectHandle name)
 {
     NamedDestinations& names = namesOf(doc);
     std::string key = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
@@ -63,7 +63,7 @@ bool hasLocalDestination(QPDFObjectHandle holder)
     return holder.isDictionary() && (!holder.getKey("/Dest").isNull() || isGoTo(holder.getKey("/A")));
 }
 
-Destination destinationOf(PDDocRec& doc, QPDFObjectHandle holder)
+Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder)
 {
     QPDFObjectHandle dest = holder.getKey("/Dest");
     if (dest.isNull() && isGoTo(holder.getKey("/A")))

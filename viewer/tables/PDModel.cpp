@@ -1,9 +1,9 @@
 // The stand-in's "PDModel" table over libqpdf. Every operation runs inside
 // atBoundary: whatever libqpdf throws becomes the viewer's error raise.
 #include "AcroSupport.h"
+#include "DocumentRegistry.h"
 #include "Documents.h"
 #include "HostErrors.h"
-#include "QpdfDocument.h"
 #include "QpdfInsert.h"
 #include "QpdfPages.h"
 #include "QpdfSave.h"
@@ -38,7 +38,7 @@ void HOSTCALL docClose(PDDoc doc)
 ASInt32 HOSTCALL docGetNumPages(PDDoc doc)
 {
     ASInt32 count = 0;
-    atBoundary([&] { count = static_cast<ASInt32>(openedDocument(doc).pages->size()); });
+    atBoundary([&] { count = static_cast<ASInt32>(openedDocument(doc).pdf->pages->size()); });
     return count;
 }
 
@@ -46,7 +46,7 @@ PDPage HOSTCALL docAcquirePage(PDDoc doc, ASInt32 pageIndex)
 {
     PDPage page = nullptr;
     atBoundary([&] {
-        pageAt(openedDocument(doc), pageIndex);
+        pageAt(*openedDocument(doc).pdf, pageIndex);
         page = new PDPageRec{doc, pageIndex};
     });
     return page;
@@ -59,7 +59,7 @@ void HOSTCALL pageGetMediaBox(PDPage page, ASFixedRect* box)
     atBoundary([&] {
         if (page == nullptr || box == nullptr)
             throw std::runtime_error("No page or no box to fill");
-        *box = mediaBoxOf(openedDocument(page->doc), page->index);
+        *box = mediaBoxOf(*openedDocument(page->doc).pdf, page->index);
     });
 }
 
@@ -67,8 +67,8 @@ void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASIn
                              uint16_t insertFlags, void*, void*, void*, void*)
 {
     atBoundary([&] {
-        PDDocRec& into = openedDocument(target);
-        const std::shared_ptr<PDDocRec>& from = sharedDocument(source);
+        QpdfDocument& into = *openedDocument(target).pdf;
+        const std::shared_ptr<QpdfDocument>& from = openedDocument(source).pdf;
         if (from.get() == &into)
             throw std::runtime_error("Pages cannot be inserted into their own document");
         if (afterPage != PDLastPage)
@@ -85,7 +85,7 @@ void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASIn
 void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys fileSys, void*, void*)
 {
     atBoundary([&] {
-        PDDocRec& document = openedDocument(doc);
+        QpdfDocument& document = *openedDocument(doc).pdf;
         if ((saveFlags & PDSaveFull) == 0)
             throw std::runtime_error("Only full saves are supported");
         if (path == nullptr)

@@ -6,11 +6,11 @@
 
 // Brings the bookmarks that point at the copied source page, and the chain of
 // their parents, into the target's outline.
-void mergeBookmarks(PDDocRec& target, CopiedSource& from, QPDFObjGen sourcePage);
+void mergeBookmarks(QpdfDocument& target, CopiedSource& from, QPDFObjGen sourcePage);
 
 // Before a save: every bookmark brought in from `from` points at the copy of
 // its page in the target, or nowhere when that page is not there.
 void pointBookmarks(CopiedSource& from);
 
 // Before a save: sets the /Count of the target's outline items from the tree.
-void countBookmarks(PDDocRec& target);
+void countBookmarks(QpdfDocument& target);

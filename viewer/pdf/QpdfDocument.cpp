@@ -1,0 +1,70 @@
+#include "QpdfDocument.h"
+
+#include "QpdfOutlineIndex.h"
+#include "QpdfDestinations.h"
+
+#include <qpdf/QPDFExc.hh>
+
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+const char* reasonOf(const QPDFExc& error)
+{
+    switch (error.getErrorCode()) {
+    case qpdf_e_password:
+        return "needs a password";
+    case qpdf_e_unsupported:
+        return "uses a feature that is not supported";
+    default:
+        return "file is damaged";
+    }
+}
+
+std::runtime_error openFailure(const char* path, const std::string& reason)
+{
+    return std::runtime_error(std::string("Cannot open ") + path + ": " + reason);
+}
+
+}  // namespace
+
+QpdfDocument::QpdfDocument() = default;
+QpdfDocument::~QpdfDocument() = default;
+
+std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
+{
+    try {
+        auto doc = std::make_shared<QpdfDocument>();
+        doc->mapping = std::make_unique<MappedFile>(path);
+        doc->qpdf.setSuppressWarnings(true);
+        doc->qpdf.processMemoryFile(path, doc->mapping->data(), doc->mapping->size());
+        // Walking the page tree counts the pages; /Count is never trusted.
+        doc->pages = &doc->qpdf.getAllPages();
+        return doc;
+    } catch (const QPDFExc& error) {
+        throw openFailure(path, reasonOf(error));
+    } catch (const std::system_error& error) {
+        throw openFailure(path, error.code().message());
+    } catch (const std::bad_alloc&) {
+        throw openFailure(path, "not enough memory");
+    } catch (const std::exception&) {
+        throw openFailure(path, "file is damaged");
+    }
+}
+
+std::shared_ptr<QpdfDocument> createQpdfDocument()
+{
+    auto doc = std::make_shared<QpdfDocument>();
+    doc->qpdf.emptyPDF();
+    doc->pages = &doc->qpdf.getAllPages();
+    return doc;
+}
+
+QPDFAcroFormDocumentHelper& formsOf(QpdfDocument& doc)
+{
+    if (!doc.forms)
+        doc.forms = std::make_unique<QPDFAcroFormDocumentHelper>(doc.qpdf);
+    return *doc.forms;
+}
