@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ObjGenHash {
 
 template <class Value>
 using ObjGenMap = std::unordered_map<QPDFObjGen, Value, ObjGenHash>;
+using ObjGenSet = std::unordered_set<QPDFObjGen, ObjGenHash>;
 
 struct NamedDestinations;
 struct QpdfDocument;
@@ -44,13 +46,26 @@ struct CopiedSource {
     // it was copied as a page (a mere reference to a page is not followed).
     ObjGenMap<QPDFObjectHandle> copies;
     std::vector<LinkCopy> links;
-    ObjGenMap<size_t> outlineEntryOfItem;        // bookmark made here -> source outline entry
-    std::unordered_map<size_t, QPDFObjectHandle> outlineItems;   // the other way round
+    std::vector<QPDFObjGen> bookmarkedPages;   // source pages whose bookmarks come along, as inserted
+};
+
+// The pages of an output that is not assembled yet: one source's pages, each
+// once, in the order inserted. Saving writes them straight from the source;
+// anything else done to the output copies them in first (makeReal).
+struct DeferredPage {
+    ASInt32 index;
+    bool bookmarks;
+};
+struct DeferredPages {
+    std::shared_ptr<QpdfDocument> source;   // kept open for the save, also when its view is closed
+    std::vector<DeferredPage> pages;
+    ObjGenSet held;                         // the source pages above
 };
 
 struct QpdfDocument {
     std::unique_ptr<MappedFile> mapping;   // declared first: outlives the libqpdf objects
     std::vector<CopiedSource> copiedSources;
+    std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     // Made on first need, once per document.

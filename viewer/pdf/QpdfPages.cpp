@@ -66,3 +66,8 @@ ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
         throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
     return rect;
 }
+
+bool isPageTreeNode(QPDFObjectHandle object)
+{
+    return object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
+}

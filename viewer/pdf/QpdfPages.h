@@ -11,3 +11,6 @@ QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
 // readers do (llx < urx, lly < ury): left llx, top ury, right urx, bottom lly.
 // Throws when the page has no usable box.
 ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);
+
+// True for a page or an inner node of a page tree.
+bool isPageTreeNode(QPDFObjectHandle object);

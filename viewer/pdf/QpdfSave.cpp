@@ -1,7 +1,10 @@
 #include "QpdfSave.h"
 
-#include "QpdfOutlineMerge.h"
+#include "QpdfCopier.h"
+#include "QpdfInsert.h"
 #include "QpdfLinks.h"
+#include "QpdfOutlineMerge.h"
+#include "QpdfSourceWrite.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -142,42 +145,66 @@ private:
 // Links and bookmarks lead to the pages that this output holds.
 void settleCopies(QpdfDocument& doc)
 {
+    QPDFObjectHandle root = doc.qpdf.getRoot();
+    // A document saved again gets its outline made afresh.
+    root.removeKey("/Outlines");
+    QPDFObjectHandle outlines = doc.qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
-        pointBookmarks(from);
-        anyBookmarks = anyBookmarks || !from.outlineItems.empty();
+        PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
+        anyBookmarks = !addBookmarks(doc.qpdf, outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+                       anyBookmarks;
     }
-    if (anyBookmarks)
-        countBookmarks(doc);
+    if (anyBookmarks) {
+        countBookmarks(outlines);
+        root.replaceKey("/Outlines", outlines);
+    }
 }
 
 // Copied pages may use features of their source's PDF version.
 PDFVersion newestVersion(QpdfDocument& doc)
 {
     PDFVersion newest = doc.qpdf.getVersionAsPDFVersion();
-    for (CopiedSource& from : doc.copiedSources) {
-        PDFVersion version = from.source->qpdf.getVersionAsPDFVersion();
+    auto raise = [&newest](QpdfDocument& source) {
+        PDFVersion version = source.qpdf.getVersionAsPDFVersion();
         if (newest < version)
             newest = version;
-    }
+    };
+    for (CopiedSource& from : doc.copiedSources)
+        raise(*from.source);
+    if (doc.deferred)
+        raise(*doc.deferred->source);
     return newest;
+}
+
+// Every output is written with these settings.
+void writeObjects(QPDF& objects, const PDFVersion& newest, Pipeline& sink)
+{
+    QPDFWriter writer(objects);
+    writer.setOutputPipeline(&sink);
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    // An output written from an encrypted source is as open as its copies were.
+    writer.setPreserveEncryption(false);
+    // The same document always gives the same bytes.
+    writer.setStaticID(true);
+    writer.setMinimumPDFVersion(newest);
+    writer.write();
 }
 
 void writeDocument(QpdfDocument& doc, const char* path)
 {
     mode_t mode = modeFor(path);
-    settleCopies(doc);
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
-    QPDFWriter writer(doc.qpdf);
-    writer.setOutputPipeline(&sink);
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    // The same document always gives the same bytes.
-    writer.setStaticID(true);
-    writer.setMinimumPDFVersion(newestVersion(doc));
-    writer.write();
+    PDFVersion newest = newestVersion(doc);
+    auto write = [&](QPDF& objects) { writeObjects(objects, newest, sink); };
+    if (!doc.deferred || !writeFromSource(*doc.deferred, write)) {
+        makeReal(doc);
+        settleCopies(doc);
+        write(doc.qpdf);
+    }
     sink.confirmWritten();
     temporary.replaceTarget(mode);
 }
