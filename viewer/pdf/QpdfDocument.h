@@ -62,10 +62,19 @@ struct DeferredPages {
     ObjGenSet held;                         // the source pages above
 };
 
+// The bookmarks that the last save added to the document's outline: they are
+// taken out again before the next save adds them afresh.
+struct AddedBookmarks {
+    QPDFObjectHandle outlines;     // the outline root they went into
+    QPDFObjectHandle lastBefore;   // its last item before them; null when it had none
+    bool madeOutlines = false;     // the root itself was made for them
+};
+
 struct QpdfDocument {
     std::unique_ptr<MappedFile> mapping;   // declared first: outlives the libqpdf objects
     std::vector<CopiedSource> copiedSources;
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
+    std::unique_ptr<AddedBookmarks> addedBookmarks;
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     // Made on first need, once per document.

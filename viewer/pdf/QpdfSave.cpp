@@ -142,24 +142,50 @@ private:
     bool renamed = false;
 };
 
-// Links and bookmarks lead to the pages that this output holds.
+// Takes out the bookmarks that the last save added.
+void removeAddedBookmarks(QpdfDocument& doc)
+{
+    if (!doc.addedBookmarks)
+        return;
+    AddedBookmarks added = *doc.addedBookmarks;
+    doc.addedBookmarks.reset();
+    if (added.madeOutlines) {
+        doc.qpdf.getRoot().removeKey("/Outlines");
+    } else if (added.lastBefore.isDictionary()) {
+        added.lastBefore.removeKey("/Next");
+        added.outlines.replaceKey("/Last", added.lastBefore);
+    } else {
+        added.outlines.removeKey("/First");
+        added.outlines.removeKey("/Last");
+    }
+}
+
+// Links and bookmarks lead to the pages that this output holds; bookmarks go
+// after those of the document's own outline.
 void settleCopies(QpdfDocument& doc)
 {
+    removeAddedBookmarks(doc);
     QPDFObjectHandle root = doc.qpdf.getRoot();
-    // A document saved again gets its outline made afresh.
-    root.removeKey("/Outlines");
-    QPDFObjectHandle outlines = doc.qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    auto added = std::make_unique<AddedBookmarks>();
+    added->outlines = root.getKey("/Outlines");
+    if (!added->outlines.isDictionary()) {
+        added->outlines = doc.qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        added->madeOutlines = true;
+    }
+    added->lastBefore = added->outlines.getKey("/Last");
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
-        anyBookmarks = !addBookmarks(doc.qpdf, outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+        anyBookmarks = !addBookmarks(doc.qpdf, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
                        anyBookmarks;
     }
-    if (anyBookmarks) {
-        countBookmarks(outlines);
-        root.replaceKey("/Outlines", outlines);
-    }
+    if (!anyBookmarks)
+        return;
+    countBookmarks(added->outlines);
+    if (added->madeOutlines)
+        root.replaceKey("/Outlines", added->outlines);
+    doc.addedBookmarks = std::move(added);
 }
 
 // Copied pages may use features of their source's PDF version.
