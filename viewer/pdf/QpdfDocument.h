@@ -81,6 +81,7 @@ struct QpdfDocument {
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
+    std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
 
     QpdfDocument();
     ~QpdfDocument();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -205,34 +206,53 @@ PDFVersion newestVersion(QpdfDocument& doc)
 }
 
 // Every output is written with these settings.
-void writeObjects(QPDF& objects, const PDFVersion& newest, Pipeline& sink)
+void writeObjects(QPDF& objects, const PDFVersion& newest, Pipeline& sink,
+                  const std::function<void(QPDFWriter&)>& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_disable);
-    // An output written from an encrypted source is as open as its copies were.
+    // An output written from an encrypted source is as open as its copies are.
     writer.setPreserveEncryption(false);
     // The same document always gives the same bytes.
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newest);
     writer.write();
+    if (written)
+        written(writer);
+}
+
+// Writes a temporary file beside `path` and puts it in its place when `write`
+// gives true; otherwise the temporary file goes away.
+bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
+{
+    TemporaryFile temporary(path);
+    FileSink sink(temporary.descriptor());
+    if (!write(sink))
+        return false;
+    sink.confirmWritten();
+    temporary.replaceTarget(mode);
+    return true;
 }
 
 void writeDocument(QpdfDocument& doc, const char* path)
 {
     mode_t mode = modeFor(path);
-    TemporaryFile temporary(path);
-    FileSink sink(temporary.descriptor());
     PDFVersion newest = newestVersion(doc);
-    auto write = [&](QPDF& objects) { writeObjects(objects, newest, sink); };
-    if (!doc.deferred || !writeFromSource(*doc.deferred, write)) {
-        makeReal(doc);
-        settleCopies(doc);
-        write(doc.qpdf);
-    }
-    sink.confirmWritten();
-    temporary.replaceTarget(mode);
+    auto fromSource = [&](Pipeline& sink) {
+        return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
+            writeObjects(objects, newest, sink, written);
+        });
+    };
+    if (doc.deferred && writeFile(path, mode, fromSource))
+        return;
+    makeReal(doc);
+    settleCopies(doc);
+    writeFile(path, mode, [&](Pipeline& sink) {
+        writeObjects(doc.qpdf, newest, sink, nullptr);
+        return true;
+    });
 }
 
 std::runtime_error saveFailure(const char* path, const std::string& reason)

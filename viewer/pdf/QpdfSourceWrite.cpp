@@ -19,11 +19,8 @@ public:
     SourceChanges(const SourceChanges&) = delete;
     SourceChanges& operator=(const SourceChanges&) = delete;
 
-    // Remembers the key's value (or that there is none) before it is changed.
-    void keep(QPDFObjectHandle holder, const std::string& key)
-    {
-        changes.push_back({holder, key, holder.hasKey(key) ? holder.getKey(key) : QPDFObjectHandle()});
-    }
+    // Remembers the key's value before it is changed; null stands for none.
+    void keep(QPDFObjectHandle holder, const std::string& key) { changes.push_back({holder, key, holder.getKey(key)}); }
     void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
     {
         keep(holder, key);
@@ -42,23 +39,23 @@ private:
     struct Change {
         QPDFObjectHandle holder;
         std::string key;
-        QPDFObjectHandle before;   // uninitialised when the key was not there
+        QPDFObjectHandle before;
     };
 
     void undo() noexcept
     {
         try {
             for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-                if (change->before.isInitialized())
-                    change->holder.replaceKey(change->key, change->before);
-                else
+                if (change->before.isNull())
                     change->holder.removeKey(change->key);
+                else
+                    change->holder.replaceKey(change->key, change->before);
             }
             // The output's objects are freed; their numbers stay unused in the source.
             for (QPDFObjGen made : madeObjects)
                 pdf.replaceObject(made, QPDFObjectHandle::newNull());
         } catch (...) {
-            // Only memory can fail here; what stays changed is unreachable from the source's trailer.
+            // Only memory can fail here, and a destructor can do no better.
         }
     }
 
@@ -83,10 +80,11 @@ bool isWidget(QPDFObjectHandle annotation)
     return annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Widget");
 }
 
-QPDFObjectHandle annotationsOf(QPDFObjectHandle page)
+// The page's annotations; none when /Annots is no array.
+std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
 {
     QPDFObjectHandle annotations = page.getKey("/Annots");
-    return annotations.isArray() ? annotations : QPDFObjectHandle::newArray();
+    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
 }
 
 // Every link that leads within the source leads to its page in the output,
@@ -94,7 +92,7 @@ QPDFObjectHandle annotationsOf(QPDFObjectHandle page)
 void pointLinks(const Output& output, SourceChanges& changes)
 {
     for (QPDFObjectHandle page : output.pages)
-        for (QPDFObjectHandle annotation : annotationsOf(page).aitems()) {
+        for (QPDFObjectHandle annotation : annotationsOf(page)) {
             if (!isLocalLink(annotation))
                 continue;
             changes.keep(annotation, "/Dest");
@@ -104,48 +102,24 @@ void pointLinks(const Output& output, SourceChanges& changes)
         }
 }
 
-void pushItems(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& pending)
+bool holdsFormField(const Output& output)
 {
-    if (object.isStream())
-        object = object.getDict();
-    if (object.isDictionary()) {
-        for (const auto& item : object.getDictAsMap())
-            pending.push_back(item.second);
-    } else if (object.isArray()) {
-        for (QPDFObjectHandle item : object.aitems())
-            pending.push_back(item);
-    }
+    for (QPDFObjectHandle page : output.pages)
+        for (QPDFObjectHandle annotation : annotationsOf(page))
+            if (isWidget(annotation))
+                return true;
+    return false;
 }
 
-// True when what the pages reach, less their /Parent, leads to no page or
-// page-tree node outside the output and no page holds a form field.
-bool standsAlone(const Output& output)
+// A page outside the output that the written objects reach brings its
+// /Parent along, and so the source's page tree: a written node of that tree,
+// or a page that does not hang under its /Parent, shows it.
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, QPDFWriter& writer)
 {
-    std::vector<QPDFObjectHandle> pending;
-    for (QPDFObjectHandle page : output.pages) {
-        for (QPDFObjectHandle annotation : annotationsOf(page).aitems())
-            if (isWidget(annotation))
-                return false;
-        for (const auto& [key, value] : page.getDictAsMap())
-            if (key != "/Parent")
-                pending.push_back(value);
-    }
-    ObjGenSet seen;
-    while (!pending.empty()) {
-        QPDFObjectHandle object = pending.back();
-        pending.pop_back();
-        if (object.isIndirect()) {
-            if (!seen.insert(object.getObjGen()).second)
-                continue;
-            if (isPageTreeNode(object)) {
-                if (output.held.count(object.getObjGen()) == 0)
-                    return false;
-                continue;
-            }
-        }
-        pushItems(object, pending);
-    }
-    return true;
+    for (QPDFObjGen node : pageTree)
+        if (writer.getRenumberedObjGen(node).getObj() != 0)
+            return true;
+    return false;
 }
 
 // The output's catalog over a page tree of its own, with the bookmarks of
@@ -200,11 +174,13 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
     Output output{source, deferred.held, {}};
     for (const DeferredPage& page : deferred.pages)
         output.pages.push_back(pageAt(source, page.index));
+    if (holdsFormField(output))
+        return false;
+    const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf);
     pointLinks(output, changes);
-    if (!standsAlone(output))
-        return false;
     pointTrailerAt(source.qpdf, makeCatalog(output, deferred, changes), changes);
-    write(source.qpdf);
-    return true;
+    bool alone = true;
+    write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
+    return alone;
 }

@@ -8,11 +8,14 @@
 
 #include <functional>
 
-// Writes a document's objects from its trailer on as the output file.
-using WriteObjects = std::function<void(QPDF& objects)>;
+#include <qpdf/QPDFWriter.hh>
 
-// Writes the output through `write`; gives false, writing nothing, when the
-// pages reach a page outside the output (other than through their links) or
-// hold form fields: copying drops the one and gives the output the form that
-// the other needs.
+// Writes a document's objects from its trailer on as the output file, then
+// hands the writer to `written`, which may look up what it wrote.
+using WriteObjects = std::function<void(QPDF& objects, const std::function<void(QPDFWriter&)>& written)>;
+
+// Writes the output through `write`. Gives false when the output cannot be
+// written this way and what was written is to be thrown away: its pages hold
+// form fields, which need a form of the output's own, or reach a page outside
+// the output other than through their links, which copying cuts.
 bool writeFromSource(DeferredPages& deferred, const WriteObjects& write);
