@@ -27,6 +27,31 @@ PdfRecipe linkedBook()
     return recipe;
 }
 
+// The addition that the test's source gets before it is opened, if any.
+using SourceChange = void (*)(const std::string& path);
+
+// The linked book written and opened as a view.
+struct OpenBook {
+    std::string folder = makeTestFolder();
+    AVDoc view = nullptr;
+    PDDoc doc = nullptr;
+
+    explicit OpenBook(SourceChange change = nullptr)
+    {
+        writePdf(folder + "/source.pdf", linkedBook());
+        if (change != nullptr)
+            change(folder + "/source.pdf");
+        doc = openSource(folder + "/source.pdf", &view);
+    }
+    ~OpenBook() { closeView(); }
+    void closeView()
+    {
+        if (view != nullptr)
+            closeDocumentView(view);
+        view = nullptr;
+    }
+};
+
 std::string summary(const PdfContents& contents)
 {
     std::ostringstream text;
@@ -68,28 +93,25 @@ void insert(PDDoc target, PDDoc source, ASInt32 index)
 // Something done to the output after each insert; what it saw goes to `seen`.
 struct Touch {
     const char* name;
-    void (*touch)(PDDoc target, PDDoc source, ASInt32 inserted, std::vector<ASInt32>& seen);
+    void (*touch)(PDDoc target, ASInt32 inserted, std::vector<ASInt32>& seen);
     std::vector<ASInt32> expected;
 };
 
 TEST(SaveFromSource, AnOutputTouchedAfterInsertionHoldsWhatAnUntouchedOneHolds)
 {
-    std::string folder = makeTestFolder();
-    writePdf(folder + "/source.pdf", linkedBook());
-    AVDoc view = nullptr;
-    PDDoc source = openSource(folder + "/source.pdf", &view);
-    ASSERT_NE(source, nullptr);
+    OpenBook book;
+    ASSERT_NE(book.doc, nullptr);
     const std::vector<ASInt32> pages{4, 0, 2, 5};
     const std::string inserted = "5 [0 0 595 842 ] 1 [0 0 595 842 ] 3 [0 0 595 842 ] 6 [0 0 612 792 ] ";
     const std::string rest = "| Chapter 1->1 [1.2->3; ]; Chapter 2->0 [2.1->5; 2.2->0 [2.2.1->6; ]; ]; | "
                              "5->0; 5->1; 1->3; 3->1; ";
     const Touch touches[] = {
-        {"untouched", [](PDDoc, PDDoc, ASInt32, std::vector<ASInt32>&) {}, {}},
+        {"untouched", [](PDDoc, ASInt32, std::vector<ASInt32>&) {}, {}},
         {"pages counted",
-         [](PDDoc target, PDDoc, ASInt32, std::vector<ASInt32>& seen) { seen.push_back(pd().PDDocGetNumPages(target)); },
+         [](PDDoc target, ASInt32, std::vector<ASInt32>& seen) { seen.push_back(pd().PDDocGetNumPages(target)); },
          {1, 2, 3, 4}},
         {"the last page's box read",
-         [](PDDoc target, PDDoc, ASInt32 inserted, std::vector<ASInt32>& seen) {
+         [](PDDoc target, ASInt32 inserted, std::vector<ASInt32>& seen) {
              PDPage page = pd().PDDocAcquirePage(target, inserted - 1);
              ASFixedRect box{};
              pd().PDPageGetMediaBox(page, &box);
@@ -98,7 +120,7 @@ TEST(SaveFromSource, AnOutputTouchedAfterInsertionHoldsWhatAnUntouchedOneHolds)
          },
          {842, 842, 842, 792}},
         {"its last page inserted elsewhere",
-         [](PDDoc target, PDDoc, ASInt32 inserted, std::vector<ASInt32>& seen) {
+         [](PDDoc target, ASInt32 inserted, std::vector<ASInt32>& seen) {
              PDDoc other = pd().PDDocCreate();
              insert(other, target, inserted - 1);
              seen.push_back(pd().PDDocGetNumPages(other));
@@ -113,62 +135,54 @@ TEST(SaveFromSource, AnOutputTouchedAfterInsertionHoldsWhatAnUntouchedOneHolds)
         ASSERT_EQ(hostError([&] {
                       target = pd().PDDocCreate();
                       for (size_t i = 0; i < pages.size(); ++i) {
-                          insert(target, source, pages[i]);
-                          row.touch(target, source, static_cast<ASInt32>(i + 1), seen);
+                          insert(target, book.doc, pages[i]);
+                          row.touch(target, static_cast<ASInt32>(i + 1), seen);
                       }
                   }),
                   "")
             << row.name;
         EXPECT_EQ(seen, row.expected) << row.name;
-        EXPECT_EQ(saveAndRead(target, folder + "/out.pdf"), inserted + rest) << row.name;
+        EXPECT_EQ(saveAndRead(target, book.folder + "/out.pdf"), inserted + rest) << row.name;
     }
     // A page inserted again is copied again, the output then holding its pages as its own.
-    PDDoc twice = copyPages(source, {4, 0, 2, 5, 5}, PDInsertBookmarks);
-    EXPECT_EQ(saveAndRead(twice, folder + "/twice.pdf"), inserted + "6 [0 0 612 792 ] " + rest);
-    closeDocumentView(view);
+    PDDoc twice = copyPages(book.doc, {4, 0, 2, 5, 5}, PDInsertBookmarks);
+    EXPECT_EQ(saveAndRead(twice, book.folder + "/twice.pdf"), inserted + "6 [0 0 612 792 ] " + rest);
 }
 
 TEST(SaveFromSource, OutputsSavedAfterTheirSourceClosedHoldTheirPages)
 {
-    std::string folder = makeTestFolder();
-    writePdf(folder + "/source.pdf", linkedBook());
-    AVDoc view = nullptr;
-    PDDoc source = openSource(folder + "/source.pdf", &view);
-    ASSERT_NE(source, nullptr);
-    PDDoc odd = copyPages(source, {0, 2, 4}, PDInsertBookmarks);
-    PDDoc even = copyPages(source, {1, 3, 5}, 0);
-    closeDocumentView(view);
+    OpenBook book;
+    ASSERT_NE(book.doc, nullptr);
+    PDDoc odd = copyPages(book.doc, {0, 2, 4}, PDInsertBookmarks);
+    PDDoc even = copyPages(book.doc, {1, 3, 5}, 0);
+    book.closeView();
 
-    EXPECT_EQ(saveAndRead(odd, folder + "/odd.pdf"),
+    EXPECT_EQ(saveAndRead(odd, book.folder + "/odd.pdf"),
               "1 [0 0 595 842 ] 3 [0 0 595 842 ] 5 [0 0 595 842 ] | "
               "Chapter 1->1 [1.2->3; ]; Chapter 2->0 [2.1->5; ]; | 1->3; 3->1; 5->0; 5->1; ");
-    EXPECT_EQ(saveAndRead(even, folder + "/even.pdf"),
+    EXPECT_EQ(saveAndRead(even, book.folder + "/even.pdf"),
               "2 [0 0 612 792 ] 4 [0 0 612 792 ] 6 [0 0 612 792 ] | | 2->4; ");
 }
 
 TEST(SaveFromSource, TheSourceIsAsItWasOnceItsOutputsAreWritten)
 {
-    std::string folder = makeTestFolder();
-    writePdf(folder + "/source.pdf", linkedBook());
-    AVDoc view = nullptr;
-    PDDoc source = openSource(folder + "/source.pdf", &view);
-    ASSERT_NE(source, nullptr);
-    PDDoc first = copyPages(source, {0, 2, 4}, PDInsertBookmarks);
-    PDDoc second = copyPages(source, {2, 3}, PDInsertBookmarks);
+    OpenBook book;
+    ASSERT_NE(book.doc, nullptr);
+    PDDoc first = copyPages(book.doc, {0, 2, 4}, PDInsertBookmarks);
+    PDDoc second = copyPages(book.doc, {2, 3}, PDInsertBookmarks);
     // Saving twice writes the same bytes: nothing of the first write stays behind.
-    ASSERT_EQ(saveAs(first, folder + "/first.pdf"), "");
-    ASSERT_EQ(saveAs(second, folder + "/second.pdf"), "");
-    ASSERT_EQ(saveAs(first, folder + "/again.pdf"), "");
-    EXPECT_EQ(contentsOf(folder + "/first.pdf"), contentsOf(folder + "/again.pdf"));
-    EXPECT_EQ(summary(readPdf(folder + "/second.pdf")),
+    ASSERT_EQ(saveAs(first, book.folder + "/first.pdf"), "");
+    ASSERT_EQ(saveAs(second, book.folder + "/second.pdf"), "");
+    ASSERT_EQ(saveAs(first, book.folder + "/again.pdf"), "");
+    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again.pdf"));
+    EXPECT_EQ(summary(readPdf(book.folder + "/second.pdf")),
               "3 [0 0 595 842 ] 4 [0 0 612 792 ] | Chapter 1->0 [1.2->3; ]; Chapter 2->4; | 3->0; ");
 
-    // The source written whole still has every page, bookmark and link.
-    ASSERT_EQ(saveAs(source, folder + "/whole.pdf"), "");
-    EXPECT_EQ(summary(readPdf(folder + "/whole.pdf")), summary(readPdf(folder + "/source.pdf")));
+    // The book.doc written whole still has every page, bookmark and link.
+    ASSERT_EQ(saveAs(book.doc, book.folder + "/whole.pdf"), "");
+    EXPECT_EQ(summary(readPdf(book.folder + "/whole.pdf")), summary(readPdf(book.folder + "/source.pdf")));
     pd().PDDocClose(first);
     pd().PDDocClose(second);
-    closeDocumentView(view);
 }
 
 // The source with a note on page 1 that answers a note on page 2.
@@ -193,21 +207,16 @@ void addReplyAcrossPages(const std::string& path)
 
 TEST(SaveFromSource, PagesThatReachAPageOutsideTheOutputAreCopiedInstead)
 {
-    std::string folder = makeTestFolder();
-    writePdf(folder + "/source.pdf", linkedBook());
-    addReplyAcrossPages(folder + "/source.pdf");
-    AVDoc view = nullptr;
-    PDDoc source = openSource(folder + "/source.pdf", &view);
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(saveAndRead(copyPages(source, {0}, 0), folder + "/out.pdf"), "1 [0 0 595 842 ] | | 1->0; ");
-    // The page of the note answered, and the source's page tree behind it, stay out.
+    OpenBook book(addReplyAcrossPages);
+    ASSERT_NE(book.doc, nullptr);
+    EXPECT_EQ(saveAndRead(copyPages(book.doc, {0}, 0), book.folder + "/out.pdf"), "1 [0 0 595 842 ] | | 1->0; ");
+    // The page of the note answered, and the book.doc's page tree behind it, stay out.
     QPDF out;
-    out.processFile((folder + "/out.pdf").c_str());
+    out.processFile((book.folder + "/out.pdf").c_str());
     int pageTreeNodes = 0;
     for (QPDFObjectHandle object : out.getAllObjects())
         pageTreeNodes += object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
     EXPECT_EQ(pageTreeNodes, 2);
-    closeDocumentView(view);
 }
 
 }  // namespace
