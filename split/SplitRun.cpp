@@ -136,8 +136,8 @@ int16_t splitDocument(PDDoc source)
         return splitStopped;
     }
     resetRunFields(sizeClassTable);
-    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    // Every page is taken, however many there are.
+    int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;

@@ -11,9 +11,6 @@ const int16_t splitNoDocument = -9;
 const int16_t splitStopped = 0;
 const int16_t splitDone = 1;
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
 extern int32_t currentPageNumber;
 extern char currentSizeLabel[labelSize];
 extern int16_t keepBookmarks;
