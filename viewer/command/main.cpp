@@ -6,7 +6,9 @@
 #include "FrontEnd.h"
 #include "HostErrors.h"
 #include "Menus.h"
+#include "PendingFiles.h"
 #include "PlugInLoader.h"
+#include "RunPlan.h"
 #include "Sessions.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
@@ -131,13 +133,14 @@ int splitFiles(const Options& options)
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
+    RunPlan plan = planRun(options.files);
     if (!options.interactive)
-        return runScriptedSession(options.files, options.session, viewer) ? 0 : 1;
+        return runScriptedSession(plan.toSplit, options.session, viewer) && !plan.anyRefused ? 0 : 1;
     if (!terminalAvailable()) {
         std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
         return 2;
     }
-    return runInteractiveSession(options.files, viewer) ? 0 : 1;
+    return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int showAbout()
@@ -217,6 +220,7 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    handleSaveSignals();
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();
