@@ -39,7 +39,12 @@ std::string sha256Of(const std::string& path)
     sha->SHA2_init(256);
     sha->SHA2_update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     sha->SHA2_finalize();
-    return sha->SHA2_digest();
+    std::string hex;
+    for (unsigned char byte : sha->SHA2_digest()) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 15];
+    }
+    return hex;
 }
 
 // The user's folder, and a viewer of the test's own beside it.

@@ -29,7 +29,7 @@ bool couldBeWrittenBy(const fs::path& entry, const OutputPlace& place)
     std::string name = entry.filename().string();
     std::string start = place.base + "_";
     return name == place.base + "_split_report.txt" ||
-           (name.size() > start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
+           (name.size() >= start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
             name.compare(name.size() - 4, 4, ".pdf") == 0);
 }
 
