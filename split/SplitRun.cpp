@@ -170,9 +170,6 @@ int16_t splitDocument(PDDoc source)
     return writeSplitReport(sourcePath, fullPath, pageLimit) ? splitDone : splitStopped;
 }
 
-// A viewer error ends the run and goes on to the viewer; on the way out the
-// guard is lifted, the window and the unsaved documents closed and the source
-// let go, so the next run starts clean.
 struct SplitCall {
     PDDoc source;
     int16_t result;
@@ -184,6 +181,9 @@ void splitStep(void* data)
     call->result = splitDocument(call->source);
 }
 
+// A viewer error ends the run and goes on to the viewer; on the way out the
+// guard is lifted, the window and the unsaved documents closed and the source
+// let go, so the next run starts clean.
 int16_t splitInFrame(PDDoc source)
 {
     SplitCall call = {source, splitStopped};
