@@ -15,9 +15,6 @@ int16_t keepBookmarks;
 
 namespace {
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
 bool running;
 
 // The run's own steps, defined at the end of the file.
