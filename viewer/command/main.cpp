@@ -40,7 +40,9 @@ const char usage[] =
     "      --list            show the tool bar and the menus, each item enabled or\n"
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
-    "Exit status: 0 when every file was split, 1 otherwise, 2 on bad usage.\n";
+    "Earlier outputs named again (listed in the report beside their source) are\n"
+    "skipped. Exit status: 0 when every other file was split, 1 otherwise, 2 on\n"
+    "bad usage.\n";
 
 enum class Mode { split, about, list };
 
