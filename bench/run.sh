@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Times the tobrinel split, with and without "Keep bookmarks", against a plain
 # `qpdf in.pdf out.pdf` rewrite and `cp` of the same file, on mixed-size PDFs
-# (bench/MakeBenchPdf.cpp) of 10,000 and 100,000 pages with compressed
+# (bench/MakeBenchPdf.cpp) of 10,000 and 100,001 pages with compressed
 # streams and of 100,000 pages with plain ones; with --million also of
-# 1,000,000 pages (about 700 MB each, several minutes). Every PDF has a
-# bookmark per page: in page order, and, in files of their own, reversed and
-# shuffled. Prints each target as a ratio and whether it holds.
+# 1,000,000 pages (about 700 MB, several minutes). The 100,001 pages go past
+# the five digits of a page number. Every PDF has a bookmark per page: in page
+# order, and, for the compressed files of up to 100,001 pages, in files of
+# their own, reversed and shuffled. Prints each target as a ratio and whether
+# it holds.
 #
 #   bench/run.sh [--million] [BUILD_DIR]
 #
@@ -17,9 +19,10 @@
 # elapsed time and by processor time (user and system) alike, and its largest
 # peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
 #
-# After every timed split the outputs are checked: their page counts, and a
-# sample of pages by the text each draws (check_bench_split); the first split
-# of each file also under `qpdf --check`.
+# After every timed split the report must count every page of the input, and
+# the outputs are checked: their page counts, and a sample of pages by the text
+# each draws (check_bench_split); the first split of each file also under
+# `qpdf --check`.
 set -euo pipefail
 
 million=false
@@ -33,8 +36,6 @@ work=${BENCH_DIR:-/tmp/tobrinel-bench}
 runs=${RUNS:-3}
 runsMillion=${RUNS_MILLION:-1}
 timer=/usr/bin/time
-# The split processes at most this many pages of a document.
-pageLimit=99999
 
 for tool in "$build/bin/tobrinel" "$build/bin/make_bench_pdf" "$build/bin/check_bench_split" "$timer" \
     "$(command -v qpdf)"; do
@@ -64,13 +65,15 @@ run() {
     fi
 }
 
-# split PDF [--keep-bookmarks]: times one split and checks its outputs.
+# split PDF PAGES [--keep-bookmarks]: times one split and checks its outputs.
 split() {
-    local pdf=$1 base=${1%.pdf} name outputs
-    name="tobrinel${2:+ -b} $(basename "$base")"
-    run "$name" "$build/bin/tobrinel" --quiet ${2:+"$2"} "$pdf"
+    local pdf=$1 pages=$2 base=${1%.pdf} name outputs
+    name="tobrinel${3:+ -b} $(basename "$base")"
+    run "$name" "$build/bin/tobrinel" --quiet ${3:+"$3"} "$pdf"
+    grep -q "^Total Pages           : $pages"$'\r'"\$" "${base}_split_report.txt" ||
+        { echo "$name: the report does not count all $pages pages" >&2; exit 1; }
     outputs=("$base"_*.pdf)
-    "$build/bin/check_bench_split" "$pdf" "$pageLimit" "${outputs[@]}" ||
+    "$build/bin/check_bench_split" "$pdf" "$pages" "${outputs[@]}" ||
         { echo "wrong outputs: $name" >&2; exit 1; }
     if [[ -z ${checked[$name]:-} ]]; then
         for output in "${outputs[@]}"; do
@@ -91,33 +94,33 @@ verdict() {
     verdicts+=("$result: $1 $2 (target $3)")
 }
 
-# bench SIZE PAGES ROUNDS [plain]: makes the files of one size, bookmarks in
-# page order (compared with qpdf and cp) and, for compressed streams, reversed
-# and shuffled; times every command once per round, in turn.
+# bench SIZE PAGES ROUNDS KIND [ORDER...]: makes the files of one size with
+# streams of KIND (compressed or plain), bookmarks in page order (compared with
+# qpdf and cp) and in each ORDER (reversed, shuffled); times every command once
+# per round, in turn.
 bench() {
-    local size=$1 pages=$2 rounds=$3 kind=${4:-} base files=() pdf
+    local size=$1 pages=$2 rounds=$3 kind=$4 base files=() pdf
+    shift 4
     base="$work/$size.pdf"
-    [[ -f $base ]] || "$build/bin/make_bench_pdf" "$base" "$pages" $kind
+    [[ -f $base ]] || "$build/bin/make_bench_pdf" "$base" "$pages" ${kind/compressed/}
     files+=("$base")
-    if [[ -z $kind ]]; then
-        for order in reversed shuffled; do
-            pdf="$work/$size-$order.pdf"
-            [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" "$order"
-            files+=("$pdf")
-        done
-    fi
+    for order in "$@"; do
+        pdf="$work/$size-$order.pdf"
+        [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" "$order"
+        files+=("$pdf")
+    done
     cat "${files[@]}" >/dev/null   # every command then reads them from the page cache
     for ((round = 0; round < rounds; ++round)); do
         run "cp $size" cp "$base" "$work/copy.pdf"
         run "qpdf $size" qpdf "$base" "$work/qpdf.pdf"
         rm -f "$work/copy.pdf" "$work/qpdf.pdf"
         for pdf in "${files[@]}"; do
-            split "$pdf"
-            split "$pdf" --keep-bookmarks
+            split "$pdf" "$pages"
+            split "$pdf" "$pages" --keep-bookmarks
         done
     done
 
-    printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "${kind:-compressed}" \
+    printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
         "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
     printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
     for command in "cp $size" "qpdf $size"; do
@@ -146,17 +149,16 @@ bench() {
     done
 }
 
-bench mixed10k 10000 "$runs"
-bench mixed100k 100000 "$runs"
+bench mixed10k 10000 "$runs" compressed reversed shuffled
+bench mixed100001 100001 "$runs" compressed reversed shuffled
 bench plain100k 100000 "$runs" plain
-printf '\ntobrinel, 100,000 / 10,000 pages: elapsed %s, cpu %s\n' \
-    "$(ratio "${elapsed[tobrinel mixed100k]}" "${elapsed[tobrinel mixed10k]}")" \
-    "$(ratio "${cpu[tobrinel mixed100k]}" "${cpu[tobrinel mixed10k]}")"
+printf '\ntobrinel, 100,001 / 10,000 pages: elapsed %s, cpu %s\n' \
+    "$(ratio "${elapsed[tobrinel mixed100001]}" "${elapsed[tobrinel mixed10k]}")" \
+    "$(ratio "${cpu[tobrinel mixed100001]}" "${cpu[tobrinel mixed10k]}")"
 if $million; then
-    bench mixed1m 1000000 "$runsMillion"
-    printf '\n(the split processes the first %d pages of 1,000,000)\n' "$pageLimit"
-    verdict "tobrinel, 1,000,000 / 100,000 pages, elapsed" \
-        "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100k]}")" 10.50
+    bench mixed1m 1000000 "$runsMillion" compressed
+    verdict "tobrinel, 1,000,000 / 100,001 pages, elapsed" \
+        "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
 fi
 rm -f "$work/time.txt"
 

@@ -1,6 +1,6 @@
 // The progress window of a split run, through the stand-in's dialog manager.
 #include "DialogFixtures.h"
-#include "DialogItems.h"
+#include "ResourceNumbers.h"
 #include "DialogManager.h"
 #include "Documents.h"
 #include "HostErrors.h"
@@ -42,7 +42,7 @@ std::vector<Shown> progressSights(const RecordingUser& user)
     std::vector<Shown> sights;
     for (const RecordingUser::Sight& sight : user.sights) {
         if (!sight.modal)
-            sights.push_back({sight.texts.at(pageCounterItem), sight.texts.at(sizeLabelItem), sight.redraw});
+            sights.push_back({sight.texts.at(PageCounterItem), sight.texts.at(SizeLabelItem), sight.redraw});
     }
     return sights;
 }
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ProgressWindow, ShowsTheValuesHeldAtOpening)
 {
-    setShownValues(7, "1.00x2.00");
+    setShownValues(100001, "1.00x2.00");
     RecordingUser user;
     UserAtTheViewer atTheViewer(user);
     ADMResourceAccess before = resourceAccessOf(acroViewSweetPea()->GetPluginRef());
@@ -92,7 +92,7 @@ TEST_F(ProgressWindow, ShowsTheValuesHeldAtOpening)
     ASSERT_NE(progressDialog, nullptr);
     ASSERT_EQ(user.sights.size(), 1u);
     EXPECT_EQ(user.sights[0].title, "Tobrinel - Progress");
-    EXPECT_EQ(progressSights(user), (std::vector<Shown>{{"7", "1.00x2.00", false}}));
+    EXPECT_EQ(progressSights(user), (std::vector<Shown>{{"100001", "1.00x2.00", false}}));
     EXPECT_EQ(user.sights[0].texts.at(-1), "Extracting page:");
     EXPECT_EQ(resourceAccessOf(acroViewSweetPea()->GetPluginRef()), before) << "the scope ended at once";
     EXPECT_EQ(suiteHoldCount("ADM Dialog Suite"), 1) << "held while the window is open";

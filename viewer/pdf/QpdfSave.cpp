@@ -1,6 +1,8 @@
 #include "QpdfSave.h"
 
+#include "PendingFiles.h"
 #include "QpdfCopier.h"
+#include "QpdfEncryption.h"
 #include "QpdfInsert.h"
 #include "QpdfLinks.h"
 #include "QpdfOutlineMerge.h"
@@ -107,7 +109,7 @@ public:
     {
         std::filesystem::path place(target);
         name = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
-        fd = mkstemp(name.data());
+        fd = makePendingFile(name.data());
         if (fd < 0)
             failWith(errno);
     }
@@ -117,6 +119,7 @@ public:
             close(fd);
         if (!renamed)
             unlink(name.c_str());
+        forgetPendingFile(name.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -193,31 +196,28 @@ void settleCopies(QpdfDocument& doc)
 PDFVersion newestVersion(QpdfDocument& doc)
 {
     PDFVersion newest = doc.qpdf.getVersionAsPDFVersion();
-    auto raise = [&newest](QpdfDocument& source) {
-        PDFVersion version = source.qpdf.getVersionAsPDFVersion();
+    for (QpdfDocument* source : sourcesOf(doc)) {
+        PDFVersion version = source->qpdf.getVersionAsPDFVersion();
         if (newest < version)
             newest = version;
-    };
-    for (CopiedSource& from : doc.copiedSources)
-        raise(*from.source);
-    if (doc.deferred)
-        raise(*doc.deferred->source);
+    }
     return newest;
 }
 
 // Every output is written with these settings.
-void writeObjects(QPDF& objects, const PDFVersion& newest, Pipeline& sink,
+void writeObjects(QpdfDocument& output, QPDF& objects, const PDFVersion& newest, Pipeline& sink,
                   const std::function<void(QPDFWriter&)>& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_disable);
-    // An output written from an encrypted source is as open as its copies are.
+    // The sources decide the encryption, not the document written from.
     writer.setPreserveEncryption(false);
     // The same document always gives the same bytes.
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newest);
+    keepSourceEncryption(writer, output);
     writer.write();
     if (written)
         written(writer);
@@ -242,7 +242,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
         return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
-            writeObjects(objects, newest, sink, written);
+            writeObjects(doc, objects, newest, sink, written);
         });
     };
     if (doc.deferred && writeFile(path, mode, fromSource))
@@ -250,7 +250,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     makeReal(doc);
     settleCopies(doc);
     writeFile(path, mode, [&](Pipeline& sink) {
-        writeObjects(doc.qpdf, newest, sink, nullptr);
+        writeObjects(doc, doc.qpdf, newest, sink, nullptr);
         return true;
     });
 }

@@ -154,11 +154,14 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
 }
 
 // The source's trailer leads to the output's catalog only. The writer puts
-// its own /Size where it finds the key.
+// its own /Size where it finds the key; /Encrypt and /ID stay, for the writer
+// to take the source's encryption from, and are never written as they are.
 void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, SourceChanges& changes)
 {
     QPDFObjectHandle trailer = pdf.getTrailer();
     for (const std::string& key : trailer.getKeys()) {
+        if (key == "/Encrypt" || key == "/ID")
+            continue;
         changes.keep(trailer, key);
         trailer.removeKey(key);
     }
