@@ -137,7 +137,7 @@ bench() {
         "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" "$(ratio "${cpu[$split]}" "${cpu[$rewrite]}")" \
         "$(ratio "${memory[$split]}" "${memory[$rewrite]}")"
     if ((pages >= 100000)); then
-        ((pages > 100000)) ||
+        ((pages >= 1000000)) ||
             verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.60
         verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
     fi

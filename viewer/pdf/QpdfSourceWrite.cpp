@@ -64,6 +64,7 @@ private:
     std::vector<QPDFObjGen> madeObjects;
 };
 
+// The output as written from its source: the source pages it holds, in order.
 struct Output {
     QpdfDocument& source;
     const ObjGenSet& held;
@@ -89,7 +90,7 @@ std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
 
 // Every link that leads within the source leads to its page in the output,
 // or nowhere when that page is not in it.
-void pointLinks(const Output& output, SourceChanges& changes)
+void pointOutputLinks(const Output& output, SourceChanges& changes)
 {
     for (QPDFObjectHandle page : output.pages)
         for (QPDFObjectHandle annotation : annotationsOf(page)) {
@@ -181,7 +182,7 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
         return false;
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf);
-    pointLinks(output, changes);
+    pointOutputLinks(output, changes);
     pointTrailerAt(source.qpdf, makeCatalog(output, deferred, changes), changes);
     bool alone = true;
     write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
