@@ -104,7 +104,9 @@ TEST(SplitEndToEnd, MadeClassesInOrderOfFirstPages)
               reportText(split.pdf("plan.pdf"), 3,
                          {split.pdf("plan_8.26x11.69.pdf") + " = 2 Pages", split.pdf("plan_8.50x11.00.pdf") + " = 1 Pages"}));
     EXPECT_EQ(readFileBytes(split.pdf("plan.pdf")), source) << "the source was changed";
-    EXPECT_EQ(split.result.err, "Done!, Do you wish to open report now ? no\n");
+    EXPECT_EQ(split.result.err.substr(0, split.result.err.rfind(", ")),
+              "Done!, Do you wish to open report now ? no\nsplit " + split.pdf("plan.pdf") + ": 2 outputs, 3 pages")
+        << "the question and the plain line, up to its time";
 }
 
 TEST(SplitEndToEnd, ListedClassComesFirst)

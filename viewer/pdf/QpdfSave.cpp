@@ -2,6 +2,7 @@
 
 #include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
+#include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -177,6 +178,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     // The same document always gives the same bytes.
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newestVersion(doc));
+    followSave(writer, path);
     writer.write();
     sink.confirmWritten();
     temporary.replaceTarget(mode);
