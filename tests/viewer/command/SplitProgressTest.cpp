@@ -2,11 +2,11 @@
 // terminal, and when it is redrawn, on a clock the test moves by hand.
 #include "DialogContext.h"
 #include "DialogFixtures.h"
-#include "DialogItems.h"
 #include "DialogManager.h"
 #include "DocumentRegistry.h"
 #include "HostTables.h"
 #include "ProgressText.h"
+#include "ResourceNumbers.h"
 #include "SplitProgress.h"
 
 #include <gtest/gtest.h>
@@ -113,12 +113,14 @@ protected:
     {
         fakeNow = 1000;
         connectDialogHost();
-        openDialogContext();
-        window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", progressWindowTemplate, ADMFloatingDialogStyle,
-                                        nullptr, nullptr, 0);
-        endDialogScope();
+        acquireDialogSuites();
+        {
+            DialogScope scope;
+            window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate,
+                                            ADMFloatingDialogStyle, nullptr, nullptr, 0);
+        }
         ASSERT_NE(window, nullptr);
-        admItemSuite->SetUnits(admDialogSuite->GetItem(window, pageCounterItem), 0);
+        admItemSuite->SetUnits(admDialogSuite->GetItem(window, PageCounterItem), 0);
         showPage(0, "");
     }
 
@@ -130,8 +132,8 @@ protected:
 
     void showPage(int page, const char* label)
     {
-        admItemSuite->SetIntValue(admDialogSuite->GetItem(window, pageCounterItem), page);
-        admItemSuite->SetText(admDialogSuite->GetItem(window, sizeLabelItem), label);
+        admItemSuite->SetIntValue(admDialogSuite->GetItem(window, PageCounterItem), page);
+        admItemSuite->SetText(admDialogSuite->GetItem(window, SizeLabelItem), label);
     }
 
     // Opens a file of `pages` pages, shows the window and goes through its
