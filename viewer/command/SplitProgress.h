@@ -55,11 +55,11 @@ private:
     long long pageCount = 0;
     long long pagesSplit = 0;   // the number the window showed last, once it moved
     bool pagesMoved = false;    // the window was redrawn since it was shown
-    double phaseStart = 0;   // the window's opening, or the current save's start
+    double phaseStart = 0;      // the window's opening, or the current save's start
     double lastDrawn = 0;
     bool drawn = false;
-    int outputsSaved = 0;    // saves begun for this file
-    int outputsToSave = 0;   // the documents made and still open when the window closed
-    std::string saving;      // the name of the output being saved
+    int outputsSaved = 0;       // saves begun for this file
+    int outputsToSave = 0;      // the documents made and still open when the window closed
+    std::string saving;         // the name of the output being saved
     int savePercent = 0;
 };
