@@ -52,10 +52,9 @@ std::string shareBar(double share, int cells)
            "] " + percent;
 }
 
-std::string splitSummary(const std::string& file, int outputs, long long pagesSplit, long long pages, double seconds)
+std::string splitSummary(const std::string& file, int outputs, long long pages, double seconds)
 {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
-    std::string pageText = pagesSplit == pages ? counted(pages, "page") : groupedNumber(pagesSplit) + " of " + counted(pages, "page");
-    return "split " + file + ": " + counted(outputs, "output") + ", " + pageText + ", " + time;
+    return "split " + file + ": " + counted(outputs, "output") + ", " + counted(pages, "page") + ", " + time;
 }

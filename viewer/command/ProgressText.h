@@ -19,6 +19,5 @@ std::string timeLeftText(double elapsed, double share);
 // in four columns; both count only what is fully done.
 std::string shareBar(double share, int cells);
 
-// "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s"; "99,999 of 100,000
-// pages" when not every page of the document was split.
-std::string splitSummary(const std::string& file, int outputs, long long pagesSplit, long long pages, double seconds);
+// "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s".
+std::string splitSummary(const std::string& file, int outputs, long long pages, double seconds);

@@ -30,7 +30,6 @@ void SplitProgress::fileStarted()
 {
     fileStart = clock();
     pageCount = 0;
-    pagesSplit = 0;
     outputsSaved = 0;
     outputsToSave = 0;
 }
@@ -62,7 +61,6 @@ void SplitProgress::drawSave(double now)
 
 void SplitProgress::windowShown(const ADMDialogRec& window)
 {
-    pagesMoved = false;
     if (line == nullptr)
         return;
     phaseStart = clock();
@@ -71,7 +69,6 @@ void SplitProgress::windowShown(const ADMDialogRec& window)
 
 void SplitProgress::windowRedrawn(const ADMDialogRec& window)
 {
-    pagesMoved = true;
     if (line == nullptr)
         return;
     double now = clock();
@@ -81,8 +78,6 @@ void SplitProgress::windowRedrawn(const ADMDialogRec& window)
 
 void SplitProgress::windowClosed(const ADMDialogRec& window)
 {
-    // Until its first redraw the window shows the number a previous run left in it.
-    pagesSplit = pagesMoved ? std::max(shownNumber(window), 0LL) : 0;
     if (line == nullptr)
         return;
     // The outputs are all made once the pages are done, and none is saved yet.
@@ -119,5 +114,5 @@ void SplitProgress::clear()
 
 std::string SplitProgress::summary(const std::string& file) const
 {
-    return splitSummary(file, outputsSaved, pagesSplit, pageCount, clock() - fileStart);
+    return splitSummary(file, outputsSaved, pageCount, clock() - fileStart);
 }

@@ -38,8 +38,7 @@ public:
     // Takes the line away, so that a note or a question starts clean.
     void clear();
 
-    // "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s", the file named as
-    // given; the pages are those the progress window counted.
+    // "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s", the file named as given.
     std::string summary(const std::string& file) const;
 
 private:
@@ -53,8 +52,6 @@ private:
     Clock clock;
     double fileStart = 0;
     long long pageCount = 0;
-    long long pagesSplit = 0;   // the number the window showed last, once it moved
-    bool pagesMoved = false;    // the window was redrawn since it was shown
     double phaseStart = 0;      // the window's opening, or the current save's start
     double lastDrawn = 0;
     bool drawn = false;

@@ -45,9 +45,8 @@ TEST(ProgressText, NumbersDurationsAndBars)
         {"only what is fully done", shareBar(0.289, 10), "[##--------]  28%"},
         {"one page short is not done", shareBar(99999.0 / 100000, 10), "[#########-]  99%"},
         {"full bar", shareBar(1, 10), "[##########] 100%"},
-        {"plain line", splitSummary("plan.pdf", 6, 100000, 100000, 4.14), "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s"},
-        {"one of each", splitSummary("a.pdf", 1, 1, 1, 0.04), "split a.pdf: 1 output, 1 page, 0.0 s"},
-        {"pages left out", splitSummary("big.pdf", 5, 99999, 100000, 12), "split big.pdf: 5 outputs, 99,999 of 100,000 pages, 12.0 s"},
+        {"plain line", splitSummary("plan.pdf", 6, 100000, 4.14), "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s"},
+        {"one of each", splitSummary("a.pdf", 1, 1, 0.04), "split a.pdf: 1 output, 1 page, 0.0 s"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, c.expected) << c.name;
@@ -209,7 +208,7 @@ TEST_F(SplitProgressTest, WithoutALineOnlyTheTallyIsKept)
     progress.clear();
     EXPECT_EQ(progress.summary("plan.pdf"), "split plan.pdf: 1 output, 16 pages, 2.0 s");
 
-    // The next file: its window never moves from the number the last run left.
+    // The next file starts its tally afresh.
     progress.fileStarted();
     progress.fileOpened(0);
     progress.windowShown(*window);
