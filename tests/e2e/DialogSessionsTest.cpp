@@ -276,20 +276,22 @@ TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
         ASSERT_TRUE(terminal.waitFor(save)) << save;
     ASSERT_TRUE(terminal.waitFor("\r\033[KDone!, Do you wish to open report now ? no\r\n"))
         << "the line is taken away before the question";
-    ASSERT_TRUE(terminal.waitFor("split plan.pdf: 3 outputs, 4 pages, "));
+    ASSERT_TRUE(terminal.waitFor("split " + byProgram + "/plan.pdf: 3 outputs, 4 pages, "));
     EXPECT_EQ(terminal.exitCode(), 0);
 }
 
 TEST_F(Sessions, QuietOrNotOnATerminalNoProgressIsDrawn)
 {
     writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
-    const std::regex plainLine("split plan\\.pdf: 3 outputs, 4 pages, [0-9]+\\.[0-9] s\n");
     const std::string question = "Done!, Do you wish to open report now ? no\n";
+    // The file named as the notes name it, by its full path.
+    const std::string plainLine = "split " + byProgram + "/plan.pdf: 3 outputs, 4 pages, ";
 
     ProgramResult piped = runTobrinel(byProgram, {"plan.pdf"});
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
-    ASSERT_EQ(piped.err.compare(0, question.size(), question), 0) << piped.err;
-    EXPECT_TRUE(std::regex_match(piped.err.substr(question.size()), plainLine)) << piped.err;
+    ASSERT_EQ(piped.err.compare(0, question.size() + plainLine.size(), question + plainLine), 0) << piped.err;
+    EXPECT_TRUE(std::regex_match(piped.err.substr(question.size() + plainLine.size()), std::regex("[0-9]+\\.[0-9] s\n")))
+        << piped.err;
 
     ProgramResult quiet = runTobrinel(byProgram, {"--quiet", "plan.pdf"});
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
