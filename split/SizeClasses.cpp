@@ -16,9 +16,14 @@ const double cmPerInch = 2.53916;
 
 // The value rounded to hundredths from its first 17 significant digits, halves
 // away from zero, as the labels have always been printed. printf alone rounds
-// exact halves to even (8.625 would give 8.62).
+// exact halves to even (8.625 would give 8.62). From 10^15 on a double holds
+// no hundredths, and printf's digits are exact.
 void formatHundredths(double value, char* text, size_t size)
 {
+    if (std::fabs(value) >= 1e15) {
+        std::snprintf(text, size, "%.2f", value);
+        return;
+    }
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.16e", std::fabs(value));
     // digits: "d.dddddddddddddddde+XX"
@@ -42,21 +47,33 @@ void formatHundredths(double value, char* text, size_t size)
     std::snprintf(text, size, "%s%llu.%02llu", std::signbit(value) ? "-" : "", hundredths / 100, hundredths % 100);
 }
 
+// Truncated toward zero; a size that large units make too big for 32 bits
+// stays at the largest value rather than wrapping around.
+int32_t wholeTenths(double cm)
+{
+    double tenths = cm * 10;
+    if (tenths >= 2147483647.0)
+        return INT32_MAX;
+    if (tenths <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(tenths);
+}
+
 }  // namespace
 
-PageMeasure measurePage(const ASFixedRect& mediaBox)
+PageMeasure measurePage(const ASFixedRect& mediaBox, double userUnit)
 {
     double left = mediaBox.left * fixedUnit;
     double top = mediaBox.top * fixedUnit;
     double right = mediaBox.right * fixedUnit;
     double bottom = mediaBox.bottom * fixedUnit;
     PageMeasure measure;
-    measure.widthInches = (right - left) * inchesPerPoint;
-    measure.heightInches = (top - bottom) * inchesPerPoint;
+    measure.widthInches = (right - left) * userUnit * inchesPerPoint;
+    measure.heightInches = (top - bottom) * userUnit * inchesPerPoint;
     measure.widthCm = measure.widthInches * cmPerInch;
     measure.heightCm = measure.heightInches * cmPerInch;
-    measure.widthTenths = static_cast<int32_t>(measure.widthCm * 10);
-    measure.heightTenths = static_cast<int32_t>(measure.heightCm * 10);
+    measure.widthTenths = wholeTenths(measure.widthCm);
+    measure.heightTenths = wholeTenths(measure.heightCm);
     return measure;
 }
 

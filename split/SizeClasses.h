@@ -39,7 +39,9 @@ struct PageMeasure {
     int32_t heightTenths;
 };
 
-PageMeasure measurePage(const ASFixedRect& mediaBox);
+// The box's size in points is its size in the page's units times userUnit;
+// with a unit of 1 that is the box itself, to the last bit.
+PageMeasure measurePage(const ASFixedRect& mediaBox, double userUnit = 1);
 void formatSizeLabel(const PageMeasure& measure, char* label);
 
 // The first row that holds the page, or noSizeClass.

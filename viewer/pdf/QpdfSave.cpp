@@ -2,6 +2,7 @@
 
 #include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
+#include "QpdfSourceParts.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -139,7 +140,8 @@ private:
     bool renamed = false;
 };
 
-// Links and bookmarks lead to the pages that this output holds.
+// Links and bookmarks lead to the pages that this output holds, and what
+// the source says of the whole document comes along.
 void settleCopies(QpdfDocument& doc)
 {
     bool anyBookmarks = false;
@@ -150,6 +152,7 @@ void settleCopies(QpdfDocument& doc)
     }
     if (anyBookmarks)
         countBookmarks(doc);
+    carrySourceParts(doc);
 }
 
 // Copied pages may use features of their source's PDF version.

@@ -31,7 +31,9 @@ const std::vector<ASVersion>& viewerTableVersions()
 void offerViewerTables()
 {
     offerHostTable("AcroSupport", viewerAcroSupportTable(), viewerTableVersions());
-    offerHostTable("PDModel", viewerPDModelTable(), viewerTableVersions());
+    std::vector<ASVersion> pdModelVersions = viewerTableVersions();
+    pdModelVersions.push_back(PDModelUserUnitVersion);
+    offerHostTable("PDModel", viewerPDModelTable(), pdModelVersions);
     offerHostTable("AcroView", viewerAcroViewTable(), viewerTableVersions());
     offerHostTable("Win", viewerWinTable(), viewerTableVersions());
     offerHostTable("AcroViewSweetPea", viewerAcroViewSweetPeaTable(), viewerTableVersions());
