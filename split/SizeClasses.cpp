@@ -16,14 +16,9 @@ const double cmPerInch = 2.53916;
 
 // The value rounded to hundredths from its first 17 significant digits, halves
 // away from zero, as the labels have always been printed. printf alone rounds
-// exact halves to even (8.625 would give 8.62). From 10^15 on a double holds
-// no hundredths, and printf's digits are exact.
+// exact halves to even (8.625 would give 8.62).
 void formatHundredths(double value, char* text, size_t size)
 {
-    if (std::fabs(value) >= 1e15) {
-        std::snprintf(text, size, "%.2f", value);
-        return;
-    }
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.16e", std::fabs(value));
     // digits: "d.dddddddddddddddde+XX"
@@ -47,8 +42,8 @@ void formatHundredths(double value, char* text, size_t size)
     std::snprintf(text, size, "%s%llu.%02llu", std::signbit(value) ? "-" : "", hundredths / 100, hundredths % 100);
 }
 
-// Truncated toward zero; a size that large units make too big for 32 bits
-// stays at the largest value rather than wrapping around.
+// Truncated toward zero; a size that a large user unit makes too big for 32
+// bits stops at the limit rather than wrapping around.
 int32_t wholeTenths(double cm)
 {
     double tenths = cm * 10;

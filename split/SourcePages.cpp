@@ -73,9 +73,13 @@ double userUnit(PDPage page)
     return std::isfinite(unit) && unit > 0 ? unit : 1;
 }
 
-bool isFinite(const PageMeasure& measure)
+bool fitsTenths(int32_t tenths) { return tenths > INT32_MIN && tenths < INT32_MAX; }
+
+// A unit so large that the size does not fit the tenths (they stop at the
+// limits) is no paper either.
+bool isMeasurable(const PageMeasure& measure)
 {
-    return std::isfinite(measure.widthInches) && std::isfinite(measure.heightInches);
+    return fitsTenths(measure.widthTenths) && fitsTenths(measure.heightTenths);
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ PageMeasure measureSourcePage(PDDoc source, int32_t pageIndex)
     bool usable = readMediaBox(page, &box);
     PageMeasure measure = measurePage(usable ? box : readersDefaultBox, usable ? userUnit(page) : 1);
     pdModel()->PDPageRelease(page);
-    if (usable && isFinite(measure))
+    if (usable && isMeasurable(measure))
         return measure;
     rememberUnusable(pageIndex + 1);
     return measurePage(readersDefaultBox);

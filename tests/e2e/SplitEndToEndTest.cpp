@@ -457,6 +457,7 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         {"Letter in inches", "[0 0 8.5 11]", 72, "8.50x11.00", false},
         {"the largest user unit", "[0 0 14400 14400]", 75000, "15000000.00x15000000.00", false},
         {"a negative user unit is none", "[0 0 595 842]", -2, "8.26x11.69", false},
+        {"a user unit beyond any paper", "[0 0 595 842]", 1e9, "8.50x11.00", true},
         {"no box anywhere", "", 0, "8.50x11.00", true},
         {"five numbers", "[0 0 595 842 1]", 0, "8.50x11.00", true},
         {"not a number", "[0 0 /Wide 842]", 0, "8.50x11.00", true},
