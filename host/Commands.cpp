@@ -15,7 +15,6 @@ const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
 namespace {
 
 const int toolIconResource = 101;
-const char toolBarNeighbour[] = "endToolsGroup";
 const char toolButtonHelpText[] = "Tobrinel";
 const ASInt32 afterLastItem = 9999;
 
@@ -28,14 +27,14 @@ struct MenuItemEntry {
 };
 
 const MenuItemEntry menuItems[] = {
-    {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
-    {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
+    {extensionsMenuName, "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {aboutExtensionsMenuName, "Tobrinel...", aboutItemName, onAbout, nullptr},
 };
 
 void addToolButtonSteps(AVToolBar toolBar)
 {
     const AcroViewTable* view = acroView();
-    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(toolBarNeighbour));
+    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(endToolsGroupName));
     HostBitmap icon = loadToolIcon();
     toolButton = view->AVToolButtonNew(plugInNameAtom(), icon, 0, 0);
     view->AVToolBarAddButton(toolBar, toolButton, 1, neighbour);

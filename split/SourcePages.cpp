@@ -87,7 +87,7 @@ bool isMeasurable(const PageMeasure& measure)
 void startPageMeasures()
 {
     unitTable = static_cast<const PDModelTable*>(
-        core()->ASExtensionMgrGetHFT(core()->ASAtomFromString("PDModel"), PDModelUserUnitVersion));
+        core()->ASExtensionMgrGetHFT(core()->ASAtomFromString(hostTableNames[pdModelTable]), PDModelUserUnitVersion));
     unusableList[0] = '\0';
     listCut = false;
     unusableCount = 0;
