@@ -52,19 +52,24 @@ void rememberUnusable(int32_t pageNumber)
     rangeLast = pageNumber;
 }
 
+struct BoxRead {
+    PDPage page;
+    ASFixedRect* box;
+};
+
+void readBoxStep(void* data)
+{
+    auto* read = static_cast<BoxRead*>(data);
+    pdModel()->PDPageGetMediaBox(read->page, read->box);
+}
+
 // The page's box; false when the viewer raised an error instead, which it
 // does for a page whose box it cannot give.
 bool readMediaBox(PDPage page, ASFixedRect* box)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
-        return false;
-    }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    pdModel()->PDPageGetMediaBox(page, box);
-    core()->ASPopExceptionFrame();
-    return true;
+    BoxRead read = {page, box};
+    ASInt32 errorCode = 0;
+    return runGuarded(readBoxStep, &read, errorCode);
 }
 
 double userUnit(PDPage page)
