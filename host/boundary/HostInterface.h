@@ -24,7 +24,8 @@ typedef int32_t ASInt32;
 typedef uint32_t ASVersion;
 typedef int32_t ASFixed;    /* 16.16 fixed point */
 
-/* A media box in points: left, top, right, bottom. */
+/* A media box: left, top, right, bottom, in the page's own units (points
+   while its user unit is 1). */
 typedef struct ASFixedRect {
     ASFixed left;
     ASFixed top;
