@@ -16,9 +16,6 @@ int16_t keepBookmarks;
 
 namespace {
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
 bool running;
 
 // The run's own steps, defined at the end of the file.
@@ -149,8 +146,8 @@ int16_t splitDocument(PDDoc source)
         return splitStopped;
     }
     resetRunFields(sizeClassTable);
-    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    // Every page is taken, however many there are.
+    int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
     startPageMeasures();
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
