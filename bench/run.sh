@@ -19,6 +19,9 @@
 # elapsed time and by processor time (user and system) alike, and its largest
 # peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
 #
+# The split also runs on a terminal (through `script`), where it draws its
+# progress line: no slower than with stderr thrown away.
+#
 # After every timed split the report must count every page of the input, and
 # the outputs are checked: their page counts, and a sample of pages by the text
 # each draws (check_bench_split); the first split of each file also under
@@ -114,6 +117,9 @@ bench() {
         run "cp $size" cp "$base" "$work/copy.pdf"
         run "qpdf $size" qpdf "$base" "$work/qpdf.pdf"
         rm -f "$work/copy.pdf" "$work/qpdf.pdf"
+        # With a terminal (`script` gives it one) the progress line is drawn.
+        run "terminal $size" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$base")" /dev/null
+        rm -f "${base%.pdf}"_*
         for pdf in "${files[@]}"; do
             split "$pdf" "$pages"
             split "$pdf" "$pages" --keep-bookmarks
@@ -123,7 +129,7 @@ bench() {
     printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
         "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
     printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
-    for command in "cp $size" "qpdf $size"; do
+    for command in "cp $size" "qpdf $size" "terminal $size"; do
         printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
     done
     for pdf in "${files[@]}"; do
@@ -141,6 +147,8 @@ bench() {
             verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.60
         verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
     fi
+    verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
+        "$(ratio "${elapsed[terminal $size]}" "${elapsed[$split]}")" 1.00
     for pdf in "${files[@]}"; do
         local file
         file=$(basename "${pdf%.pdf}")

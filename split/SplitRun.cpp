@@ -2,6 +2,7 @@
 
 #include "ExceptionFrame.h"
 #include "HostTables.h"
+#include "SourcePages.h"
 #include "SplitHooks.h"
 
 #include <windows.h>
@@ -101,19 +102,10 @@ int16_t stopRun(const char* message)
     return splitStopped;
 }
 
-ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
-{
-    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
-    ASFixedRect box;
-    pdModel()->PDPageGetMediaBox(page, &box);
-    pdModel()->PDPageRelease(page);
-    return box;
-}
-
 int16_t splitPages(PDDoc source, int32_t pageLimit)
 {
     for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
-        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        PageMeasure measure = measureSourcePage(source, pageIndex);
         formatSizeLabel(measure, currentSizeLabel);
         currentPageNumber = pageIndex + 1;
         progressShowPage();
@@ -156,10 +148,12 @@ int16_t splitDocument(PDDoc source)
     resetRunFields(sizeClassTable);
     // Every page is taken, however many there are.
     int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
+    startPageMeasures();
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
     progressClose();
+    noteUnusableBoxes();
     if (!saveClassDocuments(sourcePath)) {
         closeClassDocuments();
         return splitStopped;

@@ -76,10 +76,3 @@ std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc)
         sources.push_back(doc.deferred->source.get());
     return sources;
 }
-
-QPDFAcroFormDocumentHelper& formsOf(QpdfDocument& doc)
-{
-    if (!doc.forms)
-        doc.forms = std::make_unique<QPDFAcroFormDocumentHelper>(doc.qpdf);
-    return *doc.forms;
-}

@@ -6,7 +6,9 @@
 #include "QpdfInsert.h"
 #include "QpdfLinks.h"
 #include "QpdfOutlineMerge.h"
+#include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
+#include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -165,7 +167,8 @@ void removeAddedBookmarks(QpdfDocument& doc)
 }
 
 // Links and bookmarks lead to the pages that this output holds; bookmarks go
-// after those of the document's own outline.
+// after those of the document's own outline; what the source says of the
+// whole document comes along.
 void settleCopies(QpdfDocument& doc)
 {
     removeAddedBookmarks(doc);
@@ -184,12 +187,13 @@ void settleCopies(QpdfDocument& doc)
         anyBookmarks = !addBookmarks(doc.qpdf, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
                        anyBookmarks;
     }
-    if (!anyBookmarks)
-        return;
-    countBookmarks(added->outlines);
-    if (added->madeOutlines)
-        root.replaceKey("/Outlines", added->outlines);
-    doc.addedBookmarks = std::move(added);
+    if (anyBookmarks) {
+        countBookmarks(added->outlines);
+        if (added->madeOutlines)
+            root.replaceKey("/Outlines", added->outlines);
+        doc.addedBookmarks = std::move(added);
+    }
+    carrySourceParts(doc);
 }
 
 // Copied pages may use features of their source's PDF version.
@@ -205,7 +209,7 @@ PDFVersion newestVersion(QpdfDocument& doc)
 }
 
 // Every output is written with these settings.
-void writeObjects(QpdfDocument& output, QPDF& objects, const PDFVersion& newest, Pipeline& sink,
+void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, Pipeline& sink,
                   const std::function<void(QPDFWriter&)>& written)
 {
     QPDFWriter writer(objects);
@@ -218,6 +222,7 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const PDFVersion& newest,
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newest);
     keepSourceEncryption(writer, output);
+    followSave(writer, path);
     writer.write();
     if (written)
         written(writer);
@@ -242,7 +247,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
         return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
-            writeObjects(doc, objects, newest, sink, written);
+            writeObjects(doc, objects, path, newest, sink, written);
         });
     };
     if (doc.deferred && writeFile(path, mode, fromSource))
@@ -250,7 +255,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     makeReal(doc);
     settleCopies(doc);
     writeFile(path, mode, [&](Pipeline& sink) {
-        writeObjects(doc, doc.qpdf, newest, sink, nullptr);
+        writeObjects(doc, doc.qpdf, path, newest, sink, nullptr);
         return true;
     });
 }

@@ -4,6 +4,7 @@
 #include "QpdfLinks.h"
 #include "QpdfOutlineMerge.h"
 #include "QpdfPages.h"
+#include "QpdfSourceParts.h"
 
 #include <string>
 #include <vector>
@@ -178,7 +179,8 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
     Output output{source, deferred.held, {}};
     for (const DeferredPage& page : deferred.pages)
         output.pages.push_back(pageAt(source, page.index));
-    if (holdsFormField(output))
+    // What the source says of the whole document comes along with copies.
+    if (holdsFormField(output) || hasSourceParts(source))
         return false;
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf);

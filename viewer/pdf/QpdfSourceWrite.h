@@ -15,7 +15,8 @@
 using WriteObjects = std::function<void(QPDF& objects, const std::function<void(QPDFWriter&)>& written)>;
 
 // Writes the output through `write`. Gives false when the output cannot be
-// written this way and what was written is to be thrown away: its pages hold
-// form fields, which need a form of the output's own, or reach a page outside
-// the output other than through their links, which copying cuts.
+// written this way and what was written, if anything, is to be thrown away:
+// its source has document-level parts (QpdfSourceParts.h) or its pages hold
+// form fields, which copying carries over, or they reach a page outside the
+// output other than through their links, which copying cuts.
 bool writeFromSource(DeferredPages& deferred, const WriteObjects& write);
