@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "Census.h"
+#include "CensusItem.h"
 #include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
@@ -29,6 +31,7 @@ struct MenuItemEntry {
 
 const MenuItemEntry menuItems[] = {
     {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {"Extensions", "Count page sizes...", censusItemName, runCensusCommand, isDocumentOpen},
     {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
 };
 

@@ -29,6 +29,8 @@ char outputNameChar(char c)
     return unsafe ? '_' : c;
 }
 
+}  // namespace
+
 bool sameOutputName(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
@@ -38,6 +40,8 @@ bool sameOutputName(const char* a, const char* b)
             return true;
     }
 }
+
+namespace {
 
 // Rows whose labels give the same file name write into one document, so that
 // no pages are lost to a later save over the same file.
@@ -83,15 +87,6 @@ int16_t stopRun(const char* message)
     return splitStopped;
 }
 
-ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
-{
-    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
-    ASFixedRect box;
-    pdModel()->PDPageGetMediaBox(page, &box);
-    pdModel()->PDPageRelease(page);
-    return box;
-}
-
 int16_t splitPages(PDDoc source, int32_t pageLimit)
 {
     for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
@@ -100,13 +95,10 @@ int16_t splitPages(PDDoc source, int32_t pageLimit)
         currentPageNumber = pageIndex + 1;
         progressShowPage();
         pumpMessages();
-        int row = findSizeClass(sizeClassTable, measure);
-        bool newRow = row == noSizeClass;
-        if (newRow) {
-            row = appendSizeClass(sizeClassTable, measure);
-            if (row == noSizeClass)
-                return stopRun("Too many page sizes, no room for another!");
-        }
+        bool newRow;
+        int row = classifyPage(sizeClassTable, measure, newRow);
+        if (row == noSizeClass)
+            return stopRun(tooManySizesNote);
         if ((newRow || !sizeClassTable.rows[row].created) && !createClassDocument(row))
             return stopRun("Error opening file for writting");
         copyPageToClass(source, row, pageIndex);
@@ -119,25 +111,11 @@ int16_t splitPages(PDDoc source, int32_t pageLimit)
 int16_t splitDocument(PDDoc source)
 {
     char sourcePath[pathSize];
-    if (!getSourcePath(source, sourcePath))
-        return splitStopped;
     char fullPath[pathSize];
-    std::memcpy(fullPath, sourcePath, sizeof fullPath);
-    if (std::strlen(sourcePath) <= 3) {
-        char message[pathSize];
-        std::snprintf(message, sizeof message, "Problem with PDF filename: %s", sourcePath);
-        showNote(message);
+    if (!prepareSourcePaths(source, sourcePath, fullPath))
         return splitStopped;
-    }
-    stripExtension(sourcePath);
-    char reportPath[reportPathSize];
-    if (!formatReportPath(reportPath, sourcePath)) {
-        showNote("PDF filename is too long!");
-        return splitStopped;
-    }
     resetRunFields(sizeClassTable);
-    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    int32_t pageLimit = pagesToProcess(source);
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
@@ -174,6 +152,43 @@ int16_t splitInFrame(PDDoc source)
 }  // namespace
 
 bool splitRunning() { return running; }
+
+const char tooManySizesNote[] = "Too many page sizes, no room for another!";
+
+bool prepareSourcePaths(PDDoc source, char* basePath, char* fullPath)
+{
+    if (!getSourcePath(source, basePath))
+        return false;
+    std::memcpy(fullPath, basePath, pathSize);
+    if (std::strlen(basePath) <= 3) {
+        char message[pathSize];
+        std::snprintf(message, sizeof message, "Problem with PDF filename: %s", basePath);
+        showNote(message);
+        return false;
+    }
+    stripExtension(basePath);
+    char reportPath[reportPathSize];
+    if (!formatReportPath(reportPath, basePath)) {
+        showNote("PDF filename is too long!");
+        return false;
+    }
+    return true;
+}
+
+int32_t pagesToProcess(PDDoc source)
+{
+    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
+    return pageCount < pageLimitMax ? pageCount : pageLimitMax;
+}
+
+ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
+{
+    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
+    ASFixedRect box;
+    pdModel()->PDPageGetMediaBox(page, &box);
+    pdModel()->PDPageRelease(page);
+    return box;
+}
 
 int16_t runSplit()
 {
@@ -263,17 +278,24 @@ int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex)
     return 1;
 }
 
+bool formatOutputPaths(const char* basePath)
+{
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        SizeClass& sizeClass = sizeClassTable.rows[row];
+        if (sizeClass.pageCount > 0 && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
+            showNote("Output filename is too long!");
+            return false;
+        }
+    }
+    return true;
+}
+
 int16_t saveClassDocuments(const char* basePath)
 {
     // Every name is checked before anything is written, so a name that does
     // not fit leaves no outputs at all.
-    for (int row = 0; row < sizeClassTable.count; ++row) {
-        SizeClass& sizeClass = sizeClassTable.rows[row];
-        if (sizeClass.created && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
-            showNote("Output filename is too long!");
-            return 0;
-        }
-    }
+    if (!formatOutputPaths(basePath))
+        return 0;
     for (int row = 0; row < sizeClassTable.count; ++row) {
         SizeClass& sizeClass = sizeClassTable.rows[row];
         // A row that shares an earlier row's document was saved with it.

@@ -23,6 +23,27 @@ int16_t runSplit();
 // True while a run is under way; a second one started through the message pump is refused.
 bool splitRunning();
 
+// The note shown when a page needs a new class and every row is in use.
+extern const char tooManySizesNote[];
+
+// Fills basePath with the document's file path less its extension and fullPath
+// with the whole path (pathSize bytes each); false, with a note shown, when the
+// path is too short to name outputs or too long for the report's name.
+bool prepareSourcePaths(PDDoc source, char* basePath, char* fullPath);
+
+// The document's number of pages, at most pageLimitMax.
+int32_t pagesToProcess(PDDoc source);
+
+// The media box of the page at the zero-based index.
+ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex);
+
+// Fills the outputPath of every row that received pages; false, with a note
+// shown, when one does not fit.
+bool formatOutputPaths(const char* basePath);
+
+// True when two labels name the same output file.
+bool sameOutputName(const char* labelA, const char* labelB);
+
 // Fills the path buffer (pathSize bytes) with the platform path of the
 // document's file; false, with a note shown, when it has none or it does not fit.
 bool getSourcePath(PDDoc document, char* sourcePath);

@@ -1,0 +1,174 @@
+#include "Census.h"
+
+#include "CensusItem.h"
+#include "ExceptionFrame.h"
+#include "HostTables.h"
+#include "SizeTableFile.h"
+#include "SplitRun.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+static_assert(sizeClassCapacity <= 256, "a page's row is kept in one byte");
+
+// The row of each page; process-wide, as no frame that a host error can jump
+// over may own memory.
+uint8_t censusRows[pageLimitMax];
+std::string censusNote;
+
+// For each row, the first row that writes the same output file: rows whose
+// labels name one file are one line of the note, as they are one file of a split.
+int outputLine[sizeClassCapacity];
+
+void findOutputLines()
+{
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        outputLine[row] = row;
+        for (int earlier = 0; earlier < row; ++earlier) {
+            if (sizeClassTable.rows[earlier].pageCount > 0 &&
+                sameOutputName(sizeClassTable.rows[earlier].label, sizeClassTable.rows[row].label)) {
+                outputLine[row] = earlier;
+                break;
+            }
+        }
+    }
+}
+
+void appendQuoted(const char* text)
+{
+    censusNote += censusNoteQuote;
+    for (; *text != '\0'; ++text) {
+        if (*text == censusNoteQuote)
+            censusNote += censusNoteQuote;
+        censusNote += *text;
+    }
+    censusNote += censusNoteQuote;
+}
+
+void appendPageRanges(int line, int32_t pageLimit, const uint8_t* rowOfPage)
+{
+    const char* separator = "";
+    for (int32_t page = 0; page < pageLimit; ++page) {
+        if (outputLine[rowOfPage[page]] != line)
+            continue;
+        int32_t first = page;
+        while (page + 1 < pageLimit && outputLine[rowOfPage[page + 1]] == line)
+            ++page;
+        censusNote += separator;
+        censusNote += std::to_string(first + 1);
+        if (page > first)
+            censusNote += '-' + std::to_string(page + 1);
+        separator = censusNoteRangeSeparator;
+    }
+}
+
+void appendOutputLine(int line, int32_t pageLimit, const uint8_t* rowOfPage)
+{
+    int32_t pages = 0;
+    for (int row = line; row < sizeClassTable.count; ++row) {
+        if (outputLine[row] == line)
+            pages += sizeClassTable.rows[row].pageCount;
+    }
+    const SizeClass& sizeClass = sizeClassTable.rows[line];
+    censusNote += '\n';
+    appendQuoted(sizeClass.label);
+    censusNote += censusNotePages + std::to_string(pages) + censusNotePagesUnit;
+    appendQuoted(sizeClass.outputPath);
+    censusNote += censusNoteRangesOpen;
+    appendPageRanges(line, pageLimit, rowOfPage);
+    censusNote += censusNoteRangesClose;
+}
+
+bool countPages(PDDoc source, int32_t pageLimit)
+{
+    for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
+        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        bool newRow;
+        int row = classifyPage(sizeClassTable, measure, newRow);
+        if (row == noSizeClass) {
+            acroView()->AVAlertNote(tooManySizesNote);
+            return false;
+        }
+        censusRows[pageIndex] = static_cast<uint8_t>(row);
+        ++sizeClassTable.rows[row].pageCount;
+        if (newRow)
+            ++sizeClassTable.count;
+    }
+    return true;
+}
+
+void countDocument(PDDoc source)
+{
+    char basePath[pathSize];
+    char fullPath[pathSize];
+    if (!prepareSourcePaths(source, basePath, fullPath))
+        return;
+    resetRunFields(sizeClassTable);
+    int32_t pageLimit = pagesToProcess(source);
+    if (!countPages(source, pageLimit) || !formatOutputPaths(basePath))
+        return;
+    if (formatCensusNote(fullPath, pageLimit, censusRows))
+        acroView()->AVAlertNote(censusNoteText());
+    else
+        acroView()->AVAlertNote("Not enough memory to count the pages!");
+}
+
+// The classes made for this document leave with it, also when a viewer error
+// ends the count; the error then goes on to the viewer.
+void countInFrame(PDDoc source, int32_t listedCount)
+{
+    ASExceptionFrame frame;
+    if (setjmp(frame.jumpBuffer) != 0) {
+        core()->ASPopExceptionFrame();
+        sizeClassTable.count = listedCount;
+        core()->ASRaise(frame.errorCode);
+        return;  // not reached: ASRaise does not return
+    }
+    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
+    countDocument(source);
+    core()->ASPopExceptionFrame();
+    sizeClassTable.count = listedCount;
+}
+
+}  // namespace
+
+void HOSTCALL runCensusCommand(void*)
+{
+    if (splitRunning()) {
+        acroView()->AVAlertNote("A split is already running!");
+        return;
+    }
+    AVDoc view = acroView()->AVAppGetActiveDoc();
+    if (view == nullptr) {
+        acroView()->AVAlertNote("Please load a pdf document first!");
+        return;
+    }
+    PDDoc source = acroView()->AVDocGetPDDoc(view);
+    // The same table a split would read when its Options dialog opens.
+    readSizeTableFile();
+    countInFrame(source, sizeClassTable.count);
+}
+
+bool formatCensusNote(const char* fullPath, int32_t pageLimit, const uint8_t* rowOfPage)
+{
+    try {
+        censusNote = censusNoteHead;
+        appendQuoted(fullPath);
+        censusNote += censusNoteTotal + std::to_string(pageLimit) + censusNoteTotalUnit;
+        findOutputLines();
+        for (int row = 0; row < sizeClassTable.count; ++row) {
+            if (outputLine[row] == row && sizeClassTable.rows[row].pageCount > 0)
+                appendOutputLine(row, pageLimit, rowOfPage);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        censusNote.clear();
+        censusNote.shrink_to_fit();
+        return false;
+    }
+}
+
+const char* censusNoteText() { return censusNote.c_str(); }
