@@ -28,9 +28,11 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
 }
 
-# windres preprocesses the resource script with the MinGW C compiler.
+# windres preprocesses the resource script with the MinGW C compiler. The
+# package tests make the Debian package (dpkg-dev, file), read the manual page
+# (man-db) and check the census's JSON (nlohmann-json3-dev).
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
-  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time dpkg-dev file man-db nlohmann-json3-dev
 
 configure=()
 if $windows; then
