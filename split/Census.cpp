@@ -104,10 +104,9 @@ void countDocument(PDDoc source)
 {
     char basePath[pathSize];
     char fullPath[pathSize];
-    if (!prepareSourcePaths(source, basePath, fullPath))
+    int32_t pageLimit;
+    if (!startRun(source, basePath, fullPath, pageLimit))
         return;
-    resetRunFields(sizeClassTable);
-    int32_t pageLimit = pagesToProcess(source);
     if (!countPages(source, pageLimit) || !formatOutputPaths(basePath))
         return;
     if (formatCensusNote(fullPath, pageLimit, censusRows))

@@ -112,10 +112,9 @@ int16_t splitDocument(PDDoc source)
 {
     char sourcePath[pathSize];
     char fullPath[pathSize];
-    if (!prepareSourcePaths(source, sourcePath, fullPath))
+    int32_t pageLimit;
+    if (!startRun(source, sourcePath, fullPath, pageLimit))
         return splitStopped;
-    resetRunFields(sizeClassTable);
-    int32_t pageLimit = pagesToProcess(source);
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
@@ -155,7 +154,7 @@ bool splitRunning() { return running; }
 
 const char tooManySizesNote[] = "Too many page sizes, no room for another!";
 
-bool prepareSourcePaths(PDDoc source, char* basePath, char* fullPath)
+bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
 {
     if (!getSourcePath(source, basePath))
         return false;
@@ -172,13 +171,10 @@ bool prepareSourcePaths(PDDoc source, char* basePath, char* fullPath)
         showNote("PDF filename is too long!");
         return false;
     }
-    return true;
-}
-
-int32_t pagesToProcess(PDDoc source)
-{
+    resetRunFields(sizeClassTable);
     int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    return pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    return true;
 }
 
 ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)

@@ -26,13 +26,12 @@ bool splitRunning();
 // The note shown when a page needs a new class and every row is in use.
 extern const char tooManySizesNote[];
 
-// Fills basePath with the document's file path less its extension and fullPath
-// with the whole path (pathSize bytes each); false, with a note shown, when the
-// path is too short to name outputs or too long for the report's name.
-bool prepareSourcePaths(PDDoc source, char* basePath, char* fullPath);
-
-// The document's number of pages, at most pageLimitMax.
-int32_t pagesToProcess(PDDoc source);
+// The start of a run over the document, a split's or a census's: fills basePath
+// with its file path less the extension and fullPath with the whole path
+// (pathSize bytes each), clears the run fields of the table and sets pageLimit
+// to its number of pages, at most pageLimitMax. False, with a note shown, when
+// the path is too short to name outputs or too long for the report's name.
+bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
 
 // The media box of the page at the zero-based index.
 ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex);
