@@ -182,6 +182,26 @@ TEST(Census, JsonPerFileFromRelativePaths)
     EXPECT_TRUE(objects[1].at("classes").empty());
 }
 
+// A census stops where a split would: when a page needs a class and all 200
+// rows are in use.
+TEST(Census, StopsLikeTheSplitWhenEveryRowIsInUse)
+{
+    Viewer viewer("");
+    std::vector<PageSize> sizes;
+    for (int i = 0; i <= 200; ++i)
+        sizes.push_back({100.0 + 10 * i, 500});   // 3.5 tenths apart
+    std::string source = viewer.dir.file("plan.pdf");
+    writePdf(source, pagesOf(sizes));
+    ProgramResult census = viewer.run({"--census", source});
+    EXPECT_EQ(census.exitCode, 1);
+    EXPECT_EQ(census.out, "");
+    EXPECT_NE(census.err.find("Too many page sizes, no room for another!"), std::string::npos) << census.err;
+    sizes.pop_back();
+    writePdf(source, pagesOf(sizes));
+    census = viewer.run({"--census", source});
+    EXPECT_EQ(census.exitCode, 0) << census.err;
+}
+
 TEST(Census, BadUsage)
 {
     Viewer viewer("");
