@@ -1,7 +1,6 @@
 #include "Commands.h"
 
 #include "Census.h"
-#include "CensusItem.h"
 #include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
@@ -17,7 +16,6 @@ const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
 namespace {
 
 const int toolIconResource = 101;
-const char toolBarNeighbour[] = "endToolsGroup";
 const char toolButtonHelpText[] = "Tobrinel";
 const ASInt32 afterLastItem = 9999;
 
@@ -30,15 +28,15 @@ struct MenuItemEntry {
 };
 
 const MenuItemEntry menuItems[] = {
-    {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
-    {"Extensions", "Count page sizes...", censusItemName, runCensusCommand, isDocumentOpen},
-    {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
+    {extensionsMenuName, "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {extensionsMenuName, "Count page sizes...", censusItemName, runCensusCommand, isDocumentOpen},
+    {aboutExtensionsMenuName, "Tobrinel...", aboutItemName, onAbout, nullptr},
 };
 
 void addToolButtonSteps(AVToolBar toolBar)
 {
     const AcroViewTable* view = acroView();
-    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(toolBarNeighbour));
+    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(endToolsGroupName));
     HostBitmap icon = loadToolIcon();
     toolButton = view->AVToolButtonNew(plugInNameAtom(), icon, 0, 0);
     view->AVToolBarAddButton(toolBar, toolButton, 1, neighbour);

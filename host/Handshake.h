@@ -13,10 +13,6 @@
 
 extern "C" {
 
-// The shape of the entry that the viewer looks up by the name "PlugInMain".
-typedef ASBool(HOSTCALL* PIMainProc)(ASVersion requestedVersion, ASVersion* acceptedVersion,
-                                     PISetupProc* setupProcedure, EntryRecord* entryRecord);
-
 // Keeps the module handle, answers the handshake version (0x20000, or an older
 // offer unchanged) and hands back setupHostInterface. Always true.
 PLUGIN_EXPORT ASBool HOSTCALL PlugInMain(ASVersion requestedVersion, ASVersion* acceptedVersion,
@@ -36,9 +32,6 @@ ASBool HOSTCALL describePlugIn(ASVersion version, HandshakeRecord* record);
 ASBool HOSTCALL onExportTables(void);
 ASBool HOSTCALL onImportReplaceRegister(void);
 
-// The plug-in's language-independent name, shared by its button and its command item.
-const char plugInName[] = "ADBE:Tobrinel";
-
 // The atom of plugInName.
 ASAtom plugInNameAtom();
 
@@ -50,7 +43,6 @@ const int newestVersionIndex = versionLadderSize - 1;
 // One row of the import: the tables in the order they are looked up.
 struct ImportStep {
     HostTableIndex table;
-    const char* name;
     ASVersion lowestVersion;
     bool mandatory;
 };

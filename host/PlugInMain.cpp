@@ -7,20 +7,20 @@ const ASVersion versionLadder[versionLadderSize] = {
 };
 
 const ImportStep importSteps[hostTableCount] = {
-    {acroSupportTable, "AcroSupport", 0x50000, true},
-    {cosTable, "Cos", 0x50000, true},
-    {pdModelTable, "PDModel", 0x50000, true},
-    {pdfEditWriteTable, "PDFEditWrite", 0x50000, true},
-    {pdfEditReadTable, "PDFEditRead", 0x50000, true},
-    {pdSysFontTable, "PDSysFont", 0x40000, true},
-    {pagePDEContentTable, "PagePDEContent", 0x40000, true},
-    {acroViewTable, "AcroView", 0x50000, true},
-    {pdsWriteTable, "PDSWrite", 0x50000, true},
-    {pdsReadTable, "PDSRead", 0x50000, true},
-    {winTable, "Win", 0x50000, true},
-    {asExtraTable, "ASExtra", 0x50000, false},
-    {acroViewSweetPeaTable, "AcroViewSweetPea", 0x50000, false},
-    {pdMetadataTable, "PDMetadata", 0x50000, false},
+    {acroSupportTable, 0x50000, true},
+    {cosTable, 0x50000, true},
+    {pdModelTable, 0x50000, true},
+    {pdfEditWriteTable, 0x50000, true},
+    {pdfEditReadTable, 0x50000, true},
+    {pdSysFontTable, 0x40000, true},
+    {pagePDEContentTable, 0x40000, true},
+    {acroViewTable, 0x50000, true},
+    {pdsWriteTable, 0x50000, true},
+    {pdsReadTable, 0x50000, true},
+    {winTable, 0x50000, true},
+    {asExtraTable, 0x50000, false},
+    {acroViewSweetPeaTable, 0x50000, false},
+    {pdMetadataTable, 0x50000, false},
 };
 
 namespace {
@@ -31,7 +31,7 @@ bool importHostTable(const ImportStep& step)
 {
     HostTableEntry& entry = hostTables.entries[step.table];
     for (int i = newestVersionIndex; i >= 0 && versionLadder[i] >= step.lowestVersion; --i) {
-        entry.table = core()->ASExtensionMgrGetHFT(core()->ASAtomFromString(step.name), versionLadder[i]);
+        entry.table = core()->ASExtensionMgrGetHFT(core()->ASAtomFromString(hostTableNames[step.table]), versionLadder[i]);
         if (entry.table != nullptr) {
             entry.version = versionLadder[i];
             return true;

@@ -1,12 +1,11 @@
 #include "Census.h"
 
-#include "CensusItem.h"
+#include "CensusNoteForm.h"
 #include "ExceptionFrame.h"
 #include "HostTables.h"
 #include "SizeTableFile.h"
 #include "SplitRun.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -73,7 +72,7 @@ void appendOutputLine(int line, int32_t pageLimit, const uint8_t* rowOfPage)
             pages += sizeClassTable.rows[row].pageCount;
     }
     const SizeClass& sizeClass = sizeClassTable.rows[line];
-    censusNote += '\n';
+    censusNote += censusNoteLineEnd;
     appendQuoted(sizeClass.label);
     censusNote += censusNotePages + std::to_string(pages) + censusNotePagesUnit;
     appendQuoted(sizeClass.outputPath);

@@ -1,7 +1,7 @@
 // The page-size census: every page of the active document measured and
 // classed exactly as a split would class it, with nothing written. One note
 // tells, for each output file a split would write, its label, its number of
-// pages, its path and its pages (CensusItem.h).
+// pages, its path and its pages (CensusNoteForm.h).
 #pragma once
 
 #include "HostInterface.h"

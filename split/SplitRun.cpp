@@ -297,7 +297,7 @@ int16_t saveClassDocuments(const char* basePath)
         // A row that shares an earlier row's document was saved with it.
         if (!sizeClass.created || sizeClass.document == nullptr)
             continue;
-        ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
+        ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString(cstringPathType),
                                                                  sizeClass.outputPath, nullptr);
         pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, path,
                              acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);

@@ -13,40 +13,22 @@ DialogScope* currentDialogScope;
 namespace {
 
 // Suites that no dialog calls are acquired with the others all the same.
-const void* admBasicSuite;
-const void* admListSuite;
-const void* admEntrySuite;
-const void* admImageSuite;
-const void* admIconSuite;
-const void* admDialogGroupSuite;
-const void* admDrawerSuite;
-const void* admNotifierSuite;
-const void* admTrackerSuite;
-const void* admHierarchyListSuite;
-const void* admListEntrySuite;
+const void* uncalledSuites[admSuiteCount];
 
-struct SuiteEntry {
-    const char* name;
-    ASInt32 version;
-    const void** pointer;
-};
-
-const SuiteEntry suites[] = {
-    {"ADM Basic Suite", 7, &admBasicSuite},
-    {"ADM Dialog Suite", 7, reinterpret_cast<const void**>(&admDialogSuite)},
-    {"ADM Item Suite", 6, reinterpret_cast<const void**>(&admItemSuite)},
-    {"ADM List Suite", 3, &admListSuite},
-    {"ADM Entry Suite", 5, &admEntrySuite},
-    {"ADM Image Suite", 2, &admImageSuite},
-    {"ADM Icon Suite", 2, &admIconSuite},
-    {"ADM Dialog Group Suite", 3, &admDialogGroupSuite},
-    {"ADM Drawer Suite", 4, &admDrawerSuite},
-    {"ADM Notifier Suite", 2, &admNotifierSuite},
-    {"ADM Tracker Suite", 1, &admTrackerSuite},
-    {"ADM Hierarchy List Suite", 3, &admHierarchyListSuite},
-    {"ADM List Entry Suite", 4, &admListEntrySuite},
-    {"ADM Win Host Suite", 4, reinterpret_cast<const void**>(&admWinHostSuite)},
-};
+// Where the suite of that index in admSuiteNames is kept once acquired.
+const void** suiteSlot(int index)
+{
+    switch (index) {
+    case admDialog:
+        return reinterpret_cast<const void**>(&admDialogSuite);
+    case admItem:
+        return reinterpret_cast<const void**>(&admItemSuite);
+    case admWinHost:
+        return reinterpret_cast<const void**>(&admWinHostSuite);
+    default:
+        return &uncalledSuites[index];
+    }
+}
 
 }  // namespace
 
@@ -77,8 +59,9 @@ bool dialogSuitesAcquired() { return admDialogSuite != nullptr && admItemSuite !
 void openDialogContext()
 {
     dialogPluginRef = acroViewSweetPea()->GetPluginRef();
-    for (const SuiteEntry& suite : suites)
-        acroViewSweetPea()->GetSuiteAccess()->AcquireSuite(suite.name, suite.version, suite.pointer);
+    for (int i = 0; i < admSuiteCount; ++i)
+        acroViewSweetPea()->GetSuiteAccess()->AcquireSuite(admSuiteNames[i].name, admSuiteNames[i].version,
+                                                          suiteSlot(i));
     delete currentDialogScope;
     currentDialogScope = new (std::nothrow) DialogScope(nullptr, nullptr);
 }
@@ -91,7 +74,7 @@ void endDialogScope()
 
 void releaseDialogSuites()
 {
-    for (const SuiteEntry& suite : suites)
+    for (const ADMSuiteName& suite : admSuiteNames)
         acroViewSweetPea()->GetSuiteAccess()->ReleaseSuite(suite.name, suite.version);
 }
 

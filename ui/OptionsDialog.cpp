@@ -61,7 +61,7 @@ ASInt32 runOptionsDialog()
     openDialogContext();
     ASInt32 endedBy = cancelItem;
     if (dialogSuitesAcquired())
-        endedBy = admDialogSuite->Modal(dialogPluginRef, "ADBE:Tobrinel", optionsDialogTemplate, ADMModalDialogStyle,
+        endedBy = admDialogSuite->Modal(dialogPluginRef, plugInName, optionsDialogTemplate, ADMModalDialogStyle,
                                         optionsDialogInit, nullptr, 0);
     else
         acroView()->AVAlertNote("The dialog manager is not available!");

@@ -1,6 +1,6 @@
 #include "CensusNote.h"
 
-#include "CensusItem.h"
+#include "CensusNoteForm.h"
 
 #include <cctype>
 #include <climits>
@@ -80,7 +80,7 @@ struct NoteReader {
 
     bool line(CensusLine& line)
     {
-        return literal('\n') && quoted(line.label) && literal(censusNotePages) && number(line.pages) &&
+        return literal(censusNoteLineEnd) && quoted(line.label) && literal(censusNotePages) && number(line.pages) &&
                literal(censusNotePagesUnit) && quoted(line.output) && literal(censusNoteRangesOpen) &&
                ranges(line.ranges) && literal(censusNoteRangesClose);
     }

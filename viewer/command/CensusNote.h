@@ -1,4 +1,4 @@
-// The plug-in's census note (CensusItem.h) read back into its parts, for
+// The plug-in's census note (CensusNoteForm.h) read back into its parts, for
 // scripts that want the census as data.
 #pragma once
 

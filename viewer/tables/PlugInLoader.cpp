@@ -1,5 +1,6 @@
 #include "PlugInLoader.h"
 
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
@@ -69,7 +70,7 @@ void loadModule(const std::filesystem::path& file)
     std::string name = file.filename().string();
     HMODULE module = LoadLibraryA(file.string().c_str());
     // Through the generic procedure type, as every looked-up entry is cast.
-    auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, "PlugInMain"));
+    auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, PlugInMainName));
     auto entry = reinterpret_cast<PIMainProc>(found);
     if (entry != nullptr && attachPlugIn(entry, module, name) != nullptr)
         return;

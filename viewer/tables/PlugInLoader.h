@@ -3,7 +3,7 @@
 // unloaded, the newest first.
 #pragma once
 
-#include "Handshake.h"
+#include "HostInterface.h"
 
 #include <deque>
 #include <string>

@@ -1,5 +1,6 @@
 #include "HostView.h"
 
+#include "BoundaryNames.h"
 #include "HostCore.h"
 
 #include <windows.h>
@@ -26,7 +27,7 @@ namespace {
 // tools group, and one item of its own in each menu that plug-ins extend.
 std::deque<AVToolButtonRec> buttons = {
     {"Hand", nullptr, "Hand tool", nullptr, nullptr},
-    {"endToolsGroup", nullptr, "", nullptr, nullptr},
+    {endToolsGroupName, nullptr, "", nullptr, nullptr},
     {"Find", nullptr, "Find", nullptr, nullptr},
 };
 AVToolBarRec toolBar = {{&buttons[0], &buttons[1], &buttons[2]}};
@@ -35,8 +36,8 @@ std::deque<AVMenuItemRec> menuItems = {
     {"About the host...", "HOST:About", nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 std::deque<AVMenuRec> menus = {
-    {"Extensions", {&menuItems[0]}, 0},
-    {"AboutExtensions", {&menuItems[1]}, 0},
+    {extensionsMenuName, {&menuItems[0]}, 0},
+    {aboutExtensionsMenuName, {&menuItems[1]}, 0},
 };
 AVMenubarRec menubar = {{&menus[0], &menus[1]}};
 

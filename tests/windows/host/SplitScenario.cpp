@@ -17,7 +17,6 @@ namespace {
 const char testFolder[] = "C:\\tobrinel-test";
 const char sourcePath[] = "C:\\tobrinel-test\\plan.pdf";
 const char reportPath[] = "C:\\tobrinel-test\\plan_split_report.txt";
-const char plugInName[] = "ADBE:Tobrinel";
 
 ASFixedRect pageBox(int width, int height) { return {0, height << 16, width << 16, 0}; }
 
@@ -142,8 +141,8 @@ bool shakeHands(PIMainProc plugInMain, HostModule module, HandshakeRecord& hands
     for (const TableRequest& request : tableRequests())
         asked.push_back(request.name + "@" + hex(request.version));
     std::vector<std::string> expected;
-    for (const std::string& name : hostTableNames())
-        expected.push_back(name + "@0x50001");
+    for (const char* name : hostTableNames)
+        expected.push_back(std::string(name) + "@0x50001");
     checkEqual(joined(asked), joined(expected),
                "the setup procedure asks for the fourteen tables at 0x50001, in order");
     if (!check(record.handshakeCallback != nullptr, "the setup procedure leaves the handshake callback"))
