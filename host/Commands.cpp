@@ -4,6 +4,7 @@
 #include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
+#include "ResourceNumbers.h"
 #include "Version.h"
 
 #include <windows.h>
@@ -15,7 +16,6 @@ const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
 
 namespace {
 
-const int toolIconResource = 101;
 const char toolButtonHelpText[] = "Tobrinel";
 const ASInt32 afterLastItem = 9999;
 
@@ -33,8 +33,16 @@ const MenuItemEntry menuItems[] = {
     {aboutExtensionsMenuName, "Tobrinel...", aboutItemName, onAbout, nullptr},
 };
 
-void addToolButtonSteps(AVToolBar toolBar)
+// The tool icon bitmap of the plug-in's module, or none.
+HostBitmap loadToolIcon()
 {
+    return LoadImageA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0,
+                      0, 0);
+}
+
+void addToolButtonSteps(void* data)
+{
+    auto toolBar = static_cast<AVToolBar>(data);
     const AcroViewTable* view = acroView();
     AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(endToolsGroupName));
     HostBitmap icon = loadToolIcon();
@@ -44,18 +52,11 @@ void addToolButtonSteps(AVToolBar toolBar)
     view->AVToolButtonSetHelpText(toolButton, toolButtonHelpText);
 }
 
-// The only guarded steps of the plug-in: a failure jumps back here and ends them.
+// A failure while the button is added ends the steps and the plug-in's start.
 bool addToolButton(AVToolBar toolBar)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
-        return false;
-    }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    addToolButtonSteps(toolBar);
-    core()->ASPopExceptionFrame();
-    return true;
+    ASInt32 errorCode = 0;
+    return runGuarded(addToolButtonSteps, toolBar, errorCode);
 }
 
 void addMenuItem(AVMenubar menubar, const MenuItemEntry& entry)
@@ -90,12 +91,6 @@ ASBool HOSTCALL onUnload(void)
     if (toolButton != nullptr)
         acroView()->AVToolButtonRemove(toolButton);
     return 1;
-}
-
-HostBitmap loadToolIcon()
-{
-    return LoadImageA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(toolIconResource), IMAGE_BITMAP, 0,
-                      0, 0);
 }
 
 ASBool HOSTCALL isDocumentOpen(void*) { return acroView()->AVAppGetActiveDoc() != nullptr ? 1 : 0; }

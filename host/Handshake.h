@@ -1,6 +1,6 @@
-// The plug-in's way in: the one exported entry, the setup procedure it hands
-// back, and the handshake callback that names the plug-in and its life-cycle
-// callbacks. The viewer takes the entry's shape from here.
+// The plug-in's way in: the one exported entry (of the boundary's PIMainProc
+// shape), the setup procedure it hands back, and the handshake callback that
+// names the plug-in and its life-cycle callbacks.
 #pragma once
 
 #include "HostTables.h"
@@ -34,19 +34,6 @@ ASBool HOSTCALL onImportReplaceRegister(void);
 
 // The atom of plugInName.
 ASAtom plugInNameAtom();
-
-// The table versions the plug-in knows, oldest first; every lookup starts at the newest.
-const int versionLadderSize = 7;
-extern const ASVersion versionLadder[versionLadderSize];
-const int newestVersionIndex = versionLadderSize - 1;
-
-// One row of the import: the tables in the order they are looked up.
-struct ImportStep {
-    HostTableIndex table;
-    ASVersion lowestVersion;
-    bool mandatory;
-};
-extern const ImportStep importSteps[hostTableCount];
 
 // A callback the viewer may call: the procedure wrapped with extensionId.
 template <class Procedure>

@@ -2,8 +2,20 @@
 
 #include "Commands.h"
 
+namespace {
+
+// The table versions the plug-in knows, oldest first; every lookup starts at the newest.
+const int versionLadderSize = 7;
 const ASVersion versionLadder[versionLadderSize] = {
     0x20001, 0x20002, 0x20003, 0x40000, 0x40005, 0x50000, 0x50001,
+};
+const int newestVersionIndex = versionLadderSize - 1;
+
+// One row of the import: the tables in the order they are looked up.
+struct ImportStep {
+    HostTableIndex table;
+    ASVersion lowestVersion;
+    bool mandatory;
 };
 
 const ImportStep importSteps[hostTableCount] = {
@@ -22,8 +34,6 @@ const ImportStep importSteps[hostTableCount] = {
     {acroViewSweetPeaTable, 0x50000, false},
     {pdMetadataTable, 0x50000, false},
 };
-
-namespace {
 
 // Asks for the table at each known version from the newest down to its lowest;
 // every answer is recorded, an empty one too.

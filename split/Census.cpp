@@ -114,21 +114,17 @@ void countDocument(PDDoc source)
         acroView()->AVAlertNote("Not enough memory to count the pages!");
 }
 
+void countStep(void* source) { countDocument(static_cast<PDDoc>(source)); }
+
 // The classes made for this document leave with it, also when a viewer error
 // ends the count; the error then goes on to the viewer.
 void countInFrame(PDDoc source, int32_t listedCount)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
-        sizeClassTable.count = listedCount;
-        core()->ASRaise(frame.errorCode);
-        return;  // not reached: ASRaise does not return
-    }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    countDocument(source);
-    core()->ASPopExceptionFrame();
+    ASInt32 errorCode = 0;
+    bool counted = runGuarded(countStep, source, errorCode);
     sizeClassTable.count = listedCount;
+    if (!counted)
+        core()->ASRaise(errorCode);
 }
 
 }  // namespace

@@ -17,6 +17,24 @@ namespace {
 
 bool running;
 
+// The run's own steps, defined at the end of the file.
+
+// Fills sourcePath (pathSize bytes) with the platform path of the document's
+// file; false, with a note shown, when it has none or it does not fit.
+bool getSourcePath(PDDoc document, char* sourcePath);
+// Cuts the extension off the file name in place, by the platform's paths.
+void stripExtension(char* path);
+// Gives the row a document of its own, or the one of an earlier row of the
+// same output name; 0 when none could be made.
+int16_t createClassDocument(int row);
+// Appends the page to the row's document, with its bookmarks when they are kept.
+int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex);
+// Saves and closes every row's document under its output name; 0, with
+// nothing written, when a name does not fit.
+int16_t saveClassDocuments(const char* basePath);
+// Lets the viewer handle what waits in the message queue.
+void pumpMessages();
+
 void showNote(const char* message) { acroView()->AVAlertNote(message); }
 
 // The character as it stands in an output name: path separators and what a
@@ -126,26 +144,34 @@ int16_t splitDocument(PDDoc source)
     return writeSplitReport(sourcePath, fullPath, pageLimit) ? splitDone : splitStopped;
 }
 
+struct SplitCall {
+    PDDoc source;
+    int16_t result;
+};
+
+void splitStep(void* data)
+{
+    auto* call = static_cast<SplitCall*>(data);
+    call->result = splitDocument(call->source);
+}
+
 // A viewer error ends the run and goes on to the viewer; on the way out the
 // guard is lifted, the window and the unsaved documents closed and the source
 // let go, so the next run starts clean.
 int16_t splitInFrame(PDDoc source)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
+    SplitCall call = {source, splitStopped};
+    ASInt32 errorCode = 0;
+    if (!runGuarded(splitStep, &call, errorCode)) {
         running = false;
         progressClose();
         closeClassDocuments();
         pdModel()->PDDocRelease(source);
-        core()->ASRaise(frame.errorCode);
+        core()->ASRaise(errorCode);
         return splitStopped;  // not reached: ASRaise does not return
     }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    int16_t result = splitDocument(source);
-    core()->ASPopExceptionFrame();
     pdModel()->PDDocRelease(source);
-    return result;
+    return call.result;
 }
 
 }  // namespace
@@ -206,6 +232,43 @@ int16_t runSplit()
     return result;
 }
 
+void cutExtension(char* path, const PathConvention& convention)
+{
+    char* name = path;
+    for (char* c = path; *c != '\0'; ++c) {
+        if (convention.isSeparator(*c))
+            name = c + 1;
+    }
+    char* dot = std::strrchr(name, '.');
+    if (dot != nullptr && dot != name)
+        *dot = '\0';
+}
+
+bool formatOutputPaths(const char* basePath)
+{
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        SizeClass& sizeClass = sizeClassTable.rows[row];
+        if (sizeClass.pageCount > 0 && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
+            showNote("Output filename is too long!");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
+{
+    char safeLabel[labelSize];
+    size_t i = 0;
+    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
+        safeLabel[i] = outputNameChar(label[i]);
+    safeLabel[i] = '\0';
+    int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
+    return length >= 0 && length < pathSize;
+}
+
+namespace {
+
 bool getSourcePath(PDDoc document, char* sourcePath)
 {
     sourcePath[0] = '\0';
@@ -227,30 +290,7 @@ bool getSourcePath(PDDoc document, char* sourcePath)
     return fits;
 }
 
-void cutExtension(char* path, const PathConvention& convention)
-{
-    char* name = path;
-    for (char* c = path; *c != '\0'; ++c) {
-        if (convention.isSeparator(*c))
-            name = c + 1;
-    }
-    char* dot = std::strrchr(name, '.');
-    if (dot != nullptr && dot != name)
-        *dot = '\0';
-}
-
 void stripExtension(char* path) { cutExtension(path, platformPaths); }
-
-bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
-{
-    char safeLabel[labelSize];
-    size_t i = 0;
-    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
-        safeLabel[i] = outputNameChar(label[i]);
-    safeLabel[i] = '\0';
-    int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
-    return length >= 0 && length < pathSize;
-}
 
 int16_t createClassDocument(int row)
 {
@@ -272,18 +312,6 @@ int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex)
     pdModel()->PDDocInsertPages(sizeClass.document, PDLastPage, source, pageIndex, 1,
                                 static_cast<uint16_t>(keepBookmarks), nullptr, nullptr, nullptr, nullptr);
     return 1;
-}
-
-bool formatOutputPaths(const char* basePath)
-{
-    for (int row = 0; row < sizeClassTable.count; ++row) {
-        SizeClass& sizeClass = sizeClassTable.rows[row];
-        if (sizeClass.pageCount > 0 && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
-            showNote("Output filename is too long!");
-            return false;
-        }
-    }
-    return true;
 }
 
 int16_t saveClassDocuments(const char* basePath)
@@ -315,3 +343,5 @@ void pumpMessages()
         DispatchMessageA(&message);
     }
 }
+
+}  // namespace

@@ -1,14 +1,12 @@
 #include "DialogContext.h"
 
+#include "ExceptionFrame.h"
 #include "HostTables.h"
-
-#include <new>
 
 const ADMDialogSuite* admDialogSuite;
 const ADMItemSuite* admItemSuite;
 const ADMWinHostSuite* admWinHostSuite;
 ADMPluginRef dialogPluginRef;
-DialogScope* currentDialogScope;
 
 namespace {
 
@@ -32,17 +30,14 @@ const void** suiteSlot(int index)
 
 }  // namespace
 
-DialogScope::DialogScope(AVDoc view, HostModule module) : savedResourceAccess(nullptr), savedAppWindow(nullptr)
+DialogScope::DialogScope() : savedResourceAccess(nullptr), savedAppWindow(nullptr)
 {
     acroViewSweetPea()->GetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), &savedResourceAccess);
     if (admWinHostSuite != nullptr) {
         savedAppWindow = admWinHostSuite->GetAppWindow();
-        if (view == nullptr)
-            view = acroView()->AVAppGetActiveDoc();
-        admWinHostSuite->SetAppWindow(win()->WinAppGetModalParent(view));
+        admWinHostSuite->SetAppWindow(win()->WinAppGetModalParent(acroView()->AVAppGetActiveDoc()));
     }
-    this->module = module != nullptr ? module : moduleHandle;
-    acroViewSweetPea()->SetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), this->module);
+    acroViewSweetPea()->SetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), moduleHandle);
 }
 
 DialogScope::~DialogScope()
@@ -52,34 +47,32 @@ DialogScope::~DialogScope()
         admWinHostSuite->SetAppWindow(savedAppWindow);
 }
 
+void inDialogScope(void (*call)(void* data), void* data)
+{
+    ASInt32 errorCode = 0;
+    bool ranThrough;
+    {
+        DialogScope scope;
+        ranThrough = runGuarded(call, data, errorCode);
+    }
+    if (!ranThrough)
+        core()->ASRaise(errorCode);
+}
+
 bool dialogManagerOffered() { return acroViewSweetPea() != nullptr; }
 
 bool dialogSuitesAcquired() { return admDialogSuite != nullptr && admItemSuite != nullptr; }
 
-void openDialogContext()
+void acquireDialogSuites()
 {
     dialogPluginRef = acroViewSweetPea()->GetPluginRef();
     for (int i = 0; i < admSuiteCount; ++i)
         acroViewSweetPea()->GetSuiteAccess()->AcquireSuite(admSuiteNames[i].name, admSuiteNames[i].version,
                                                           suiteSlot(i));
-    delete currentDialogScope;
-    currentDialogScope = new (std::nothrow) DialogScope(nullptr, nullptr);
-}
-
-void endDialogScope()
-{
-    delete currentDialogScope;
-    currentDialogScope = nullptr;
 }
 
 void releaseDialogSuites()
 {
     for (const ADMSuiteName& suite : admSuiteNames)
         acroViewSweetPea()->GetSuiteAccess()->ReleaseSuite(suite.name, suite.version);
-}
-
-void closeDialogContext()
-{
-    endDialogScope();
-    releaseDialogSuites();
 }

@@ -53,13 +53,13 @@ void HOSTCALL releasePath(ASFileSys, ASPathName path) { delete[] reinterpret_cas
 
 ASPathName HOSTCALL fileAcquirePathName(ASFile file) { return newPathObject(file->path.c_str()); }
 
-const AcroSupportTable acroSupportTable = {
+const AcroSupportTable acroSupportTableInstance = {
     getDefaultFileSys, createPathName, diPathFromPath, releasePath, fileAcquirePathName,
 };
 
 }  // namespace
 
-const AcroSupportTable* hostAcroSupportTable() { return &acroSupportTable; }
+const AcroSupportTable* hostAcroSupportTable() { return &acroSupportTableInstance; }
 
 ASFile hostFile(const char* path)
 {

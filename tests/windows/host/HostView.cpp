@@ -157,7 +157,7 @@ void HOSTCALL menuItemSetComputeEnabledProc(AVMenuItem item, ASCallback proc, vo
     item->enabledData = clientData;
 }
 
-const AcroViewTable acroViewTable = {
+const AcroViewTable acroViewTableInstance = {
     alertNote,
     alertConfirm,
     appGetActiveDoc,
@@ -180,13 +180,13 @@ const AcroViewTable acroViewTable = {
 
 HostWindow HOSTCALL appGetModalParent(AVDoc) { return hostMainWindow(); }
 
-const WinTable winTable = {appGetModalParent};
+const WinTable winTableInstance = {appGetModalParent};
 
 }  // namespace
 
-const AcroViewTable* hostAcroViewTable() { return &acroViewTable; }
+const AcroViewTable* hostAcroViewTable() { return &acroViewTableInstance; }
 
-const WinTable* hostWinTable() { return &winTable; }
+const WinTable* hostWinTable() { return &winTableInstance; }
 
 HostWindow hostMainWindow()
 {

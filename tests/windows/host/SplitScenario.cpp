@@ -270,7 +270,7 @@ void checkOptionsDialog(HostModule module)
 {
     std::vector<std::string> endings;
     for (const DialogRun& run : dialogRuns()) {
-        if (run.templateId != optionsTemplate)
+        if (run.templateId != OptionsDialogTemplate)
             continue;
         endings.push_back(std::to_string(run.result));
         std::string which = "Options dialog " + std::to_string(endings.size());
@@ -296,7 +296,7 @@ void checkProgressWindow(HostModule module)
 {
     int windows = 0;
     for (const DialogRun& run : dialogRuns()) {
-        if (run.templateId != progressTemplate)
+        if (run.templateId != ProgressWindowTemplate)
             continue;
         ++windows;
         check(!run.modal && run.style == ADMFloatingDialogStyle && run.name == "ADBE:CreateTXTOptions" &&
