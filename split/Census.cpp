@@ -8,15 +8,28 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
 static_assert(sizeClassCapacity <= 256, "a page's row is kept in one byte");
 
-// The row of each page; process-wide, as no frame that a host error can jump
-// over may own memory.
-uint8_t censusRows[pageLimitMax];
+// The row of each page, and the note; process-wide, as no frame that a host
+// error can jump over may own memory.
+std::vector<uint8_t> censusRows;
 std::string censusNote;
+
+bool makeRoomForPages(int32_t pageLimit)
+{
+    try {
+        censusRows.assign(static_cast<size_t>(pageLimit), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void showOutOfMemory() { acroView()->AVAlertNote("Not enough memory to count the pages!"); }
 
 // For each row, the first row that writes the same output file: rows whose
 // labels name one file are one line of the note, as they are one file of a split.
@@ -106,12 +119,16 @@ void countDocument(PDDoc source)
     int32_t pageLimit;
     if (!startRun(source, basePath, fullPath, pageLimit))
         return;
+    if (!makeRoomForPages(pageLimit)) {
+        showOutOfMemory();
+        return;
+    }
     if (!countPages(source, pageLimit) || !formatOutputPaths(basePath))
         return;
-    if (formatCensusNote(fullPath, pageLimit, censusRows))
+    if (formatCensusNote(fullPath, pageLimit, censusRows.data()))
         acroView()->AVAlertNote(censusNoteText());
     else
-        acroView()->AVAlertNote("Not enough memory to count the pages!");
+        showOutOfMemory();
 }
 
 void countStep(void* source) { countDocument(static_cast<PDDoc>(source)); }

@@ -1,5 +1,6 @@
 #include "SplitHooks.h"
 
+#include "FileReplacement.h"
 #include "HostTables.h"
 #include "SizeClasses.h"
 #include "Version.h"
@@ -8,8 +9,27 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// Room for the report's name and the suffix of a temporary one.
+const int temporaryPathSize = reportPathSize + 16;
+
+// A new file beside the report, under a name that nothing has yet: a name
+// taken meanwhile, by a file or a planted link, is passed over.
+std::FILE* createTemporaryBeside(const char* reportPath, char* temporaryPath)
+{
+    static unsigned counter;
+    unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned suffix = (seed + ++counter * 2654435761u) & 0xFFFFFFu;
+        std::snprintf(temporaryPath, temporaryPathSize, "%s.%06x.tmp", reportPath, suffix);
+        if (std::FILE* file = createNewFile(temporaryPath))
+            return file;
+    }
+    return nullptr;
+}
 
 bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit)
 {
@@ -38,15 +58,20 @@ bool formatReportPath(char* reportPath, const char* basePath)
 int16_t writeSplitReport(const char* basePath, const char* fullPath, int32_t pageLimit)
 {
     char reportPath[reportPathSize];
-    std::FILE* report = formatReportPath(reportPath, basePath) ? std::fopen(reportPath, "wb") : nullptr;
+    char temporaryPath[temporaryPathSize];
+    // Written beside the report and renamed into place, as the outputs are: an
+    // old report stays whole until the new one is, and a link at its name is
+    // replaced, never written through.
+    std::FILE* report =
+        formatReportPath(reportPath, basePath) ? createTemporaryBeside(reportPath, temporaryPath) : nullptr;
     if (report == nullptr) {
         acroView()->AVAlertNote("Can't open report file");
         return 0;
     }
     bool written = writeReportLines(report, fullPath, pageLimit);
     // A full disk shows only at the flush or the close; a cut-off report is not kept.
-    if (std::fclose(report) != 0 || !written) {
-        std::remove(reportPath);
+    if (std::fclose(report) != 0 || !written || !replaceFile(temporaryPath, reportPath)) {
+        std::remove(temporaryPath);
         acroView()->AVAlertNote("Error writing report file");
         return 0;
     }

@@ -198,8 +198,8 @@ bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
         return false;
     }
     resetRunFields(sizeClassTable);
-    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    // Every page is taken, however many there are.
+    pageLimit = pdModel()->PDDocGetNumPages(source);
     return true;
 }
 

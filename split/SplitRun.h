@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
 // What runSplit gives: no active document, stopped (with a note shown), done.
 const int16_t splitNoDocument = -9;
 const int16_t splitStopped = 0;
@@ -35,7 +32,7 @@ extern const char tooManySizesNote[];
 // The start of a run over the document, a split's or a census's: fills basePath
 // with its file path less the extension and fullPath with the whole path
 // (pathSize bytes each), clears the run fields of the table and sets pageLimit
-// to its number of pages, at most pageLimitMax. False, with a note shown, when
+// to its number of pages. False, with a note shown, when
 // the path is too short to name outputs or too long for the report's name.
 bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
 

@@ -8,8 +8,10 @@
 #include "FrontEnd.h"
 #include "HostErrors.h"
 #include "Menus.h"
+#include "PendingFiles.h"
 #include "PlugInLoader.h"
 #include "ProgramVersion.h"
+#include "RunPlan.h"
 #include "Sessions.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
@@ -46,8 +48,9 @@ const char usage[] =
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
-    "Exit status: 0 when every file was split (or counted), 1 otherwise, 2 on bad\n"
-    "usage.\n";
+    "Earlier outputs named again (listed in the report beside their source) are\n"
+    "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
+    "otherwise, 2 on bad usage.\n";
 
 enum class Mode { split, about, list, census };
 
@@ -147,13 +150,14 @@ int splitFiles(const Options& options)
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
+    RunPlan plan = planRun(options.files);
     if (!options.interactive)
-        return runScriptedSession(options.files, options.session, viewer) ? 0 : 1;
+        return runScriptedSession(plan.toSplit, options.session, viewer) && !plan.anyRefused ? 0 : 1;
     if (!terminalAvailable()) {
         std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
         return 2;
     }
-    return runInteractiveSession(options.files, viewer) ? 0 : 1;
+    return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int countFiles(const Options& options)
@@ -254,6 +258,7 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    handleSaveSignals();
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();
