@@ -3,11 +3,20 @@
 #   setup.sh            the Linux build: plug-in, stand-in viewer, tests
 #   setup.sh --windows  also the 32-bit Windows plug-in (build-windows/) and
 #                       Wine to run it; without Wine the Windows test is skipped
+#   setup.sh TARGET...  only those targets of the Linux build and what they
+#                       need, such as `tobrinel` (the program and its plug-in)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 windows=false
-[ "${1:-}" = --windows ] && windows=true
+if [ "${1:-}" = --windows ]; then
+  windows=true
+  shift
+fi
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -28,11 +37,11 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
 }
 
-# windres preprocesses the resource script with the MinGW C compiler. The
-# package tests make the Debian package (dpkg-dev, file), read the manual page
-# (man-db) and check the census's JSON (nlohmann-json3-dev).
+# windres preprocesses the resource script with the MinGW C compiler; the tests
+# draw pages with poppler's pdftoppm, make the Debian package (dpkg-dev, file),
+# read the manual page (man-db) and check the census's JSON (nlohmann-json3-dev).
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
-  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time dpkg-dev file man-db nlohmann-json3-dev
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils dpkg-dev file man-db nlohmann-json3-dev
 
 configure=()
 if $windows; then
@@ -48,4 +57,4 @@ if $windows; then
 fi
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" >&2
+cmake --build "$root/build" -j "$(nproc)" "${targets[@]}" >&2

@@ -4,6 +4,7 @@
 #include "ExceptionFrame.h"
 #include "HostTables.h"
 #include "SizeTableFile.h"
+#include "SourcePages.h"
 #include "SplitRun.h"
 
 #include <new>
@@ -97,7 +98,7 @@ void appendOutputLine(int line, int32_t pageLimit, const uint8_t* rowOfPage)
 bool countPages(PDDoc source, int32_t pageLimit)
 {
     for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
-        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        PageMeasure measure = measureSourcePage(source, pageIndex);
         bool newRow;
         int row = classifyPage(sizeClassTable, measure, newRow);
         if (row == noSizeClass) {
@@ -123,7 +124,10 @@ void countDocument(PDDoc source)
         showOutOfMemory();
         return;
     }
-    if (!countPages(source, pageLimit) || !formatOutputPaths(basePath))
+    if (!countPages(source, pageLimit))
+        return;
+    noteUnusableBoxes();
+    if (!formatOutputPaths(basePath))
         return;
     if (formatCensusNote(fullPath, pageLimit, censusRows.data()))
         acroView()->AVAlertNote(censusNoteText());

@@ -2,6 +2,7 @@
 
 #include "ExceptionFrame.h"
 #include "HostTables.h"
+#include "SourcePages.h"
 #include "SplitHooks.h"
 
 #include <windows.h>
@@ -108,7 +109,7 @@ int16_t stopRun(const char* message)
 int16_t splitPages(PDDoc source, int32_t pageLimit)
 {
     for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
-        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        PageMeasure measure = measureSourcePage(source, pageIndex);
         formatSizeLabel(measure, currentSizeLabel);
         currentPageNumber = pageIndex + 1;
         progressShowPage();
@@ -137,6 +138,7 @@ int16_t splitDocument(PDDoc source)
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
     progressClose();
+    noteUnusableBoxes();
     if (!saveClassDocuments(sourcePath)) {
         closeClassDocuments();
         return splitStopped;
@@ -200,16 +202,8 @@ bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
     resetRunFields(sizeClassTable);
     // Every page is taken, however many there are.
     pageLimit = pdModel()->PDDocGetNumPages(source);
+    startPageMeasures();
     return true;
-}
-
-ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
-{
-    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
-    ASFixedRect box;
-    pdModel()->PDPageGetMediaBox(page, &box);
-    pdModel()->PDPageRelease(page);
-    return box;
 }
 
 int16_t runSplit()

@@ -31,13 +31,10 @@ extern const char tooManySizesNote[];
 
 // The start of a run over the document, a split's or a census's: fills basePath
 // with its file path less the extension and fullPath with the whole path
-// (pathSize bytes each), clears the run fields of the table and sets pageLimit
-// to its number of pages. False, with a note shown, when
+// (pathSize bytes each), clears the run fields of the table, sets pageLimit
+// to its number of pages and starts the page measures. False, with a note shown, when
 // the path is too short to name outputs or too long for the report's name.
 bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
-
-// The media box of the page at the zero-based index.
-ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex);
 
 // Fills the outputPath of every row that received pages; false, with a note
 // shown, when one does not fit.

@@ -37,7 +37,7 @@ const char usage[] =
     "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
     "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"
-    "      --quiet           no progress line\n"
+    "      --quiet           no progress line, no line per file split\n"
     "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
     "      --census          choose \"Count page sizes...\" instead: print, for each\n"
     "                        output a split would write, its label, page count,\n"

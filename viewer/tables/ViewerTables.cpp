@@ -36,6 +36,15 @@ const void* servedTable(int index)
     }
 }
 
+// "PDModel" is offered also at the version that tells user units.
+std::vector<ASVersion> versionsOf(int index)
+{
+    std::vector<ASVersion> versions = viewerTableVersions();
+    if (index == pdModelTable)
+        versions.push_back(PDModelUserUnitVersion);
+    return versions;
+}
+
 }  // namespace
 
 const std::vector<ASVersion>& viewerTableVersions()
@@ -47,5 +56,5 @@ const std::vector<ASVersion>& viewerTableVersions()
 void offerViewerTables()
 {
     for (int i = 0; i < hostTableCount; ++i)
-        offerHostTable(hostTableNames[i], servedTable(i), viewerTableVersions());
+        offerHostTable(hostTableNames[i], servedTable(i), versionsOf(i));
 }
