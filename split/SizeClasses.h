@@ -26,6 +26,7 @@ struct SizeClass {
 struct SizeClassTable {
     SizeClass rows[sizeClassCapacity];
     int32_t count;
+    int32_t listedCount;   // rows 0 to listedCount - 1 came from the size-table file
 };
 
 extern SizeClassTable sizeClassTable;
@@ -50,3 +51,7 @@ int findSizeClass(const SizeClassTable& table, const PageMeasure& measure);
 int appendSizeClass(SizeClassTable& table, const PageMeasure& measure);
 
 void resetRunFields(SizeClassTable& table);
+
+// Drops the classes that an earlier run made, so that each run starts from
+// the listed classes alone.
+void dropRunClasses(SizeClassTable& table);
