@@ -29,16 +29,6 @@ char outputNameChar(char c)
     return unsafe ? '_' : c;
 }
 
-bool sameOutputName(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (outputNameChar(*a) != outputNameChar(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
 // Rows whose labels give the same file name write into one document, so that
 // no pages are lost to a later save over the same file.
 PDDoc documentSharedWith(int row)
@@ -46,7 +36,7 @@ PDDoc documentSharedWith(int row)
     for (int other = 0; other <= sizeClassTable.count && other < sizeClassCapacity; ++other) {
         const SizeClass& candidate = sizeClassTable.rows[other];
         if (other != row && candidate.created && candidate.document != nullptr &&
-            sameOutputName(candidate.label, sizeClassTable.rows[row].label))
+            sameOutputName(candidate.label, sizeClassTable.rows[row].label, platformPaths))
             return candidate.document;
     }
     return nullptr;
@@ -83,12 +73,30 @@ int16_t stopRun(const char* message)
     return splitStopped;
 }
 
+// What the run holds from the viewer across a call that may fail: the page
+// being measured and the path of the output being saved. A viewer error
+// leaves them to the run's frame to give back.
+PDPage pageInHand;
+ASPathName pathInHand;
+
+void releaseWhatIsInHand()
+{
+    PDPage page = pageInHand;
+    ASPathName path = pathInHand;
+    pageInHand = nullptr;
+    pathInHand = nullptr;
+    if (page != nullptr)
+        pdModel()->PDPageRelease(page);
+    if (path != nullptr)
+        acroSupport()->ASFileSysReleasePath(nullptr, path);
+}
+
 ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
 {
-    PDPage page = pdModel()->PDDocAcquirePage(source, pageIndex);
+    pageInHand = pdModel()->PDDocAcquirePage(source, pageIndex);
     ASFixedRect box;
-    pdModel()->PDPageGetMediaBox(page, &box);
-    pdModel()->PDPageRelease(page);
+    pdModel()->PDPageGetMediaBox(pageInHand, &box);
+    releaseWhatIsInHand();
     return box;
 }
 
@@ -135,6 +143,7 @@ int16_t splitDocument(PDDoc source)
         showNote("PDF filename is too long!");
         return splitStopped;
     }
+    dropRunClasses(sizeClassTable);
     resetRunFields(sizeClassTable);
     int32_t pageCount = pdModel()->PDDocGetNumPages(source);
     int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
@@ -158,6 +167,7 @@ int16_t splitInFrame(PDDoc source)
     if (setjmp(frame.jumpBuffer) != 0) {
         core()->ASPopExceptionFrame();
         running = false;
+        releaseWhatIsInHand();
         progressClose();
         closeClassDocuments();
         pdModel()->PDDocRelease(source);
@@ -279,14 +289,40 @@ int16_t saveClassDocuments(const char* basePath)
         // A row that shares an earlier row's document was saved with it.
         if (!sizeClass.created || sizeClass.document == nullptr)
             continue;
-        ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
-                                                                 sizeClass.outputPath, nullptr);
-        pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, path,
+        pathInHand = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
+                                                            sizeClass.outputPath, nullptr);
+        pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, pathInHand,
                              acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);
-        acroSupport()->ASFileSysReleasePath(nullptr, path);
+        releaseWhatIsInHand();
         closeClassDocument(row);
     }
     return 1;
+}
+
+bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention)
+{
+    for (const char *a = labelA, *b = labelB;; ++a, ++b) {
+        char x = outputNameChar(*a);
+        char y = outputNameChar(*b);
+        if (convention.caseBlindNames && x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (convention.caseBlindNames && y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+int firstRowOfOutput(int row)
+{
+    for (int other = 0; other < row; ++other) {
+        if (sizeClassTable.rows[other].created &&
+            sameOutputName(sizeClassTable.rows[other].label, sizeClassTable.rows[row].label, platformPaths))
+            return other;
+    }
+    return row;
 }
 
 void pumpMessages()

@@ -36,6 +36,15 @@ void cutExtension(char* path, const PathConvention& convention);
 // label that a file name cannot hold made '_'; false when it does not fit.
 bool formatOutputPath(char* outputPath, const char* basePath, const char* label);
 
+// True when the two labels give one output file: the same characters once
+// made safe for a file name, letters of either case alike where the platform's
+// file names ignore case.
+bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention);
+
+// The first row that received pages and writes the same output file as row
+// (row itself when no earlier one does): rows sharing a file share its document.
+int firstRowOfOutput(int row);
+
 int16_t createClassDocument(int row);
 int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex);
 int16_t saveClassDocuments(const char* basePath);

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -129,8 +134,7 @@ TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
     expectPages(split.pdf("plan_11.69x16.54.pdf"), {4});
     EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
               reportText(split.pdf("plan.pdf"), 4,
-                         {split.pdf("plan_Sheet.pdf") + " = 2 Pages", split.pdf("plan_Sheet.pdf") + " = 1 Pages",
-                          split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
+                         {split.pdf("plan_Sheet.pdf") + " = 3 Pages", split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
 }
 
 TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
@@ -338,6 +342,131 @@ TEST(SplitEndToEnd, MoreSizesThanTheTableHolds)
     EXPECT_EQ(split.run({split.pdf("sizes.pdf")}).exitCode, 1);
     EXPECT_NE(split.result.err.find("Too many page sizes"), std::string::npos) << split.result.err;
     EXPECT_EQ(split.files(), std::vector<std::string>{"sizes.pdf"});
+}
+
+// Sizes over three tenths apart, a class each, starting from the first page's width.
+std::vector<PageSize> distinctSizes(double firstWidth, int count)
+{
+    std::vector<PageSize> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back({firstWidth + 10 * i, 842});
+    return pages;
+}
+
+TEST(SplitEndToEnd, ClassesMadeByARunBelongToThatRun)
+{
+    const std::string* tables[] = {nullptr, &emptyTable};
+    for (const std::string* table : tables) {
+        const char* name = table == nullptr ? "no size table" : "empty size table";
+        Split split(table);
+        // 600 and 601 points lie within one tenth: g2 alone makes its own class.
+        writePdf(split.pdf("g1.pdf"), pagesOf(distinctSizes(600, 120)));
+        std::vector<PageSize> g2 = distinctSizes(2000, 120);
+        g2.insert(g2.begin(), {601, 842});
+        writePdf(split.pdf("g2.pdf"), pagesOf(g2));
+        EXPECT_EQ(split.run({split.pdf("g1.pdf"), split.pdf("g2.pdf")}).exitCode, 0) << name << ": " << split.result.err;
+        std::vector<std::string> files = split.files();
+        EXPECT_TRUE(std::count(files.begin(), files.end(), "g2_8.35x11.69.pdf")) << name;
+        EXPECT_FALSE(std::count(files.begin(), files.end(), "g2_8.33x11.69.pdf")) << name;
+        EXPECT_EQ(files.size(), 2u + 120 + 1 + 121 + 1) << name;
+    }
+}
+
+// A PDF whose page has an /Annots entry that is an indirect null.
+void writeNullAnnotsPdf(const std::string& path)
+{
+    writePdf(path, pagesOf({a4}));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+    page.replaceKey("/Annots", pdf.makeIndirectObject(QPDFObjectHandle::newNull()));
+    // The writer keeps the name it is given until it is done.
+    const std::string written = path + ".tmp";
+    QPDFWriter writer(pdf, written.c_str());
+    writer.write();
+    std::filesystem::rename(written, path);
+}
+
+struct NoteCase {
+    const char* name;
+    const std::string* sizeTable;
+    std::vector<std::string> arguments;   // "@x" stands for the path of file x in the test's folder
+    std::function<void(Split&)> prepare;
+    ProgramOptions options;
+    int exitCode;
+    // What stderr holds, "@x" standing for paths as in arguments;
+    // with a trailing "...", only its start.
+    std::string err;
+};
+
+std::string withPaths(const Split& split, std::string text)
+{
+    for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        size_t end = text.find_first_of(" :\n", at);
+        std::string name = text.substr(at + 1, end - at - 1);
+        text.replace(at, end - at, split.pdf(name));
+    }
+    return text;
+}
+
+TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
+{
+    const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
+    const std::string question = "Done!, Do you wish to open report now ? no\n";
+    const std::string missingTable =
+        "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
+    auto a4Files = [](Split& split) {
+        writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+        writePdf(split.pdf("b.pdf"), pagesOf({a4}));
+    };
+    auto noBoxes = [](Split& split) {
+        writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+        PdfRecipe noBox = pagesOf({a4, letter});
+        noBox.rawBoxes = {{2, ""}};
+        writePdf(split.pdf("b.pdf"), noBox);
+        writePdf(split.pdf("c.pdf"), noBox);
+    };
+    ProgramOptions noOpener;
+    noOpener.environment = {"PATH=/nonexistent"};
+    const NoteCase cases[] = {
+        {"size table missing: said once", nullptr, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         missingTable + question + question},
+        {"size table lines skipped: said once, with why", &badLines, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
+         "Line 1 skipped: a number is not a whole number\n"
+         "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
+        {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 1,
+         question + "@b.pdf: Page 2 has no usable media box\n@c.pdf: Page 2 has no usable media box\n"},
+        {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
+         [](Split& split) {
+             writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+             std::filesystem::create_directory(split.pdf("a_split_report.txt"));
+         },
+         {}, 1, "@a.pdf: Can't open report file @a_split_report.txt: Is a directory\n"},
+        {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
+         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
+        {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
+         "tobrinel: unknown option --bogus\nUsage: ..."},
+        {"no opener for the report: where it is", &emptyTable, {"--open-report", "@a.pdf"}, a4Files, noOpener, 0,
+         "Done!, Do you wish to open report now ? yes\n"
+         "Could not open @a_split_report.txt: no program to open it (xdg-open is not installed)\n"},
+    };
+    for (const NoteCase& c : cases) {
+        Split split(c.sizeTable);
+        c.prepare(split);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(withPaths(split, argument));
+        EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
+        std::string expected = withPaths(split, c.err);
+        const std::string more = "...";
+        if (expected.size() > more.size() && expected.compare(expected.size() - more.size(), more.size(), more) == 0) {
+            expected.resize(expected.size() - more.size());
+            EXPECT_EQ(split.result.err.substr(0, expected.size()), expected) << c.name;
+        } else {
+            EXPECT_EQ(split.result.err, expected) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // The viewer sees a run only from outside: it starts when the Options dialog
@@ -30,6 +33,8 @@ public:
 
     int started = 0;
     int completed = 0;
+    // The file the command works on: every note is shown under its name.
+    std::string file;
 
     void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
     void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
@@ -41,7 +46,13 @@ public:
     }
     DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
 
-    void showNote(const char* message) override { alerts.showNote(message); }
+    void showNote(const char* message) override
+    {
+        if (file.empty() || std::strstr(message, file.c_str()) != nullptr)
+            alerts.showNote(message);
+        else
+            alerts.showNote((file + ": " + message).c_str());
+    }
     bool askConfirm(const char* question) override
     {
         if (completed < started)
@@ -65,6 +76,7 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, Progre
     user.press("Split");
     user.press("&Cancel");
     RunTally tally(user, user);
+    tally.file = file;
     bool commandEnded = viewer.pressToolButton();
     viewer.closeFile();
     return commandEnded && tally.started == 1 && tally.completed == 1;
@@ -93,7 +105,12 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
             allDone = false;
             continue;
         }
-        allDone = viewer.pressToolButton() && allDone;
+        tally.file = file;
+        int completedBefore = tally.completed;
+        // A file is split only by a run that completed: leaving the dialog with
+        // "&Cancel" splits nothing.
+        allDone = viewer.pressToolButton() && tally.completed > completedBefore && allDone;
+        tally.file.clear();
         viewer.closeFile();
     }
     return allDone && tally.completed == tally.started;

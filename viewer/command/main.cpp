@@ -72,8 +72,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.mode = Mode::about;
         else if (arg == "--list")
             options.mode = Mode::list;
-        else
+        else {
+            std::fprintf(stderr, "tobrinel: unknown option %s\n", arg.c_str());
             return false;
+        }
     }
     switch (options.mode) {
     case Mode::split:

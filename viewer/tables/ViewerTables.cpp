@@ -4,6 +4,7 @@
 #include "AcroView.h"
 #include "Core.h"
 #include "Documents.h"
+#include "QpdfWarnings.h"
 #include "SweetPea.h"
 #include "ViewerWindows.h"
 
@@ -30,6 +31,7 @@ const std::vector<ASVersion>& viewerTableVersions()
 
 void offerViewerTables()
 {
+    keepLibraryWarningsQuiet();
     offerHostTable("AcroSupport", viewerAcroSupportTable(), viewerTableVersions());
     offerHostTable("PDModel", viewerPDModelTable(), viewerTableVersions());
     offerHostTable("AcroView", viewerAcroViewTable(), viewerTableVersions());
