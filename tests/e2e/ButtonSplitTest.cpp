@@ -35,7 +35,9 @@ void makePdf(const fs::path& path, const PageSizes& sizes)
             QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + box + " /Resources << >> >>"));
         pages.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter writer(pdf, path.string().c_str());
+    // The writer keeps the name it is given until it is done.
+    const std::string name = path.string();
+    QPDFWriter writer(pdf, name.c_str());
     writer.write();
 }
 
