@@ -372,14 +372,16 @@ TEST(SplitEndToEnd, ClassesMadeByARunBelongToThatRun)
     }
 }
 
-// A PDF whose page has an /Annots entry that is an indirect null.
+// A PDF whose page lists a null among its /Annots.
 void writeNullAnnotsPdf(const std::string& path)
 {
     writePdf(path, pagesOf({a4}));
     QPDF pdf;
     pdf.processFile(path.c_str());
     QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-    page.replaceKey("/Annots", pdf.makeIndirectObject(QPDFObjectHandle::newNull()));
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    annots.appendItem(QPDFObjectHandle::newNull());
+    page.replaceKey("/Annots", annots);
     // The writer keeps the name it is given until it is done.
     const std::string written = path + ".tmp";
     QPDFWriter writer(pdf, written.c_str());
