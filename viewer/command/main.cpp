@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,13 @@ int main(int argc, char** argv)
     resetMenubarToDefault();
     loadPlugInFolder(plugInFolder());
     initialisePlugIns();
-    int status = run(options);
+    int status = 1;
+    try {
+        status = run(options);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out outside any viewer call still ends in one line.
+        std::fprintf(stderr, "tobrinel: %s\n", outOfMemoryMessage);
+    }
     unloadPlugIns();
     return status;
 }
