@@ -3,14 +3,14 @@
 // templates found read as the dialog manager reads them.
 #include "DialogTemplate.h"
 #include "Modules.h"
+#include "ResourceNumbers.h"
 #include "Resources.h"
 
 #include <cstdint>
 
 namespace {
 
-const uint16_t toolIcon = 101;
-const uint16_t dialogTemplates[] = {103, 104};
+const uint16_t dialogTemplates[] = {OptionsDialogTemplate, ProgressWindowTemplate};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto handle = reinterpret_cast<HMODULE>(&module);
     // As LoadImageA reads it, without keeping it for the rest of the process.
     size_t iconSize = 0;
-    const unsigned char* icon = standInFindResource(handle, bitmapResourceType, toolIcon, &iconSize);
+    const unsigned char* icon = standInFindResource(handle, bitmapResourceType, ToolIconResource, &iconSize);
     StandInBitmap bitmap;
     if (icon != nullptr)
         readBitmapShape(icon, iconSize, &bitmap);

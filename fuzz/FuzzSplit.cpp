@@ -2,6 +2,7 @@
 // the real plug-in from Plug_ins beside this program, presses its button and
 // answers "Split", as `tobrinel` does. Outputs go to a scratch folder that is
 // emptied after every input.
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "Documents.h"
 #include "HostErrors.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     resetMenubarToDefault();
     loadPlugInFolder((program.parent_path() / "Plug_ins").string());
     initialisePlugIns();
-    button = findToolButton("ADBE:Tobrinel");
+    button = findToolButton(plugInName);
     if (button == nullptr) {
         std::fprintf(stderr, "fuzz_split: the plug-in is not in %s/Plug_ins\n", program.parent_path().c_str());
         std::exit(1);

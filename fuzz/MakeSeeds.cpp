@@ -2,6 +2,7 @@
 // inputs of each kind that reach the readers' main paths.
 //   make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES... 
 #include "PdfFixtures.h"
+#include "ResourceNumbers.h"
 #include "Resources.h"
 
 #include <cstdio>
@@ -45,7 +46,8 @@ void resourceSeeds(const fs::path& resourceFolder, const fs::path& templateFolde
         fs::copy_file(res, resourceFolder / res.filename(), fs::copy_options::overwrite_existing);
         std::string image = readBytes(res);
         const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
-        for (uint16_t id : {103, 104, 201}) {
+        // 201: the extended template of the dialog fixtures.
+        for (uint16_t id : {OptionsDialogTemplate, ProgressWindowTemplate, 201}) {
             ResourceEntry entry;
             if (findResourceEntry(bytes, image.size(), dialogResourceType, id, &entry))
                 writeBytes(templateFolder / (res.stem().string() + "-" + std::to_string(id)),

@@ -3,6 +3,7 @@
 #include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
+#include "ResourceNumbers.h"
 #include "Version.h"
 
 #include <windows.h>
@@ -14,8 +15,6 @@ const char aboutNote[] = "Tobrinel " TOBRINEL_VERSION "\n"
 
 namespace {
 
-const int toolIconResource = 101;
-const char toolBarNeighbour[] = "endToolsGroup";
 const char toolButtonHelpText[] = "Tobrinel";
 const ASInt32 afterLastItem = 9999;
 
@@ -28,14 +27,22 @@ struct MenuItemEntry {
 };
 
 const MenuItemEntry menuItems[] = {
-    {"Extensions", "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
-    {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", onAbout, nullptr},
+    {extensionsMenuName, "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {aboutExtensionsMenuName, "Tobrinel...", aboutItemName, onAbout, nullptr},
 };
 
-void addToolButtonSteps(AVToolBar toolBar)
+// The tool icon bitmap of the plug-in's module, or none.
+HostBitmap loadToolIcon()
 {
+    return LoadImageA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0,
+                      0, 0);
+}
+
+void addToolButtonSteps(void* data)
+{
+    auto toolBar = static_cast<AVToolBar>(data);
     const AcroViewTable* view = acroView();
-    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(toolBarNeighbour));
+    AVToolButton neighbour = view->AVToolBarGetButtonByName(toolBar, core()->ASAtomFromString(endToolsGroupName));
     HostBitmap icon = loadToolIcon();
     toolButton = view->AVToolButtonNew(plugInNameAtom(), icon, 0, 0);
     view->AVToolBarAddButton(toolBar, toolButton, 1, neighbour);
@@ -43,18 +50,11 @@ void addToolButtonSteps(AVToolBar toolBar)
     view->AVToolButtonSetHelpText(toolButton, toolButtonHelpText);
 }
 
-// The only guarded steps of the plug-in: a failure jumps back here and ends them.
+// A failure while the button is added ends the steps and the plug-in's start.
 bool addToolButton(AVToolBar toolBar)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
-        return false;
-    }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    addToolButtonSteps(toolBar);
-    core()->ASPopExceptionFrame();
-    return true;
+    ASInt32 errorCode = 0;
+    return runGuarded(addToolButtonSteps, toolBar, errorCode);
 }
 
 void addMenuItem(AVMenubar menubar, const MenuItemEntry& entry)
@@ -89,12 +89,6 @@ ASBool HOSTCALL onUnload(void)
     if (toolButton != nullptr)
         acroView()->AVToolButtonRemove(toolButton);
     return 1;
-}
-
-HostBitmap loadToolIcon()
-{
-    return LoadImageA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(toolIconResource), IMAGE_BITMAP, 0,
-                      0, 0);
 }
 
 ASBool HOSTCALL isDocumentOpen(void*) { return acroView()->AVAppGetActiveDoc() != nullptr ? 1 : 0; }

@@ -14,9 +14,6 @@ ASBool HOSTCALL onInit(void);
 // Takes the button off the tool bar; the menu items stay. Always true.
 ASBool HOSTCALL onUnload(void);
 
-// Bitmap resource 101 of the plug-in's module, or none.
-HostBitmap loadToolIcon();
-
 // Enables the command item: true exactly while a document view is active.
 ASBool HOSTCALL isDocumentOpen(void* clientData);
 

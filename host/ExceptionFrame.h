@@ -3,13 +3,7 @@
 
 #include "HostInterface.h"
 
-#include <csetjmp>
-
-// The restore procedure of every frame the plug-in pushes: resumes at the
-// frame's save point with a nonzero result. Frames between must hold nothing
-// with a destructor.
-inline void HOSTCALL restoreToSavePoint(ASExceptionFrame* frame, ASInt32 errorCode)
-{
-    frame->errorCode = errorCode;
-    longjmp(frame->jumpBuffer, 1);
-}
+// Runs step(data) inside a frame of the plug-in's own, so that a host error
+// raised in it stops here: false, with the error's code in errorCode, when one
+// was. The frames of step must hold nothing with a destructor.
+bool runGuarded(void (*step)(void* data), void* data, ASInt32& errorCode);

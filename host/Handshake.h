@@ -1,6 +1,6 @@
-// The plug-in's way in: the one exported entry, the setup procedure it hands
-// back, and the handshake callback that names the plug-in and its life-cycle
-// callbacks. The viewer takes the entry's shape from here.
+// The plug-in's way in: the one exported entry (of the boundary's PIMainProc
+// shape), the setup procedure it hands back, and the handshake callback that
+// names the plug-in and its life-cycle callbacks.
 #pragma once
 
 #include "HostTables.h"
@@ -12,10 +12,6 @@
 #endif
 
 extern "C" {
-
-// The shape of the entry that the viewer looks up by the name "PlugInMain".
-typedef ASBool(HOSTCALL* PIMainProc)(ASVersion requestedVersion, ASVersion* acceptedVersion,
-                                     PISetupProc* setupProcedure, EntryRecord* entryRecord);
 
 // Keeps the module handle, answers the handshake version (0x20000, or an older
 // offer unchanged) and hands back setupHostInterface. Always true.
@@ -36,25 +32,8 @@ ASBool HOSTCALL describePlugIn(ASVersion version, HandshakeRecord* record);
 ASBool HOSTCALL onExportTables(void);
 ASBool HOSTCALL onImportReplaceRegister(void);
 
-// The plug-in's language-independent name, shared by its button and its command item.
-const char plugInName[] = "ADBE:Tobrinel";
-
 // The atom of plugInName.
 ASAtom plugInNameAtom();
-
-// The table versions the plug-in knows, oldest first; every lookup starts at the newest.
-const int versionLadderSize = 7;
-extern const ASVersion versionLadder[versionLadderSize];
-const int newestVersionIndex = versionLadderSize - 1;
-
-// One row of the import: the tables in the order they are looked up.
-struct ImportStep {
-    HostTableIndex table;
-    const char* name;
-    ASVersion lowestVersion;
-    bool mandatory;
-};
-extern const ImportStep importSteps[hostTableCount];
 
 // A callback the viewer may call: the procedure wrapped with extensionId.
 template <class Procedure>

@@ -2,25 +2,8 @@
 // way the plug-in reaches the viewer.
 #pragma once
 
+#include "BoundaryNames.h"
 #include "HostInterface.h"
-
-enum HostTableIndex {
-    acroSupportTable,
-    cosTable,
-    pdModelTable,
-    pdfEditWriteTable,
-    pdfEditReadTable,
-    pdSysFontTable,
-    pagePDEContentTable,
-    acroViewTable,
-    pdsWriteTable,
-    pdsReadTable,
-    winTable,
-    asExtraTable,
-    acroViewSweetPeaTable,
-    pdMetadataTable,
-    hostTableCount
-};
 
 struct HostTableEntry {
     const void* table;   // null until obtained

@@ -2,28 +2,38 @@
 
 #include "Commands.h"
 
+namespace {
+
+// The table versions the plug-in knows, oldest first; every lookup starts at the newest.
+const int versionLadderSize = 7;
 const ASVersion versionLadder[versionLadderSize] = {
     0x20001, 0x20002, 0x20003, 0x40000, 0x40005, 0x50000, 0x50001,
 };
+const int newestVersionIndex = versionLadderSize - 1;
 
-const ImportStep importSteps[hostTableCount] = {
-    {acroSupportTable, "AcroSupport", 0x50000, true},
-    {cosTable, "Cos", 0x50000, true},
-    {pdModelTable, "PDModel", 0x50000, true},
-    {pdfEditWriteTable, "PDFEditWrite", 0x50000, true},
-    {pdfEditReadTable, "PDFEditRead", 0x50000, true},
-    {pdSysFontTable, "PDSysFont", 0x40000, true},
-    {pagePDEContentTable, "PagePDEContent", 0x40000, true},
-    {acroViewTable, "AcroView", 0x50000, true},
-    {pdsWriteTable, "PDSWrite", 0x50000, true},
-    {pdsReadTable, "PDSRead", 0x50000, true},
-    {winTable, "Win", 0x50000, true},
-    {asExtraTable, "ASExtra", 0x50000, false},
-    {acroViewSweetPeaTable, "AcroViewSweetPea", 0x50000, false},
-    {pdMetadataTable, "PDMetadata", 0x50000, false},
+// One row of the import: the tables in the order they are looked up.
+struct ImportStep {
+    HostTableIndex table;
+    ASVersion lowestVersion;
+    bool mandatory;
 };
 
-namespace {
+const ImportStep importSteps[hostTableCount] = {
+    {acroSupportTable, 0x50000, true},
+    {cosTable, 0x50000, true},
+    {pdModelTable, 0x50000, true},
+    {pdfEditWriteTable, 0x50000, true},
+    {pdfEditReadTable, 0x50000, true},
+    {pdSysFontTable, 0x40000, true},
+    {pagePDEContentTable, 0x40000, true},
+    {acroViewTable, 0x50000, true},
+    {pdsWriteTable, 0x50000, true},
+    {pdsReadTable, 0x50000, true},
+    {winTable, 0x50000, true},
+    {asExtraTable, 0x50000, false},
+    {acroViewSweetPeaTable, 0x50000, false},
+    {pdMetadataTable, 0x50000, false},
+};
 
 // Asks for the table at each known version from the newest down to its lowest;
 // every answer is recorded, an empty one too.
@@ -31,7 +41,7 @@ bool importHostTable(const ImportStep& step)
 {
     HostTableEntry& entry = hostTables.entries[step.table];
     for (int i = newestVersionIndex; i >= 0 && versionLadder[i] >= step.lowestVersion; --i) {
-        entry.table = core()->ASExtensionMgrGetHFT(core()->ASAtomFromString(step.name), versionLadder[i]);
+        entry.table = core()->ASExtensionMgrGetHFT(core()->ASAtomFromString(hostTableNames[step.table]), versionLadder[i]);
         if (entry.table != nullptr) {
             entry.version = versionLadder[i];
             return true;

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-const int sizeClassCapacity = 200;
+const int sizeClassCapacity = 200;   // rows of a table: listed classes and those the run adds
 const int labelSize = 52;   // 51 characters and a NUL
 const int pathSize = 256;   // 255 characters and a NUL
-const int noSizeClass = -1;
+const int noSizeClass = -1;   // no row: none holds the page, or the table is full
 
 struct SizeClass {
     char label[labelSize];
@@ -29,8 +29,11 @@ struct SizeClassTable {
     int32_t listedCount;   // rows 0 to listedCount - 1 came from the size-table file
 };
 
+// The classes of the size-table file, and those the current run added.
 extern SizeClassTable sizeClassTable;
 
+// A page's size, width and height, in inches, in the system's centimetres and
+// in whole tenths of them (cut, not rounded), as the classes compare it.
 struct PageMeasure {
     double widthInches;
     double heightInches;
@@ -40,7 +43,10 @@ struct PageMeasure {
     int32_t heightTenths;
 };
 
+// The measure of a media box.
 PageMeasure measurePage(const ASFixedRect& mediaBox);
+
+// "WxH" in inches to the hundredth, halves away from zero, into label (labelSize bytes).
 void formatSizeLabel(const PageMeasure& measure, char* label);
 
 // The first row that holds the page, or noSizeClass.
@@ -50,6 +56,7 @@ int findSizeClass(const SizeClassTable& table, const PageMeasure& measure);
 // caller's step. Gives noSizeClass when every row is in use.
 int appendSizeClass(SizeClassTable& table, const PageMeasure& measure);
 
+// Clears what the last run left in the rows: no document made, no pages counted.
 void resetRunFields(SizeClassTable& table);
 
 // Drops the classes that an earlier run made, so that each run starts from

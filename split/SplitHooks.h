@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+// Shows the progress window, closing one a failed run left open; always 0.
 int16_t progressOpen();
+// Shows currentPageNumber and currentSizeLabel in the window, if one is open; always 0.
 int16_t progressShowPage();
+// Closes the window and lets go of its suites; nothing when none is open.
 void progressClose();
 
 const int reportPathSize = 255;  // 254 characters and a NUL

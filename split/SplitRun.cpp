@@ -15,7 +15,28 @@ int16_t keepBookmarks;
 
 namespace {
 
+// No more pages than this are taken from one document.
+const int32_t pageLimitMax = 99999;
+
 bool running;
+
+// The run's own steps, defined at the end of the file.
+
+// Fills sourcePath (pathSize bytes) with the platform path of the document's
+// file; false, with a note shown, when it has none or it does not fit.
+bool getSourcePath(PDDoc document, char* sourcePath);
+// Cuts the extension off the file name in place, by the platform's paths.
+void stripExtension(char* path);
+// Gives the row a document of its own, or the one of an earlier row of the
+// same output name; 0 when none could be made.
+int16_t createClassDocument(int row);
+// Appends the page to the row's document, with its bookmarks when they are kept.
+int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex);
+// Saves and closes every row's document under its output name; 0, with
+// nothing written, when a name does not fit.
+int16_t saveClassDocuments(const char* basePath);
+// Lets the viewer handle what waits in the message queue.
+void pumpMessages();
 
 void showNote(const char* message) { acroView()->AVAlertNote(message); }
 
@@ -158,27 +179,35 @@ int16_t splitDocument(PDDoc source)
     return writeSplitReport(sourcePath, fullPath, pageLimit) ? splitDone : splitStopped;
 }
 
+struct SplitCall {
+    PDDoc source;
+    int16_t result;
+};
+
+void splitStep(void* data)
+{
+    auto* call = static_cast<SplitCall*>(data);
+    call->result = splitDocument(call->source);
+}
+
 // A viewer error ends the run and goes on to the viewer; on the way out the
 // guard is lifted, the window and the unsaved documents closed and the source
 // let go, so the next run starts clean.
 int16_t splitInFrame(PDDoc source)
 {
-    ASExceptionFrame frame;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        core()->ASPopExceptionFrame();
+    SplitCall call = {source, splitStopped};
+    ASInt32 errorCode = 0;
+    if (!runGuarded(splitStep, &call, errorCode)) {
         running = false;
         releaseWhatIsInHand();
         progressClose();
         closeClassDocuments();
         pdModel()->PDDocRelease(source);
-        core()->ASRaise(frame.errorCode);
+        core()->ASRaise(errorCode);
         return splitStopped;  // not reached: ASRaise does not return
     }
-    core()->ASPushExceptionFrame(&frame, restoreToSavePoint);
-    int16_t result = splitDocument(source);
-    core()->ASPopExceptionFrame();
     pdModel()->PDDocRelease(source);
-    return result;
+    return call.result;
 }
 
 }  // namespace
@@ -205,6 +234,57 @@ int16_t runSplit()
     return result;
 }
 
+void cutExtension(char* path, const PathConvention& convention)
+{
+    char* name = path;
+    for (char* c = path; *c != '\0'; ++c) {
+        if (convention.isSeparator(*c))
+            name = c + 1;
+    }
+    char* dot = std::strrchr(name, '.');
+    if (dot != nullptr && dot != name)
+        *dot = '\0';
+}
+
+bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
+{
+    char safeLabel[labelSize];
+    size_t i = 0;
+    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
+        safeLabel[i] = outputNameChar(label[i]);
+    safeLabel[i] = '\0';
+    int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
+    return length >= 0 && length < pathSize;
+}
+
+bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention)
+{
+    for (const char *a = labelA, *b = labelB;; ++a, ++b) {
+        char x = outputNameChar(*a);
+        char y = outputNameChar(*b);
+        if (convention.caseBlindNames && x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (convention.caseBlindNames && y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+int firstRowOfOutput(int row)
+{
+    for (int other = 0; other < row; ++other) {
+        if (sizeClassTable.rows[other].created &&
+            sameOutputName(sizeClassTable.rows[other].label, sizeClassTable.rows[row].label, platformPaths))
+            return other;
+    }
+    return row;
+}
+
+namespace {
+
 bool getSourcePath(PDDoc document, char* sourcePath)
 {
     sourcePath[0] = '\0';
@@ -226,30 +306,7 @@ bool getSourcePath(PDDoc document, char* sourcePath)
     return fits;
 }
 
-void cutExtension(char* path, const PathConvention& convention)
-{
-    char* name = path;
-    for (char* c = path; *c != '\0'; ++c) {
-        if (convention.isSeparator(*c))
-            name = c + 1;
-    }
-    char* dot = std::strrchr(name, '.');
-    if (dot != nullptr && dot != name)
-        *dot = '\0';
-}
-
 void stripExtension(char* path) { cutExtension(path, platformPaths); }
-
-bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
-{
-    char safeLabel[labelSize];
-    size_t i = 0;
-    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
-        safeLabel[i] = outputNameChar(label[i]);
-    safeLabel[i] = '\0';
-    int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
-    return length >= 0 && length < pathSize;
-}
 
 int16_t createClassDocument(int row)
 {
@@ -289,7 +346,7 @@ int16_t saveClassDocuments(const char* basePath)
         // A row that shares an earlier row's document was saved with it.
         if (!sizeClass.created || sizeClass.document == nullptr)
             continue;
-        pathInHand = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
+        pathInHand = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString(cstringPathType),
                                                             sizeClass.outputPath, nullptr);
         pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, pathInHand,
                              acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);
@@ -297,32 +354,6 @@ int16_t saveClassDocuments(const char* basePath)
         closeClassDocument(row);
     }
     return 1;
-}
-
-bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention)
-{
-    for (const char *a = labelA, *b = labelB;; ++a, ++b) {
-        char x = outputNameChar(*a);
-        char y = outputNameChar(*b);
-        if (convention.caseBlindNames && x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (convention.caseBlindNames && y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-int firstRowOfOutput(int row)
-{
-    for (int other = 0; other < row; ++other) {
-        if (sizeClassTable.rows[other].created &&
-            sameOutputName(sizeClassTable.rows[other].label, sizeClassTable.rows[row].label, platformPaths))
-            return other;
-    }
-    return row;
 }
 
 void pumpMessages()
@@ -333,3 +364,5 @@ void pumpMessages()
         DispatchMessageA(&message);
     }
 }
+
+}  // namespace

@@ -7,29 +7,27 @@
 
 #include <cstdint>
 
+// What runSplit gives: no active document, stopped (with a note shown), done.
 const int16_t splitNoDocument = -9;
 const int16_t splitStopped = 0;
 const int16_t splitDone = 1;
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
+// The page the run is at and its size label, for the progress window.
 extern int32_t currentPageNumber;
 extern char currentSizeLabel[labelSize];
+// Set by the Options dialog: the outputs keep the bookmarks of their pages.
 extern int16_t keepBookmarks;
 
+// Splits the active document into one document per size class, saved beside
+// it, and writes the report; a host error on the way ends the run cleanly and
+// goes on to the viewer.
 int16_t runSplit();
 
 // True while a run is under way; a second one started through the message pump is refused.
 bool splitRunning();
 
-// Fills the path buffer (pathSize bytes) with the platform path of the
-// document's file; false, with a note shown, when it has none or it does not fit.
-bool getSourcePath(PDDoc document, char* sourcePath);
-
-// Cuts the extension off the file name in place; a dot in a folder name or at
-// the start of the file name does not count.
-void stripExtension(char* path);
+// Cuts the extension off the file name in place, by the convention's
+// separators; a dot in a folder name or at the start of the file name does not count.
 void cutExtension(char* path, const PathConvention& convention);
 
 // "%s_%s.pdf" of the base path and the label, with every character of the
@@ -44,8 +42,3 @@ bool sameOutputName(const char* labelA, const char* labelB, const PathConvention
 // The first row that received pages and writes the same output file as row
 // (row itself when no earlier one does): rows sharing a file share its document.
 int firstRowOfOutput(int row);
-
-int16_t createClassDocument(int row);
-int16_t copyPageToClass(PDDoc source, int row, int32_t pageIndex);
-int16_t saveClassDocuments(const char* basePath);
-void pumpMessages();

@@ -1,66 +1,43 @@
 #include "DialogContext.h"
 
+#include "ExceptionFrame.h"
 #include "HostTables.h"
-
-#include <new>
 
 const ADMDialogSuite* admDialogSuite;
 const ADMItemSuite* admItemSuite;
 const ADMWinHostSuite* admWinHostSuite;
 ADMPluginRef dialogPluginRef;
-DialogScope* currentDialogScope;
 
 namespace {
 
 // Suites that no dialog calls are acquired with the others all the same.
-const void* admBasicSuite;
-const void* admListSuite;
-const void* admEntrySuite;
-const void* admImageSuite;
-const void* admIconSuite;
-const void* admDialogGroupSuite;
-const void* admDrawerSuite;
-const void* admNotifierSuite;
-const void* admTrackerSuite;
-const void* admHierarchyListSuite;
-const void* admListEntrySuite;
+const void* uncalledSuites[admSuiteCount];
 
-struct SuiteEntry {
-    const char* name;
-    ASInt32 version;
-    const void** pointer;
-};
-
-const SuiteEntry suites[] = {
-    {"ADM Basic Suite", 7, &admBasicSuite},
-    {"ADM Dialog Suite", 7, reinterpret_cast<const void**>(&admDialogSuite)},
-    {"ADM Item Suite", 6, reinterpret_cast<const void**>(&admItemSuite)},
-    {"ADM List Suite", 3, &admListSuite},
-    {"ADM Entry Suite", 5, &admEntrySuite},
-    {"ADM Image Suite", 2, &admImageSuite},
-    {"ADM Icon Suite", 2, &admIconSuite},
-    {"ADM Dialog Group Suite", 3, &admDialogGroupSuite},
-    {"ADM Drawer Suite", 4, &admDrawerSuite},
-    {"ADM Notifier Suite", 2, &admNotifierSuite},
-    {"ADM Tracker Suite", 1, &admTrackerSuite},
-    {"ADM Hierarchy List Suite", 3, &admHierarchyListSuite},
-    {"ADM List Entry Suite", 4, &admListEntrySuite},
-    {"ADM Win Host Suite", 4, reinterpret_cast<const void**>(&admWinHostSuite)},
-};
+// Where the suite of that index in admSuiteNames is kept once acquired.
+const void** suiteSlot(int index)
+{
+    switch (index) {
+    case admDialog:
+        return reinterpret_cast<const void**>(&admDialogSuite);
+    case admItem:
+        return reinterpret_cast<const void**>(&admItemSuite);
+    case admWinHost:
+        return reinterpret_cast<const void**>(&admWinHostSuite);
+    default:
+        return &uncalledSuites[index];
+    }
+}
 
 }  // namespace
 
-DialogScope::DialogScope(AVDoc view, HostModule module) : savedResourceAccess(nullptr), savedAppWindow(nullptr)
+DialogScope::DialogScope() : savedResourceAccess(nullptr), savedAppWindow(nullptr)
 {
     acroViewSweetPea()->GetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), &savedResourceAccess);
     if (admWinHostSuite != nullptr) {
         savedAppWindow = admWinHostSuite->GetAppWindow();
-        if (view == nullptr)
-            view = acroView()->AVAppGetActiveDoc();
-        admWinHostSuite->SetAppWindow(win()->WinAppGetModalParent(view));
+        admWinHostSuite->SetAppWindow(win()->WinAppGetModalParent(acroView()->AVAppGetActiveDoc()));
     }
-    this->module = module != nullptr ? module : moduleHandle;
-    acroViewSweetPea()->SetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), this->module);
+    acroViewSweetPea()->SetPluginResourceAccess(acroViewSweetPea()->GetPluginRef(), moduleHandle);
 }
 
 DialogScope::~DialogScope()
@@ -70,33 +47,32 @@ DialogScope::~DialogScope()
         admWinHostSuite->SetAppWindow(savedAppWindow);
 }
 
+void inDialogScope(void (*call)(void* data), void* data)
+{
+    ASInt32 errorCode = 0;
+    bool ranThrough;
+    {
+        DialogScope scope;
+        ranThrough = runGuarded(call, data, errorCode);
+    }
+    if (!ranThrough)
+        core()->ASRaise(errorCode);
+}
+
 bool dialogManagerOffered() { return acroViewSweetPea() != nullptr; }
 
 bool dialogSuitesAcquired() { return admDialogSuite != nullptr && admItemSuite != nullptr; }
 
-void openDialogContext()
+void acquireDialogSuites()
 {
     dialogPluginRef = acroViewSweetPea()->GetPluginRef();
-    for (const SuiteEntry& suite : suites)
-        acroViewSweetPea()->GetSuiteAccess()->AcquireSuite(suite.name, suite.version, suite.pointer);
-    delete currentDialogScope;
-    currentDialogScope = new (std::nothrow) DialogScope(nullptr, nullptr);
-}
-
-void endDialogScope()
-{
-    delete currentDialogScope;
-    currentDialogScope = nullptr;
+    for (int i = 0; i < admSuiteCount; ++i)
+        acroViewSweetPea()->GetSuiteAccess()->AcquireSuite(admSuiteNames[i].name, admSuiteNames[i].version,
+                                                          suiteSlot(i));
 }
 
 void releaseDialogSuites()
 {
-    for (const SuiteEntry& suite : suites)
+    for (const ADMSuiteName& suite : admSuiteNames)
         acroViewSweetPea()->GetSuiteAccess()->ReleaseSuite(suite.name, suite.version);
-}
-
-void closeDialogContext()
-{
-    endDialogScope();
-    releaseDialogSuites();
 }

@@ -1,8 +1,8 @@
 #include "OptionsDialog.h"
 
 #include "DialogContext.h"
-#include "DialogItems.h"
 #include "HostTables.h"
+#include "ResourceNumbers.h"
 #include "SizeTableFile.h"
 #include "SplitRun.h"
 #include "Version.h"
@@ -17,16 +17,30 @@ const char dialogTitle[] = "Tobrinel " TOBRINEL_VERSION;
 
 namespace {
 
+// Shows the dialog until the user ends it; gives the item that ended it.
+ASInt32 runOptionsDialog();
+// Titles the dialog, names its default and cancel items, hands the buttons
+// their notify procedures and reads the size-table file.
+ASInt32 HOSTCALL optionsDialogInit(ADMDialogRef dialog);
+// "Split": ends the dialog and keeps the state of "Keep bookmarks".
+void HOSTCALL splitNotify(ADMItemRef item, ADMNotifierRef notifier);
+// "WebSite": opens the web page.
+void HOSTCALL webSiteNotify(ADMItemRef item, ADMNotifierRef notifier);
+// "Setup Page Sizes": opens the size-table file.
+void HOSTCALL setupPageSizesNotify(ADMItemRef item, ADMNotifierRef notifier);
+// "<----- Re-Load": reads the size-table file again.
+void HOSTCALL reloadNotify(ADMItemRef item, ADMNotifierRef notifier);
+
 struct ItemNotify {
     int item;
     ADMItemNotifyProc notify;
 };
 
 const ItemNotify optionsItems[] = {
-    {splitItem, splitNotify},
-    {webSiteItem, webSiteNotify},
-    {setupPageSizesItem, setupPageSizesNotify},
-    {reloadItem, reloadNotify},
+    {SplitItem, splitNotify},
+    {WebSiteItem, webSiteNotify},
+    {SetupPageSizesItem, setupPageSizesNotify},
+    {ReloadItem, reloadNotify},
 };
 
 const int sizeTableNoteSize = 1024;
@@ -62,6 +76,12 @@ bool dialogsReady()
     return true;
 }
 
+void showOptionsDialog(void* endedBy)
+{
+    *static_cast<ASInt32*>(endedBy) = admDialogSuite->Modal(dialogPluginRef, plugInName, OptionsDialogTemplate,
+                                                            ADMModalDialogStyle, optionsDialogInit, nullptr, 0);
+}
+
 }  // namespace
 
 void HOSTCALL runSplitCommand(void*)
@@ -72,33 +92,34 @@ void HOSTCALL runSplitCommand(void*)
     }
     if (!dialogsReady())
         return;
-    while (runOptionsDialog() == splitItem) {
+    while (runOptionsDialog() == SplitItem) {
         if (runSplit() == splitNoDocument)
             break;
     }
 }
 
+namespace {
+
 ASInt32 runOptionsDialog()
 {
-    openDialogContext();
-    ASInt32 endedBy = cancelItem;
+    acquireDialogSuites();
+    ASInt32 endedBy = CancelItem;
     if (dialogSuitesAcquired())
-        endedBy = admDialogSuite->Modal(dialogPluginRef, "ADBE:Tobrinel", optionsDialogTemplate, ADMModalDialogStyle,
-                                        optionsDialogInit, nullptr, 0);
+        inDialogScope(showOptionsDialog, &endedBy);
     else
         acroView()->AVAlertNote("The dialog manager is not available!");
-    closeDialogContext();
+    releaseDialogSuites();
     return endedBy;
 }
 
 ASInt32 HOSTCALL optionsDialogInit(ADMDialogRef dialog)
 {
     admDialogSuite->SetText(dialog, dialogTitle);
-    admDialogSuite->SetDefaultItemID(dialog, splitItem);
-    admDialogSuite->SetCancelItemID(dialog, cancelItem);
+    admDialogSuite->SetDefaultItemID(dialog, SplitItem);
+    admDialogSuite->SetCancelItemID(dialog, CancelItem);
     for (const ItemNotify& entry : optionsItems)
         admItemSuite->SetNotifyProc(admDialogSuite->GetItem(dialog, entry.item), entry.notify);
-    admItemSuite->SetText(admDialogSuite->GetItem(dialog, webSiteItem), "WebSite");
+    admItemSuite->SetText(admDialogSuite->GetItem(dialog, WebSiteItem), "WebSite");
     noteSizeTableProblem(readSizeTableFile() != 0);
     return 0;
 }
@@ -107,7 +128,7 @@ void HOSTCALL splitNotify(ADMItemRef item, ADMNotifierRef notifier)
 {
     admItemSuite->DefaultNotify(item, notifier);
     ADMDialogRef dialog = admItemSuite->GetDialog(item);
-    keepBookmarks = admItemSuite->GetBooleanValue(admDialogSuite->GetItem(dialog, keepBookmarksItem));
+    keepBookmarks = admItemSuite->GetBooleanValue(admDialogSuite->GetItem(dialog, KeepBookmarksItem));
 }
 
 void HOSTCALL setupPageSizesNotify(ADMItemRef item, ADMNotifierRef notifier)
@@ -129,3 +150,5 @@ void HOSTCALL reloadNotify(ADMItemRef, ADMNotifierRef)
 }
 
 void HOSTCALL webSiteNotify(ADMItemRef, ADMNotifierRef) { openWithShell(webSiteAddress); }
+
+}  // namespace

@@ -12,10 +12,3 @@ extern const char webSiteAddress[];
 // Run by the tool button and the "Extensions" item as their execute procedure:
 // it gets the client data (0) and gives the viewer nothing back.
 void HOSTCALL runSplitCommand(void* clientData);
-ASInt32 runOptionsDialog();
-
-ASInt32 HOSTCALL optionsDialogInit(ADMDialogRef dialog);
-void HOSTCALL splitNotify(ADMItemRef item, ADMNotifierRef notifier);
-void HOSTCALL webSiteNotify(ADMItemRef item, ADMNotifierRef notifier);
-void HOSTCALL setupPageSizesNotify(ADMItemRef item, ADMNotifierRef notifier);
-void HOSTCALL reloadNotify(ADMItemRef item, ADMNotifierRef notifier);

@@ -1,7 +1,7 @@
 #include "ProgressWindow.h"
 
 #include "DialogContext.h"
-#include "DialogItems.h"
+#include "ResourceNumbers.h"
 #include "SplitHooks.h"
 #include "SplitRun.h"
 
@@ -14,9 +14,24 @@ bool suitesHeld;
 
 void showCurrentPage(ADMDialogRef dialog)
 {
-    admItemSuite->SetIntValue(admDialogSuite->GetItem(dialog, pageCounterItem), currentPageNumber);
-    admItemSuite->SetText(admDialogSuite->GetItem(dialog, sizeLabelItem), currentSizeLabel);
+    admItemSuite->SetIntValue(admDialogSuite->GetItem(dialog, PageCounterItem), currentPageNumber);
+    admItemSuite->SetText(admDialogSuite->GetItem(dialog, SizeLabelItem), currentSizeLabel);
     admDialogSuite->Update(dialog);
+}
+
+// Keeps the window, shows numbers without a unit and the current page.
+ASInt32 HOSTCALL progressWindowInit(ADMDialogRef dialog)
+{
+    progressDialog = dialog;
+    admItemSuite->SetUnits(admDialogSuite->GetItem(dialog, PageCounterItem), 0);
+    showCurrentPage(dialog);
+    return 0;
+}
+
+void createProgressWindow(void*)
+{
+    progressDialog = admDialogSuite->Create(dialogPluginRef, "ADBE:CreateTXTOptions", ProgressWindowTemplate,
+                                            ADMFloatingDialogStyle, progressWindowInit, nullptr, 0);
 }
 
 }  // namespace
@@ -27,23 +42,13 @@ int16_t progressOpen()
     progressClose();
     if (!dialogManagerOffered())
         return 0;
-    openDialogContext();
+    acquireDialogSuites();
     suitesHeld = true;
-    if (dialogSuitesAcquired()) {
-        progressDialog = admDialogSuite->Create(dialogPluginRef, "ADBE:CreateTXTOptions", progressWindowTemplate,
-                                                ADMFloatingDialogStyle, progressWindowInit, nullptr, 0);
-    }
-    endDialogScope();
+    if (dialogSuitesAcquired())
+        inDialogScope(createProgressWindow, nullptr);
     return 0;
 }
 
-ASInt32 HOSTCALL progressWindowInit(ADMDialogRef dialog)
-{
-    progressDialog = dialog;
-    admItemSuite->SetUnits(admDialogSuite->GetItem(dialog, pageCounterItem), 0);
-    showCurrentPage(dialog);
-    return 0;
-}
 
 int16_t progressShowPage()
 {

@@ -3,6 +3,5 @@
 
 #include "HostInterface.h"
 
+// The open progress window; null while none is open.
 extern ADMDialogRef progressDialog;
-
-ASInt32 HOSTCALL progressWindowInit(ADMDialogRef dialog);

@@ -89,7 +89,7 @@ void buildSizeTablePath(char* text)
         text[0] = '\0';
         return;
     }
-    ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString("Cstring"),
+    ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString(cstringPathType),
                                                              platformPath, nullptr);
     char* devicePath = acroSupport()->ASFileSysDIPathFromPath(acroSupport()->ASGetDefaultFileSys(), path, nullptr);
     // Without a text from the viewer the last path stays.

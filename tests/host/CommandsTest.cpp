@@ -79,7 +79,7 @@ struct PlugInCall {
     ASBool result;
 };
 
-void callPlugIn(void* data)
+void callLifeCycleProcedure(void* data)
 {
     auto* call = static_cast<PlugInCall*>(data);
     call->result = callbackProcedure<PIHandshakeProc>(call->callback)();
@@ -112,7 +112,7 @@ protected:
     ASBool callBack(ASCallback callback)
     {
         PlugInCall call = {callback, -1};
-        raised = !runViewerCommand(callPlugIn, &call);
+        raised = !runViewerCommand(callLifeCycleProcedure, &call);
         return call.result;
     }
     ASBool init() { return callBack(plugIn->handshake.init); }

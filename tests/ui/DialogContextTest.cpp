@@ -2,6 +2,7 @@
 #include "DialogContext.h"
 #include "DialogFixtures.h"
 #include "DialogManager.h"
+#include "HostErrors.h"
 #include "HostTables.h"
 #include "SweetPea.h"
 #include "ViewerWindows.h"
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* const suiteNames[] = {
-    "ADM Basic Suite",        "ADM Dialog Suite",         "ADM Item Suite",       "ADM List Suite",
-    "ADM Entry Suite",        "ADM Image Suite",          "ADM Icon Suite",       "ADM Dialog Group Suite",
-    "ADM Drawer Suite",       "ADM Notifier Suite",       "ADM Tracker Suite",    "ADM Hierarchy List Suite",
-    "ADM List Entry Suite",   "ADM Win Host Suite",
-};
 
 int someWindow;
 const HostWindow otherWindow = &someWindow;
@@ -50,46 +44,64 @@ TEST_F(DialogContext, TemplatesAreFoundOnlyInsideTheScope)
 {
     ADMResourceAccess before = resourceAccess();
     EXPECT_FALSE(templateFound(103)) << "the plug-in has not pointed the dialog manager at its module";
-    openDialogContext();
-    EXPECT_EQ(resourceAccess(), static_cast<ADMResourceAccess>(&fixtureModule()));
-    EXPECT_TRUE(templateFound(103));
-    EXPECT_TRUE(templateFound(104));
-    EXPECT_FALSE(templateFound(105)) << "no such template in the module";
-    closeDialogContext();
+    acquireDialogSuites();
+    {
+        DialogScope scope;
+        EXPECT_EQ(resourceAccess(), static_cast<ADMResourceAccess>(&fixtureModule()));
+        EXPECT_TRUE(templateFound(103));
+        EXPECT_TRUE(templateFound(104));
+        EXPECT_FALSE(templateFound(105)) << "no such template in the module";
+    }
+    releaseDialogSuites();
     EXPECT_EQ(resourceAccess(), before);
     EXPECT_FALSE(templateFound(103));
 }
 
 TEST_F(DialogContext, DialogsBelongToTheViewerWindowWhileTheScopeLives)
 {
-    openDialogContext();
-    EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), viewerFrameWindow());
-    ADMDialogRef dialog = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", 104, ADMFloatingDialogStyle, nullptr,
-                                                 nullptr, 0);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->owner, viewerFrameWindow());
-    admDialogSuite->Destroy(dialog);
-    closeDialogContext();
+    acquireDialogSuites();
+    {
+        DialogScope scope;
+        EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), viewerFrameWindow());
+        ADMDialogRef dialog = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", 104, ADMFloatingDialogStyle,
+                                                     nullptr, nullptr, 0);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog != nullptr)
+            EXPECT_EQ(dialog->owner, viewerFrameWindow());
+        admDialogSuite->Destroy(dialog);
+    }
+    releaseDialogSuites();
     EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), otherWindow);
 }
 
-TEST_F(DialogContext, TwoOpeningsAndOneClosing)
+TEST_F(DialogContext, SuitesAreHeldOncePerAcquiring)
+{
+    acquireDialogSuites();
+    acquireDialogSuites();
+    for (const ADMSuiteName& suite : admSuiteNames)
+        EXPECT_EQ(suiteHoldCount(suite.name), 2) << suite.name;
+    releaseDialogSuites();
+    for (const ADMSuiteName& suite : admSuiteNames)
+        EXPECT_EQ(suiteHoldCount(suite.name), 1) << suite.name;
+    releaseDialogSuites();
+    for (const ADMSuiteName& suite : admSuiteNames)
+        EXPECT_EQ(suiteHoldCount(suite.name), 0) << suite.name;
+}
+
+// A host error raised in a dialog call ends the scope before it goes on.
+void raiseInsideTheScope(void*) { raiseHostError("raised in a dialog call"); }
+
+void dialogCallThatRaises(void*) { inDialogScope(raiseInsideTheScope, nullptr); }
+
+TEST_F(DialogContext, AHostErrorInsideTheScopeGoesOnOnceTheScopeHasEnded)
 {
     ADMResourceAccess before = resourceAccess();
-    openDialogContext();
-    openDialogContext();
-    EXPECT_NE(currentDialogScope, nullptr);
-    for (const char* name : suiteNames)
-        EXPECT_EQ(suiteHoldCount(name), 2) << name;
-    closeDialogContext();
-    EXPECT_EQ(currentDialogScope, nullptr);
-    EXPECT_EQ(resourceAccess(), before) << "the values the first scope saved";
+    acquireDialogSuites();
+    EXPECT_FALSE(runViewerCommand(dialogCallThatRaises, nullptr));
+    EXPECT_EQ(resourceAccess(), before);
     EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), otherWindow);
-    for (const char* name : suiteNames)
-        EXPECT_EQ(suiteHoldCount(name), 1) << name;
+    EXPECT_EQ(exceptionFrameDepth(), 0);
     releaseDialogSuites();
-    for (const char* name : suiteNames)
-        EXPECT_EQ(suiteHoldCount(name), 0) << name;
 }
 
 TEST_F(DialogContext, WithoutTheWinHostSuiteOnlyTheResourceAccessChanges)
@@ -97,12 +109,15 @@ TEST_F(DialogContext, WithoutTheWinHostSuiteOnlyTheResourceAccessChanges)
     setSuiteOffered("ADM Win Host Suite", false);
     admWinHostSuite = nullptr;   // as at load: never acquired
     ADMResourceAccess before = resourceAccess();
-    openDialogContext();
-    EXPECT_EQ(admWinHostSuite, nullptr);
-    EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), otherWindow);
-    EXPECT_EQ(resourceAccess(), static_cast<ADMResourceAccess>(&fixtureModule()));
-    EXPECT_TRUE(templateFound(103));
-    closeDialogContext();
+    acquireDialogSuites();
+    {
+        DialogScope scope;
+        EXPECT_EQ(admWinHostSuite, nullptr);
+        EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), otherWindow);
+        EXPECT_EQ(resourceAccess(), static_cast<ADMResourceAccess>(&fixtureModule()));
+        EXPECT_TRUE(templateFound(103));
+    }
+    releaseDialogSuites();
     EXPECT_EQ(viewerWinHostSuite()->GetAppWindow(), otherWindow);
     EXPECT_EQ(resourceAccess(), before);
     EXPECT_EQ(suiteHoldCount("ADM Win Host Suite"), 0);

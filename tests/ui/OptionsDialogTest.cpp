@@ -2,7 +2,7 @@
 // through the stand-in's dialog manager, on real PDFs.
 #include "DialogContext.h"
 #include "DialogFixtures.h"
-#include "DialogItems.h"
+#include "ResourceNumbers.h"
 #include "Documents.h"
 #include "HostErrors.h"
 #include "HostTables.h"
@@ -139,8 +139,8 @@ TEST_F(CommandLoop, TheOptionsDialogAsTheUserFindsIt)
     ASSERT_EQ(user.sights.size(), 1u);
     const RecordingUser::Sight& sight = user.sights[0];
     EXPECT_EQ(sight.title, "Tobrinel v1.02");
-    EXPECT_EQ(sight.texts.at(webSiteItem), "WebSite");
-    EXPECT_FALSE(sight.checked.at(keepBookmarksItem));
+    EXPECT_EQ(sight.texts.at(WebSiteItem), "WebSite");
+    EXPECT_FALSE(sight.checked.at(KeepBookmarksItem));
 }
 
 struct SplitCase {
@@ -176,7 +176,7 @@ TEST_F(CommandLoop, SplitTakesTheBoxAndTheDialogComesBack)
         const RecordingUser::Sight& again = user.sights.back();
         EXPECT_TRUE(again.modal) << c.name;
         EXPECT_EQ(again.title, "Tobrinel v1.02") << c.name;
-        EXPECT_FALSE(again.checked.at(keepBookmarksItem)) << c.name << ": unticked at every opening";
+        EXPECT_FALSE(again.checked.at(KeepBookmarksItem)) << c.name << ": unticked at every opening";
         EXPECT_EQ(user.stepsLeft(), 0u) << c.name;
         // The reopened dialog read the file again: the class the run made for Letter is gone.
         EXPECT_EQ(sizeClassTable.count, 1) << c.name;

@@ -1,6 +1,6 @@
 // The progress window of a split run, through the stand-in's dialog manager.
 #include "DialogFixtures.h"
-#include "DialogItems.h"
+#include "ResourceNumbers.h"
 #include "DialogManager.h"
 #include "Documents.h"
 #include "HostErrors.h"
@@ -42,7 +42,7 @@ std::vector<Shown> progressSights(const RecordingUser& user)
     std::vector<Shown> sights;
     for (const RecordingUser::Sight& sight : user.sights) {
         if (!sight.modal)
-            sights.push_back({sight.texts.at(pageCounterItem), sight.texts.at(sizeLabelItem), sight.redraw});
+            sights.push_back({sight.texts.at(PageCounterItem), sight.texts.at(SizeLabelItem), sight.redraw});
     }
     return sights;
 }

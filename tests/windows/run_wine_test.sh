@@ -6,7 +6,6 @@
 #
 #   run_wine_test.sh [--work-dir DIR] PLUGIN.api
 #   run_wine_test.sh [--work-dir DIR] WINDOWS_BUILD_DIR   (finds Tobrinel.api there)
-#   run_wine_test.sh [--work-dir DIR] --double            (the host's own test double)
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (the reason is printed).
 set -euo pipefail
@@ -17,18 +16,17 @@ target=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --work-dir) work="$2"; shift 2 ;;
-    --double) target=--double; shift ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) target="$1"; shift ;;
   esac
 done
-[ -n "$target" ] || { sed -n '2,11p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+[ -n "$target" ] || { sed -n '2,9p' "${BASH_SOURCE[0]}" >&2; exit 2; }
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 # What the test needs from the machine; without it the test is skipped, never passed.
-for tool in i686-w64-mingw32-g++ i686-w64-mingw32-windres; do
+for tool in i686-w64-mingw32-g++; do
   command -v "$tool" >/dev/null ||
     skip "the MinGW-w64 i686 toolchain is missing (apt-get install g++-mingw-w64-i686 binutils-mingw-w64-i686)"
 done
@@ -54,15 +52,12 @@ mkdir -p "$work"
 echo "Building the Windows test host in $work/host"
 cmake -S "$here/host" -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86 \
-  -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++ -DCMAKE_RC_COMPILER=i686-w64-mingw32-windres >"$work/host-configure.log" 2>&1 ||
+  -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++ >"$work/host-configure.log" 2>&1 ||
   { cat "$work/host-configure.log"; fail "the test host does not configure"; }
 cmake --build "$work/host" -j 2 >"$work/host-build.log" 2>&1 ||
   { cat "$work/host-build.log"; fail "the test host does not build"; }
 
-if [ "$target" = --double ]; then
-  plugin="$work/host/TobrinelDouble.api"
-  echo "Using the test double $plugin, not the plug-in"
-elif [ -d "$target" ]; then
+if [ -d "$target" ]; then
   plugin=""
   for candidate in "$target/bin/Plug_ins/Tobrinel.api" "$target/bin/Tobrinel.api" "$target/Tobrinel.api"; do
     [ -f "$candidate" ] && { plugin="$candidate"; break; }

@@ -1,6 +1,7 @@
 // tobrinel: the stand-in viewer's command. Loads the plug-ins in Plug_ins
 // beside the program, opens each PDF and presses the Tobrinel button, answering
 // the plug-in's question as the options say.
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "Documents.h"
 #include "FrontEnd.h"
@@ -39,9 +40,6 @@ const char usage[] =
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
     "Exit status: 0 when every file was split, 1 otherwise, 2 on bad usage.\n";
-
-const char buttonName[] = "ADBE:Tobrinel";
-const char aboutItemName[] = "ADBE:AboutTobrinel";
 
 enum class Mode { split, about, list };
 
@@ -124,9 +122,9 @@ void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
 
 int splitFiles(const Options& options)
 {
-    AVToolButton button = findToolButton(buttonName);
+    AVToolButton button = findToolButton(plugInName);
     if (button == nullptr) {
-        std::fprintf(stderr, "tobrinel: no %s button on the tool bar: is Tobrinel.api in %s?\n", buttonName,
+        std::fprintf(stderr, "tobrinel: no %s button on the tool bar: is Tobrinel.api in %s?\n", plugInName,
                      plugInFolder().c_str());
         return 1;
     }

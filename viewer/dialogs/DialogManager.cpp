@@ -7,7 +7,6 @@
 #include "ViewerWindows.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 
 namespace {
@@ -96,30 +95,9 @@ private:
     std::unique_ptr<ADMDialogRec> dialog;
 };
 
-void HOSTCALL restoreCallFrame(ASExceptionFrame* frame, ASInt32 errorCode)
-{
-    frame->errorCode = errorCode;
-    longjmp(frame->jumpBuffer, 1);
-}
-
-// Plug-in code runs under a frame of the dialog manager's own, so that a host
-// error raised there stops here instead of jumping over the dialog manager's
-// objects; the caller raises it again once they are gone. Gives the error's
-// code, 0 when none was raised.
-ASInt32 callPlugIn(void (*call)(void* data), void* data)
-{
-    ASExceptionFrame frame;
-    frame.errorCode = 0;
-    if (setjmp(frame.jumpBuffer) != 0) {
-        popExceptionFrame();
-        return frame.errorCode != 0 ? frame.errorCode : hostErrorCode;
-    }
-    pushExceptionFrame(&frame, restoreCallFrame);
-    call(data);
-    popExceptionFrame();
-    return 0;
-}
-
+// Plug-in code runs inside runInFrame, so that a host error raised there stops
+// before it could jump over the dialog manager's objects; the caller raises it
+// again once they are gone.
 struct InitCall {
     ADMDialogInitProc init;
     ADMDialogRef dialog;
@@ -176,7 +154,7 @@ bool initialise(ADMDialogRec& dialog, ADMDialogInitProc init, ASInt32& raised)
     if (init == nullptr)
         return true;
     InitCall call = {init, &dialog, 0};
-    raised = callPlugIn(runInit, &call);
+    raised = runInFrame(runInit, &call);
     return raised == 0 && call.result == 0;
 }
 
@@ -215,7 +193,7 @@ ASInt32 press(ADMItemRec* item)
         return 0;
     }
     NotifyCall call = {item->notify, item, &notifier};
-    return callPlugIn(runNotify, &call);
+    return runInFrame(runNotify, &call);
 }
 
 ASInt32 perform(ADMDialogRec& dialog, const DialogAction& action)

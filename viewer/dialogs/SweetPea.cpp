@@ -1,5 +1,6 @@
 #include "SweetPea.h"
 
+#include "BoundaryNames.h"
 #include "DialogManager.h"
 #include "ViewerWindows.h"
 
@@ -14,49 +15,53 @@ const ASInt32 suiteNotHeld = 2;
 struct UnusedSuite {
     char nothing;
 };
-const UnusedSuite unusedSuites[11] = {};
+const UnusedSuite unusedSuites[admSuiteCount] = {};
+
+// The table of the suite of that index in admSuiteNames.
+const void* suiteTable(int index)
+{
+    switch (index) {
+    case admDialog:
+        return viewerDialogSuite();
+    case admItem:
+        return viewerItemSuite();
+    case admWinHost:
+        return viewerWinHostSuite();
+    default:
+        return &unusedSuites[index];
+    }
+}
 
 struct Suite {
-    const char* name;
-    ASInt32 version;
-    const void* table;
-    bool offered;
-    int held;
+    bool offered = true;
+    int held = 0;
 };
 
-Suite suites[] = {
-    {"ADM Basic Suite", 7, &unusedSuites[0], true, 0},
-    {"ADM Dialog Suite", 7, viewerDialogSuite(), true, 0},
-    {"ADM Item Suite", 6, viewerItemSuite(), true, 0},
-    {"ADM List Suite", 3, &unusedSuites[1], true, 0},
-    {"ADM Entry Suite", 5, &unusedSuites[2], true, 0},
-    {"ADM Image Suite", 2, &unusedSuites[3], true, 0},
-    {"ADM Icon Suite", 2, &unusedSuites[4], true, 0},
-    {"ADM Dialog Group Suite", 3, &unusedSuites[5], true, 0},
-    {"ADM Drawer Suite", 4, &unusedSuites[6], true, 0},
-    {"ADM Notifier Suite", 2, &unusedSuites[7], true, 0},
-    {"ADM Tracker Suite", 1, &unusedSuites[8], true, 0},
-    {"ADM Hierarchy List Suite", 3, &unusedSuites[9], true, 0},
-    {"ADM List Entry Suite", 4, &unusedSuites[10], true, 0},
-    {"ADM Win Host Suite", 4, viewerWinHostSuite(), true, 0},
-};
+// By their index in admSuiteNames.
+Suite suites[admSuiteCount];
+
+int suiteIndex(const char* name, ASInt32 version)
+{
+    for (int i = 0; i < admSuiteCount; ++i) {
+        if (name != nullptr && std::strcmp(admSuiteNames[i].name, name) == 0 && admSuiteNames[i].version == version)
+            return i;
+    }
+    return -1;
+}
 
 Suite* findSuite(const char* name, ASInt32 version)
 {
-    for (Suite& suite : suites) {
-        if (name != nullptr && std::strcmp(suite.name, name) == 0 && suite.version == version)
-            return &suite;
-    }
-    return nullptr;
+    int index = suiteIndex(name, version);
+    return index >= 0 ? &suites[index] : nullptr;
 }
 
 ASInt32 HOSTCALL acquireSuite(const char* name, ASInt32 version, const void** table)
 {
-    Suite* suite = findSuite(name, version);
-    if (suite == nullptr || !suite->offered || table == nullptr)
+    int index = suiteIndex(name, version);
+    if (index < 0 || !suites[index].offered || table == nullptr)
         return suiteNotFound;
-    *table = suite->table;
-    ++suite->held;
+    *table = suiteTable(index);
+    ++suites[index].held;
     return 0;
 }
 
@@ -101,18 +106,18 @@ ADMResourceAccess resourceAccessOf(ADMPluginRef plugin) { return plugin == &plug
 
 void setSuiteOffered(const char* name, bool offered)
 {
-    for (Suite& suite : suites) {
-        if (std::strcmp(suite.name, name) == 0)
-            suite.offered = offered;
+    for (int i = 0; i < admSuiteCount; ++i) {
+        if (std::strcmp(admSuiteNames[i].name, name) == 0)
+            suites[i].offered = offered;
     }
 }
 
 int suiteHoldCount(const char* name)
 {
     int held = 0;
-    for (const Suite& suite : suites) {
-        if (std::strcmp(suite.name, name) == 0)
-            held += suite.held;
+    for (int i = 0; i < admSuiteCount; ++i) {
+        if (std::strcmp(admSuiteNames[i].name, name) == 0)
+            held += suites[i].held;
     }
     return held;
 }

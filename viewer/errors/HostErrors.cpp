@@ -74,19 +74,27 @@ void HOSTCALL raiseHostCode(ASInt32 errorCode)
 
 const char* lastHostError() { return lastMessage; }
 
-bool runViewerCommand(void (*command)(void* data), void* data)
+ASInt32 runInFrame(void (*call)(void* data), void* data)
 {
     ASExceptionFrame frame;
+    frame.errorCode = 0;
     if (setjmp(frame.jumpBuffer) == 0) {
         pushExceptionFrame(&frame, restoreViewerFrame);
-        command(data);
+        call(data);
         popExceptionFrame();
-        return true;
+        return 0;
     }
     // Frames that the plug-in pushed and did not pop before the jump went with it.
     while (!frames().empty() && frames().back().frame != &frame)
         frames().pop_back();
     popExceptionFrame();
+    return frame.errorCode != 0 ? frame.errorCode : hostErrorCode;
+}
+
+bool runViewerCommand(void (*command)(void* data), void* data)
+{
+    if (runInFrame(command, data) == 0)
+        return true;
     frontEnd().showNote(lastMessage);
     return false;
 }

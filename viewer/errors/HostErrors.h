@@ -55,6 +55,10 @@ void atBoundary(Work&& work)
         raiseHostError(message);
 }
 
+// Runs call(data) inside a frame of the viewer's own, so that a host error
+// raised in it stops here. Gives the error's code, 0 when none was raised.
+ASInt32 runInFrame(void (*call)(void* data), void* data);
+
 // The viewer's own outermost frame around a command: a host error that no
 // inner frame caught is shown as an alert. Gives false when one was.
 bool runViewerCommand(void (*command)(void* data), void* data);

@@ -1,5 +1,6 @@
 #include "AcroSupport.h"
 
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "Documents.h"
 #include "HostErrors.h"
@@ -58,4 +59,4 @@ const AcroSupportTable acroSupportTableInstance = {
 
 const AcroSupportTable* viewerAcroSupportTable() { return &acroSupportTableInstance; }
 
-ASAtom cstringAtom() { return viewerCoreTable()->ASAtomFromString("Cstring"); }
+ASAtom cstringAtom() { return viewerCoreTable()->ASAtomFromString(cstringPathType); }

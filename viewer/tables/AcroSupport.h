@@ -6,5 +6,5 @@
 
 const AcroSupportTable* viewerAcroSupportTable();
 
-// The "Cstring" path type that ASFileSysCreatePathName accepts.
+// The atom of the path type whose text is a platform path (cstringPathType).
 ASAtom cstringAtom();

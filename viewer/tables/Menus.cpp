@@ -1,5 +1,6 @@
 #include "Menus.h"
 
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "HostErrors.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 const MenuContents defaultMenus[] = {
     {"File", {"Open...", "Close", "Save As..."}},
-    {"Extensions", {}},
-    {"AboutExtensions", {}},
+    {extensionsMenuName, {}},
+    {aboutExtensionsMenuName, {}},
 };
 
 AVMenubarRec& menubar()

@@ -1,5 +1,6 @@
 #include "PlugInLoader.h"
 
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
@@ -57,8 +58,9 @@ void callProcedure(void* data)
         call->result = procedure();
 }
 
-// A plug-in procedure run inside the viewer's frame; false when it gave false or a host error ended it.
-bool callPlugIn(ASCallback callback)
+// One of the plug-in's life-cycle callbacks (export, import, init, unload), run
+// inside the viewer's frame; false when it gave false or a host error ended it.
+bool callLifeCycleCallback(ASCallback callback)
 {
     ProcedureCall call = {callback, 0};
     return runViewerCommand(callProcedure, &call) && call.result != 0;
@@ -69,7 +71,7 @@ void loadModule(const std::filesystem::path& file)
     std::string name = file.filename().string();
     HMODULE module = LoadLibraryA(file.string().c_str());
     // Through the generic procedure type, as every looked-up entry is cast.
-    auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, "PlugInMain"));
+    auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, PlugInMainName));
     auto entry = reinterpret_cast<PIMainProc>(found);
     if (entry != nullptr && attachPlugIn(entry, module, name) != nullptr)
         return;
@@ -109,12 +111,12 @@ void initialisePlugIns()
 {
     std::vector<bool> ready(plugIns().size(), true);
     for (std::size_t i = 0; i < plugIns().size(); ++i)
-        ready[i] = callPlugIn(plugIns()[i].handshake.exportTables);
+        ready[i] = callLifeCycleCallback(plugIns()[i].handshake.exportTables);
     for (std::size_t i = 0; i < plugIns().size(); ++i)
-        ready[i] = ready[i] && callPlugIn(plugIns()[i].handshake.importReplaceRegister);
+        ready[i] = ready[i] && callLifeCycleCallback(plugIns()[i].handshake.importReplaceRegister);
     for (std::size_t i = 0; i < plugIns().size(); ++i) {
         PlugIn& plugIn = plugIns()[i];
-        plugIn.initialised = ready[i] && callPlugIn(plugIn.handshake.init);
+        plugIn.initialised = ready[i] && callLifeCycleCallback(plugIn.handshake.init);
         if (!plugIn.initialised)
             frontEnd().showNote(("The plug-in " + plugIn.extension.name + " did not start fully.").c_str());
     }
@@ -124,7 +126,7 @@ void unloadPlugIns()
 {
     while (!plugIns().empty()) {
         PlugIn& plugIn = plugIns().back();
-        callPlugIn(plugIn.handshake.unload);
+        callLifeCycleCallback(plugIn.handshake.unload);
         if (plugIn.module != nullptr)
             FreeLibrary(static_cast<HMODULE>(plugIn.module));
         plugIns().pop_back();

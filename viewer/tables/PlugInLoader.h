@@ -3,7 +3,7 @@
 // unloaded, the newest first.
 #pragma once
 
-#include "Handshake.h"
+#include "HostInterface.h"
 
 #include <deque>
 #include <string>
@@ -16,7 +16,7 @@ struct ASExtensionRec {
 struct PlugIn {
     ASExtensionRec extension;
     HostModule module;           // from LoadLibraryA; null for a plug-in linked into the program
-    HandshakeRecord handshake;   // as describePlugIn filled it
+    HandshakeRecord handshake;   // as the plug-in's handshake callback filled it
     bool initialised;            // its init callback gave true
 };
 

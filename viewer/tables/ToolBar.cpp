@@ -1,5 +1,6 @@
 #include "ToolBar.h"
 
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "HostErrors.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 const std::size_t defaultCapacity = 64;
 
-const char* const defaultButtons[] = {"Open", "Save", "Print", "endToolsGroup", "Hand", "Zoom"};
+const char* const defaultButtons[] = {"Open", "Save", "Print", endToolsGroupName, "Hand", "Zoom"};
 
 AVToolBarRec& bar()
 {

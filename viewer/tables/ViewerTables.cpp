@@ -2,6 +2,7 @@
 
 #include "AcroSupport.h"
 #include "AcroView.h"
+#include "BoundaryNames.h"
 #include "Core.h"
 #include "Documents.h"
 #include "QpdfWarnings.h"
@@ -13,13 +14,28 @@ namespace {
 // Tables that plug-ins may import but whose operations this viewer does not
 // serve: each is an object of its own, with no operations.
 struct UnservedTable {
-    const char* name;
+    char nothing;
 };
+const UnservedTable unservedTables[hostTableCount] = {};
 
-const UnservedTable unservedTables[] = {
-    {"Cos"}, {"PDFEditWrite"}, {"PDFEditRead"}, {"PDSysFont"}, {"PagePDEContent"},
-    {"PDSWrite"}, {"PDSRead"}, {"ASExtra"}, {"PDMetadata"},
-};
+// The table this viewer serves under that name, or its unserved object.
+const void* servedTable(int index)
+{
+    switch (index) {
+    case acroSupportTable:
+        return viewerAcroSupportTable();
+    case pdModelTable:
+        return viewerPDModelTable();
+    case acroViewTable:
+        return viewerAcroViewTable();
+    case winTable:
+        return viewerWinTable();
+    case acroViewSweetPeaTable:
+        return viewerAcroViewSweetPeaTable();
+    default:
+        return &unservedTables[index];
+    }
+}
 
 }  // namespace
 
@@ -32,11 +48,6 @@ const std::vector<ASVersion>& viewerTableVersions()
 void offerViewerTables()
 {
     keepLibraryWarningsQuiet();
-    offerHostTable("AcroSupport", viewerAcroSupportTable(), viewerTableVersions());
-    offerHostTable("PDModel", viewerPDModelTable(), viewerTableVersions());
-    offerHostTable("AcroView", viewerAcroViewTable(), viewerTableVersions());
-    offerHostTable("Win", viewerWinTable(), viewerTableVersions());
-    offerHostTable("AcroViewSweetPea", viewerAcroViewSweetPeaTable(), viewerTableVersions());
-    for (const UnservedTable& table : unservedTables)
-        offerHostTable(table.name, &table, viewerTableVersions());
+    for (int i = 0; i < hostTableCount; ++i)
+        offerHostTable(hostTableNames[i], servedTable(i), viewerTableVersions());
 }

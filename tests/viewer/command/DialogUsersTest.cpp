@@ -2,7 +2,7 @@
 // template, and the progress window as one line.
 #include "DialogContext.h"
 #include "DialogFixtures.h"
-#include "DialogItems.h"
+#include "ResourceNumbers.h"
 #include "DialogManager.h"
 #include "HostTables.h"
 #include "ProgressLine.h"
@@ -35,7 +35,7 @@ private:
 ASInt32 HOSTCALL optionsLikeThePlugIn(ADMDialogRef dialog)
 {
     admDialogSuite->SetText(dialog, "Tobrinel v1.02");
-    admDialogSuite->SetDefaultItemID(dialog, splitItem);
+    admDialogSuite->SetDefaultItemID(dialog, SplitItem);
     return 0;
 }
 
@@ -44,10 +44,13 @@ void lookAtOptionsDialog(std::function<void(const ADMDialogRec&)> look)
     connectDialogHost();
     LookingUser user(std::move(look));
     UserAtTheViewer atTheViewer(user);
-    openDialogContext();
-    admDialogSuite->Modal(dialogPluginRef, "ADBE:Test", optionsDialogTemplate, ADMModalDialogStyle,
-                          optionsLikeThePlugIn, nullptr, 0);
-    closeDialogContext();
+    acquireDialogSuites();
+    {
+        DialogScope scope;
+        admDialogSuite->Modal(dialogPluginRef, "ADBE:Test", OptionsDialogTemplate, ADMModalDialogStyle,
+                              optionsLikeThePlugIn, nullptr, 0);
+    }
+    releaseDialogSuites();
 }
 
 struct CellCase {
@@ -61,8 +64,8 @@ TEST(TerminalScreen, ItemsStandAtTheirTemplatePlaces)
 {
     Canvas canvas;
     lookAtOptionsDialog([&](const ADMDialogRec& dialog) {
-        const_cast<ADMItemRec*>(findItem(dialog, keepBookmarksItem))->checked = true;
-        canvas = drawDialog(dialog, splitItem);
+        const_cast<ADMItemRec*>(findItem(dialog, KeepBookmarksItem))->checked = true;
+        canvas = drawDialog(dialog, SplitItem);
     });
     // 186 x 87 dialog units: 47 x 11 cells inside a frame of one cell.
     ASSERT_EQ(canvas.cells.size(), 13u);
@@ -88,7 +91,7 @@ TEST(TerminalScreen, ItemsStandAtTheirTemplatePlaces)
 TEST(TerminalScreen, FocusIsDrawnInReverseVideo)
 {
     std::string text;
-    lookAtOptionsDialog([&](const ADMDialogRec& dialog) { text = terminalText(drawDialog(dialog, cancelItem)); });
+    lookAtOptionsDialog([&](const ADMDialogRec& dialog) { text = terminalText(drawDialog(dialog, CancelItem)); });
     EXPECT_NE(text.find("\033[7m[  Cancel   ]\033[0m"), std::string::npos);
 }
 
@@ -102,20 +105,23 @@ TEST(TerminalScreen, MnemonicMarksAreNotShown)
 TEST(ProgressLine, TheProgressWindowInReadingOrder)
 {
     connectDialogHost();
-    openDialogContext();
-    ADMDialogRef window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", progressWindowTemplate,
-                                                 ADMFloatingDialogStyle, nullptr, nullptr, 0);
-    endDialogScope();
+    acquireDialogSuites();
+    ADMDialogRef window = nullptr;
+    {
+        DialogScope scope;
+        window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle,
+                                        nullptr, nullptr, 0);
+    }
     ASSERT_NE(window, nullptr);
-    admItemSuite->SetUnits(admDialogSuite->GetItem(window, pageCounterItem), 0);
-    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, pageCounterItem), 3);
-    admItemSuite->SetText(admDialogSuite->GetItem(window, sizeLabelItem), "8.26x11.69");
+    admItemSuite->SetUnits(admDialogSuite->GetItem(window, PageCounterItem), 0);
+    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, PageCounterItem), 3);
+    admItemSuite->SetText(admDialogSuite->GetItem(window, SizeLabelItem), "8.26x11.69");
     EXPECT_EQ(dialogLine(*window), "Extracting page: 3 8.26x11.69");
 
     std::FILE* out = std::tmpfile();
     ProgressLine line(out);
     line.show(*window);
-    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, pageCounterItem), 4);
+    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, PageCounterItem), 4);
     line.show(*window);
     line.clear();
     line.clear();

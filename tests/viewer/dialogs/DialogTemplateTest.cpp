@@ -1,19 +1,15 @@
+#include "CompiledDialogs.h"
 #include "DialogFixtures.h"
 #include "DialogTemplate.h"
+#include "ResourceNumbers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
-
-struct ItemRow {
-    int32_t id;
-    ItemKind kind;
-    const char* text;
-    int16_t x, y, width, height;
-    bool tabStop;
-};
 
 DialogTemplate parsed(const std::vector<unsigned char>& bytes)
 {
@@ -22,63 +18,79 @@ DialogTemplate parsed(const std::vector<unsigned char>& bytes)
     return dialog;
 }
 
-void expectItems(const DialogTemplate& dialog, const std::vector<ItemRow>& rows)
+// The kind the viewer gives an item of the plug-in's templates, from its
+// window class and, for a button, the low four bits of its style.
+ItemKind kindOf(const CompiledItem& item)
 {
-    ASSERT_EQ(dialog.items.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TemplateItem& item = dialog.items[i];
-        const ItemRow& row = rows[i];
-        EXPECT_EQ(item.id, row.id) << row.text;
-        EXPECT_EQ(item.kind, row.kind) << row.text;
-        EXPECT_EQ(item.text, row.text);
-        EXPECT_EQ(item.x, row.x) << row.text;
-        EXPECT_EQ(item.y, row.y) << row.text;
-        EXPECT_EQ(item.width, row.width) << row.text;
-        EXPECT_EQ(item.height, row.height) << row.text;
-        EXPECT_EQ(isTabStop(item), row.tabStop) << row.text;
-        EXPECT_TRUE(isVisible(item)) << row.text;
+    if (item.windowClass == staticClass)
+        return ItemKind::staticText;
+    switch (item.style & 0xF) {
+    case 0x3:
+        return ItemKind::checkBox;
+    case 0x7:
+        return ItemKind::groupBox;
+    default:
+        return ItemKind::pushButton;
     }
 }
 
-TEST(DialogTemplate, OptionsDialogAsCompiled)
+// The viewer reads each of the plug-in's templates as the resource compiler wrote it.
+TEST(DialogTemplate, ThePlugInsTemplatesAsCompiled)
 {
-    DialogTemplate dialog = parsed(fixtureTemplate(103));
-    EXPECT_FALSE(dialog.extended);
-    EXPECT_EQ(dialog.width, 186);
-    EXPECT_EQ(dialog.height, 87);
-    EXPECT_EQ(dialog.title, "");
-    EXPECT_EQ(dialog.fontSize, 8);
-    EXPECT_EQ(dialog.fontName, "MS Sans Serif");
-    expectItems(dialog, {
-                            {1013, ItemKind::checkBox, "Keep bookmarks", 18, 43, 107, 10, true},
-                            {1000, ItemKind::pushButton, "&Cancel", 129, 66, 50, 14, true},
-                            {1001, ItemKind::pushButton, "Split", 67, 66, 50, 14, true},
-                            {1007, ItemKind::pushButton, "WebSite", 7, 66, 50, 14, true},
-                            {1008, ItemKind::pushButton, "Setup Page Sizes", 15, 23, 70, 14, true},
-                            {1009, ItemKind::pushButton, "<----- Re-Load", 92, 23, 70, 14, true},
-                            {-1, ItemKind::groupBox, "Splitting Options", 7, 7, 172, 54, false},
-                        });
-    EXPECT_TRUE(isAutomaticCheckBox(dialog.items[0]));
-    EXPECT_EQ(textAlign(dialog.items[2]), TextAlign::centre);
-    EXPECT_EQ(textAlign(dialog.items[5]), TextAlign::left);
-    for (const TemplateItem& item : dialog.items)
-        EXPECT_FALSE(isDefaultPushButton(item)) << item.text;
+    for (int templateId : {OptionsDialogTemplate, ProgressWindowTemplate}) {
+        SCOPED_TRACE("template " + std::to_string(templateId));
+        CompiledDialog compiled = compiledDialog(templateId);
+        DialogTemplate dialog = parsed(fixtureTemplate(templateId));
+        EXPECT_FALSE(dialog.extended);
+        EXPECT_EQ(dialog.style, compiled.style);
+        EXPECT_EQ(dialog.width, compiled.width);
+        EXPECT_EQ(dialog.height, compiled.height);
+        EXPECT_EQ(dialog.title, compiled.title);
+        EXPECT_EQ(dialog.fontSize, compiled.pointSize);
+        EXPECT_EQ(dialog.fontName, compiled.face);
+        ASSERT_EQ(dialog.items.size(), compiled.items.size());
+        for (size_t i = 0; i < compiled.items.size(); ++i) {
+            const TemplateItem& item = dialog.items[i];
+            const CompiledItem& want = compiled.items[i];
+            SCOPED_TRACE("item \"" + want.text + "\"");
+            EXPECT_EQ(item.id, want.id == noItemId ? -1 : want.id);
+            EXPECT_EQ(item.style, want.style);
+            EXPECT_EQ(item.kind, kindOf(want));
+            EXPECT_EQ(item.text, want.text);
+            EXPECT_EQ(item.x, want.x);
+            EXPECT_EQ(item.y, want.y);
+            EXPECT_EQ(item.width, want.width);
+            EXPECT_EQ(item.height, want.height);
+            EXPECT_EQ(isTabStop(item), (want.style & wsTabStop) != 0);
+            EXPECT_TRUE(isVisible(item));
+            EXPECT_EQ(isAutomaticCheckBox(item), want.windowClass == buttonClass && (want.style & 0xF) == 0x3);
+            EXPECT_EQ(isDefaultPushButton(item), want.windowClass == buttonClass && (want.style & 0xF) == 0x1);
+        }
+    }
 }
 
-TEST(DialogTemplate, ProgressWindowAsCompiled)
+// Where the texts stand in their boxes, from their styles in Tobrinel.rc.
+TEST(DialogTemplate, TextAlignmentOfThePlugInsItems)
 {
-    DialogTemplate dialog = parsed(fixtureTemplate(104));
-    EXPECT_EQ(dialog.title, "Tobrinel - Progress");
-    EXPECT_EQ(dialog.width, 135);
-    EXPECT_EQ(dialog.height, 42);
-    expectItems(dialog, {
-                            {1010, ItemKind::staticText, "Counter", 75, 9, 49, 8, false},
-                            {-1, ItemKind::staticText, "Extracting page:", 9, 9, 62, 8, false},
-                            {1012, ItemKind::staticText, "size", 7, 25, 121, 8, false},
-                        });
-    EXPECT_EQ(textAlign(dialog.items[0]), TextAlign::left);
-    EXPECT_EQ(textAlign(dialog.items[1]), TextAlign::right);
-    EXPECT_EQ(textAlign(dialog.items[2]), TextAlign::centre);
+    struct AlignCase {
+        int templateId;
+        int itemId;
+        TextAlign align;
+    };
+    const AlignCase cases[] = {
+        {OptionsDialogTemplate, SplitItem, TextAlign::centre},
+        {OptionsDialogTemplate, ReloadItem, TextAlign::left},        // BS_LEFT
+        {ProgressWindowTemplate, PageCounterItem, TextAlign::left},  // LTEXT
+        {ProgressWindowTemplate, -1, TextAlign::right},              // RTEXT "Extracting page:"
+        {ProgressWindowTemplate, SizeLabelItem, TextAlign::centre},  // CTEXT
+    };
+    for (const AlignCase& c : cases) {
+        DialogTemplate dialog = parsed(fixtureTemplate(c.templateId));
+        auto item = std::find_if(dialog.items.begin(), dialog.items.end(),
+                                 [&](const TemplateItem& candidate) { return candidate.id == c.itemId; });
+        ASSERT_NE(item, dialog.items.end()) << c.itemId;
+        EXPECT_EQ(textAlign(*item), c.align) << c.itemId;
+    }
 }
 
 TEST(DialogTemplate, ExtendedTemplateWithWideNumbersAndTexts)
@@ -101,7 +113,7 @@ TEST(DialogTemplate, ExtendedTemplateWithWideNumbersAndTexts)
 
 TEST(DialogTemplate, EveryCutOffTemplateIsRefused)
 {
-    for (int id : {103, 104, 201}) {
+    for (int id : {OptionsDialogTemplate, ProgressWindowTemplate, 201}) {
         std::vector<unsigned char> whole = fixtureTemplate(id);
         for (size_t size = 0; size < whole.size(); ++size) {
             // A buffer of exactly the cut size, so that a read past it is a read past the allocation.

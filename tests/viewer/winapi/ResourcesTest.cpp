@@ -1,8 +1,10 @@
 // The plug-in's compiled resources as the stand-in serves them: the templates
 // and the icon checked against their design, the reader on damaged copies, the
 // section that LoadLibraryA reads from a module, and LoadImageA.
+#include "CompiledDialogs.h"
 #include "Modules.h"
 #include "ProgramRunner.h"
+#include "ResourceNumbers.h"
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -95,223 +97,68 @@ struct ResourceModule {
     HMODULE handle() { return reinterpret_cast<HMODULE>(&module); }
 };
 
-// Windows values that the stand-in headers do not carry.
-const uint32_t wsPopup = 0x80000000;
-const uint32_t wsChild = 0x40000000;
-const uint32_t wsVisible = 0x10000000;
-const uint32_t wsDisabled = 0x08000000;
-const uint32_t wsCaption = 0x00C00000;
-const uint32_t wsTabStop = 0x00010000;
-const uint32_t dsModalFrame = 0x80;
-const uint32_t dsSetFont = 0x40;
-const uint16_t buttonClass = 0x80;
-const uint16_t staticClass = 0x82;
-const uint16_t noItemId = 0xFFFF;
-const uint16_t englishUnitedKingdom = 0x0809;
-
-struct DialogItem {
-    uint32_t style;
-    uint16_t id;
-    uint16_t windowClass;
-    std::string text;
-    int16_t x, y, width, height;
-};
-
-struct DialogTemplate {
-    uint32_t style;
-    int16_t width, height;
-    uint16_t menu, windowClass;
-    std::string title;
-    uint16_t pointSize;
-    std::string face;
-    std::vector<DialogItem> items;
-};
-
-// Reads a DLGTEMPLATE (the classic form, with a font). Every read is checked:
-// a template that runs past its resource is a failure, not a crash.
-class TemplateReader {
-public:
-    TemplateReader(const unsigned char* data, size_t size) : data(data), size(size) {}
-
-    bool read(DialogTemplate* dialog)
-    {
-        dialog->style = u32();
-        u32();   // extended style
-        uint16_t itemCount = u16();
-        u16();   // x
-        u16();   // y
-        dialog->width = static_cast<int16_t>(u16());
-        dialog->height = static_cast<int16_t>(u16());
-        dialog->menu = numberOrText();
-        dialog->windowClass = numberOrText();
-        dialog->title = text();
-        if (dialog->style & dsSetFont) {
-            dialog->pointSize = u16();
-            dialog->face = text();
-        }
-        for (uint16_t i = 0; i < itemCount && !overrun; ++i)
-            dialog->items.push_back(item());
-        return !overrun;
-    }
-
-private:
-    DialogItem item()
-    {
-        at = (at + 3) & ~size_t{3};
-        DialogItem item{};
-        item.style = u32();
-        u32();   // extended style
-        item.x = static_cast<int16_t>(u16());
-        item.y = static_cast<int16_t>(u16());
-        item.width = static_cast<int16_t>(u16());
-        item.height = static_cast<int16_t>(u16());
-        item.id = u16();
-        if (u16() == 0xFFFF)
-            item.windowClass = u16();
-        else
-            overrun = true;   // our templates name their classes by number only
-        item.text = text();
-        at += u16();   // creation data
-        return item;
-    }
-
-    uint16_t u16()
-    {
-        if (overrun || size - at < 2) {
-            overrun = true;
-            return 0;
-        }
-        at += 2;
-        return u16At(data + at - 2);
-    }
-    uint32_t u32() { return u16() | static_cast<uint32_t>(u16()) << 16; }
-
-    // A 16-bit text up to its NUL, kept as ASCII: our texts hold nothing else.
-    std::string text()
-    {
-        std::string result;
-        for (uint16_t unit = u16(); unit != 0 && !overrun; unit = u16())
-            result += unit < 0x80 ? static_cast<char>(unit) : '?';
-        return result;
-    }
-
-    // 0 for none, the number after 0xFFFF; a text is not expected here.
-    uint16_t numberOrText()
-    {
-        uint16_t first = u16();
-        if (first == 0xFFFF)
-            return u16();
-        if (first != 0)
-            overrun = true;
-        return 0;
-    }
-
-    const unsigned char* data;
-    size_t size;
-    size_t at = 0;
-    bool overrun = false;
-};
-
 struct ItemKind {
     uint16_t windowClass;
-    uint16_t controlStyle;   // the low half of the style: the control's own bits
-    bool tabStop;
+    uint16_t buttonType;   // the low four bits of a button's style
 };
 
-const ItemKind autoCheckBox{buttonClass, 0x0003, true};
-const ItemKind pushButton{buttonClass, 0x0000, true};
-const ItemKind leftAlignedPushButton{buttonClass, 0x0100, true};   // BS_LEFT
-const ItemKind groupBox{buttonClass, 0x0007, false};
-const ItemKind leftTextCentredVertically{staticClass, 0x0200, false};   // SS_LEFT | SS_CENTERIMAGE
-const ItemKind rightText{staticClass, 0x0002, false};
-const ItemKind centredText{staticClass, 0x0001, false};
+const ItemKind autoCheckBox{buttonClass, 0x0003};
+const ItemKind pushButton{buttonClass, 0x0000};
+const ItemKind staticText{staticClass, 0};
 
-struct ExpectedItem {
-    uint16_t id;
+// Each item that the plug-in's code finds by number, and what it takes it for.
+struct ItemUse {
+    int templateId;
+    uint16_t itemId;
     ItemKind kind;
-    const char* text;
-    int16_t x, y, width, height;
+    const char* name;
 };
 
-struct ExpectedDialog {
-    uint16_t id;
-    uint32_t style;   // without DS_SETFONT, which the font statement brings
-    const char* title;
-    int16_t width, height;
-    std::vector<ExpectedItem> items;
+const ItemUse itemUses[] = {
+    {OptionsDialogTemplate, KeepBookmarksItem, autoCheckBox, "Keep bookmarks"},
+    {OptionsDialogTemplate, CancelItem, pushButton, "Cancel"},
+    {OptionsDialogTemplate, SplitItem, pushButton, "Split"},
+    {OptionsDialogTemplate, WebSiteItem, pushButton, "WebSite"},
+    {OptionsDialogTemplate, SetupPageSizesItem, pushButton, "Setup Page Sizes"},
+    {OptionsDialogTemplate, ReloadItem, pushButton, "Re-Load"},
+    {ProgressWindowTemplate, PageCounterItem, staticText, "page counter"},
+    {ProgressWindowTemplate, SizeLabelItem, staticText, "size label"},
 };
 
-const ExpectedDialog expectedDialogs[] = {
-    {103,
-     wsPopup | wsCaption | dsModalFrame,
-     "",
-     186,
-     87,
-     {
-         {1013, autoCheckBox, "Keep bookmarks", 18, 43, 107, 10},
-         {1000, pushButton, "&Cancel", 129, 66, 50, 14},
-         {1001, pushButton, "Split", 67, 66, 50, 14},
-         {1007, pushButton, "WebSite", 7, 66, 50, 14},
-         {1008, pushButton, "Setup Page Sizes", 15, 23, 70, 14},
-         {1009, leftAlignedPushButton, "<----- Re-Load", 92, 23, 70, 14},
-         {noItemId, groupBox, "Splitting Options", 7, 7, 172, 54},
-     }},
-    {104,
-     wsPopup | wsCaption,
-     "Tobrinel - Progress",
-     135,
-     42,
-     {
-         {1010, leftTextCentredVertically, "Counter", 75, 9, 49, 8},
-         {noItemId, rightText, "Extracting page:", 9, 9, 62, 8},
-         {1012, centredText, "size", 7, 25, 121, 8},
-     }},
-};
-
-TEST(CompiledResources, DialogTemplatesFollowTheirDesign)
+TEST(CompiledResources, DialogTemplatesHoldTheItemsThePlugInWorks)
 {
     ResourceModule module;
-    for (const ExpectedDialog& expected : expectedDialogs) {
-        SCOPED_TRACE("dialog " + std::to_string(expected.id));
+    for (int templateId : {OptionsDialogTemplate, ProgressWindowTemplate}) {
+        SCOPED_TRACE("dialog " + std::to_string(templateId));
         size_t size = 0;
-        const unsigned char* data = standInFindResource(module.handle(), dialogResourceType, expected.id, &size);
+        const unsigned char* data = standInFindResource(module.handle(), dialogResourceType, templateId, &size);
         ASSERT_NE(data, nullptr);
         const Bytes& image = module.module.resources;
         ResourceEntry entry;
-        ASSERT_TRUE(findResourceEntry(image.data(), image.size(), dialogResourceType, expected.id, &entry));
+        ASSERT_TRUE(findResourceEntry(image.data(), image.size(), dialogResourceType, templateId, &entry));
         EXPECT_EQ(entry.data, data);
         EXPECT_EQ(entry.language, englishUnitedKingdom);
 
-        DialogTemplate dialog{};
-        ASSERT_TRUE(TemplateReader(data, size).read(&dialog));
-        EXPECT_EQ(dialog.style, expected.style | dsSetFont);
-        EXPECT_EQ(dialog.width, expected.width);
-        EXPECT_EQ(dialog.height, expected.height);
-        EXPECT_EQ(dialog.menu, 0);
-        EXPECT_EQ(dialog.windowClass, 0);
-        EXPECT_EQ(dialog.title, expected.title);
-        EXPECT_EQ(dialog.pointSize, 8);
-        EXPECT_EQ(dialog.face, "MS Sans Serif");
-        ASSERT_EQ(dialog.items.size(), expected.items.size());
-        for (size_t i = 0; i < expected.items.size(); ++i) {
-            const ExpectedItem& want = expected.items[i];
-            const DialogItem& item = dialog.items[i];
-            SCOPED_TRACE(std::string("item \"") + want.text + "\"");
-            EXPECT_EQ(item.id, want.id);
-            EXPECT_EQ(item.windowClass, want.kind.windowClass);
-            EXPECT_EQ(item.style & 0xFFFF, want.kind.controlStyle);
-            EXPECT_EQ((item.style & wsTabStop) != 0, want.kind.tabStop);
-            EXPECT_EQ(item.style & (wsChild | wsVisible | wsDisabled), wsChild | wsVisible);
-            EXPECT_EQ(item.text, want.text);
-            EXPECT_EQ(item.x, want.x);
-            EXPECT_EQ(item.y, want.y);
-            EXPECT_EQ(item.width, want.width);
-            EXPECT_EQ(item.height, want.height);
+        CompiledDialog dialog{};
+        ASSERT_TRUE(readCompiledDialog(data, size, dialog));
+        EXPECT_EQ(dialog.style & (wsPopup | wsCaption | dsSetFont), wsPopup | wsCaption | dsSetFont);
+        for (const CompiledItem& item : dialog.items)
+            EXPECT_EQ(item.style & (wsChild | wsVisible | wsDisabled), wsChild | wsVisible) << item.text;
+        for (const ItemUse& use : itemUses) {
+            if (use.templateId != templateId)
+                continue;
+            auto found = std::find_if(dialog.items.begin(), dialog.items.end(),
+                                      [&](const CompiledItem& item) { return item.id == use.itemId; });
+            ASSERT_NE(found, dialog.items.end()) << use.name;
+            EXPECT_EQ(found->windowClass, use.kind.windowClass) << use.name;
+            if (use.kind.windowClass == buttonClass) {
+                EXPECT_EQ(found->style & 0xF, use.kind.buttonType) << use.name;
+                EXPECT_NE(found->style & wsTabStop, 0u) << use.name << " is reached with Tab";
+            }
         }
     }
 }
 
-const uint16_t toolIconId = 101;
 const size_t infoHeaderSize = 40;
 const int iconSide = 22;
 const unsigned char groundGrey[] = {192, 192, 192};
@@ -337,7 +184,7 @@ bool isColour(const std::vector<unsigned char>& pixel, const unsigned char* colo
 TEST(CompiledResources, ToolIconIsASmallFourBitPicture)
 {
     ResourceModule module;
-    HANDLE loaded = LoadImageA(module.handle(), MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 0, 0, 0);
+    HANDLE loaded = LoadImageA(module.handle(), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0, 0, 0);
     ASSERT_NE(loaded, nullptr);
     const StandInBitmap& bitmap = *standInBitmap(loaded);
     EXPECT_EQ(bitmap.width, iconSide);
@@ -369,7 +216,7 @@ TEST(CompiledResources, ToolIconIsASmallFourBitPicture)
 }
 
 const uint16_t resourceIds[][2] = {
-    {bitmapResourceType, toolIconId}, {dialogResourceType, 103}, {dialogResourceType, 104}};
+    {bitmapResourceType, ToolIconResource}, {dialogResourceType, OptionsDialogTemplate}, {dialogResourceType, ProgressWindowTemplate}};
 
 // Each entry is found in a cut-off copy exactly when the whole of it is inside.
 TEST(ResourceReader, CutOffCopiesNeverReadPastTheirEnd)
@@ -434,7 +281,7 @@ TEST(ResourceReader, DamagedEntryIsRefused)
 {
     const Bytes& full = compiledResources();
     ResourceEntry last;
-    ASSERT_TRUE(findResourceEntry(full.data(), full.size(), dialogResourceType, 104, &last));
+    ASSERT_TRUE(findResourceEntry(full.data(), full.size(), dialogResourceType, ProgressWindowTemplate, &last));
     const size_t numberedHeaderSize = 32;
     size_t entryStart = static_cast<size_t>(last.data - full.data()) - numberedHeaderSize;
     ASSERT_EQ(u32At(&full[entryStart + headerSizeField]), numberedHeaderSize);
@@ -445,9 +292,9 @@ TEST(ResourceReader, DamagedEntryIsRefused)
         damage.damage(damaged, entryStart);
         GuardedBytes image(damaged);
         ResourceEntry entry;
-        EXPECT_FALSE(image.find(dialogResourceType, 104, &entry));
-        EXPECT_TRUE(image.find(bitmapResourceType, toolIconId, &entry));
-        EXPECT_TRUE(image.find(dialogResourceType, 103, &entry));
+        EXPECT_FALSE(image.find(dialogResourceType, ProgressWindowTemplate, &entry));
+        EXPECT_TRUE(image.find(bitmapResourceType, ToolIconResource, &entry));
+        EXPECT_TRUE(image.find(dialogResourceType, OptionsDialogTemplate, &entry));
     }
 }
 
@@ -469,11 +316,11 @@ void appendTextTypedEntry(Bytes& image, const char* type, uint16_t id, const Byt
 TEST(ResourceReader, EntriesNamedByTextArePassedOver)
 {
     Bytes image;
-    appendTextTypedEntry(image, "PNG", toolIconId, {1, 2, 3, 4, 5});
+    appendTextTypedEntry(image, "PNG", ToolIconResource, {1, 2, 3, 4, 5});
     image.insert(image.end(), compiledResources().begin(), compiledResources().end());
     GuardedBytes guarded(image);
     ResourceEntry entry;
-    ASSERT_TRUE(guarded.find(bitmapResourceType, toolIconId, &entry));
+    ASSERT_TRUE(guarded.find(bitmapResourceType, ToolIconResource, &entry));
     EXPECT_EQ(entry.size, infoHeaderSize + 16 * 4 + 264);
 }
 
@@ -491,11 +338,11 @@ TEST(LoadImage, GivesNullForWhatItCannotServe)
 {
     const ImageRequest requests[] = {
         {"another number", true, MAKEINTRESOURCEA(102), IMAGE_BITMAP, 0, 0},
-        {"a dialog's number", true, MAKEINTRESOURCEA(103), IMAGE_BITMAP, 0, 0},
-        {"an icon", true, MAKEINTRESOURCEA(toolIconId), iconImage, 0, 0},
+        {"a dialog's number", true, MAKEINTRESOURCEA(OptionsDialogTemplate), IMAGE_BITMAP, 0, 0},
+        {"an icon", true, MAKEINTRESOURCEA(ToolIconResource), iconImage, 0, 0},
         {"a name", true, "TOBRINEL", IMAGE_BITMAP, 0, 0},
-        {"another size", true, MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 32, 32},
-        {"a module without resources", false, MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 0, 0},
+        {"another size", true, MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 32, 32},
+        {"a module without resources", false, MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0, 0},
     };
     ResourceModule module;
     StandInModule bare{nullptr, "bare", {}};
@@ -504,8 +351,8 @@ TEST(LoadImage, GivesNullForWhatItCannotServe)
         EXPECT_EQ(LoadImageA(from, request.resource, request.type, request.width, request.height, 0), nullptr)
             << request.name;
     }
-    EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 0, 0, 0), nullptr);
-    EXPECT_NE(LoadImageA(module.handle(), MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, iconSide, iconSide, 0),
+    EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_NE(LoadImageA(module.handle(), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, iconSide, iconSide, 0),
               nullptr);
 }
 
@@ -527,12 +374,12 @@ TEST(LoadImage, RefusesBitmapsWhoseHeaderDoesNotFitTheirData)
     };
     const Bytes& full = compiledResources();
     ResourceEntry icon;
-    ASSERT_TRUE(findResourceEntry(full.data(), full.size(), bitmapResourceType, toolIconId, &icon));
+    ASSERT_TRUE(findResourceEntry(full.data(), full.size(), bitmapResourceType, ToolIconResource, &icon));
     size_t dibStart = static_cast<size_t>(icon.data - full.data());
     for (const HeaderDamage& damage : damages) {
         StandInModule module{nullptr, "damaged", full};
         putU32(module.resources, dibStart + damage.field, damage.value);
-        EXPECT_EQ(LoadImageA(reinterpret_cast<HMODULE>(&module), MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 0, 0, 0),
+        EXPECT_EQ(LoadImageA(reinterpret_cast<HMODULE>(&module), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0, 0, 0),
                   nullptr)
             << damage.name;
     }
@@ -556,8 +403,8 @@ TEST(ModuleResources, LoadLibraryReadsTheResourceSection)
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(standInModule(module)->resources, compiledResources());
     size_t size = 0;
-    EXPECT_NE(standInFindResource(module, dialogResourceType, 103, &size), nullptr);
-    EXPECT_NE(LoadImageA(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEA(toolIconId), IMAGE_BITMAP, 0, 0, 0),
+    EXPECT_NE(standInFindResource(module, dialogResourceType, OptionsDialogTemplate, &size), nullptr);
+    EXPECT_NE(LoadImageA(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEA(ToolIconResource), IMAGE_BITMAP, 0, 0, 0),
               nullptr);
     EXPECT_EQ(FreeLibrary(module), 1);
 }

@@ -14,12 +14,12 @@ struct TemplateItem {
 
 // The Options dialog's items with their texts.
 const TemplateItem optionsItems[] = {
-    {keepBookmarksItem, "Keep bookmarks"},
-    {cancelItem, "&Cancel"},
-    {splitItem, "Split"},
-    {1007, "WebSite"},
-    {1008, "Setup Page Sizes"},
-    {1009, "<----- Re-Load"},
+    {KeepBookmarksItem, "Keep bookmarks"},
+    {CancelItem, "&Cancel"},
+    {SplitItem, "Split"},
+    {WebSiteItem, "WebSite"},
+    {SetupPageSizesItem, "Setup Page Sizes"},
+    {ReloadItem, "<----- Re-Load"},
 };
 
 // The first showing splits with "Keep bookmarks" ticked; the second cancels.
@@ -50,7 +50,7 @@ void click(HWND dialog, int item) { SendMessageA(GetDlgItem(dialog, item), BM_CL
 
 OptionsShowing describeOptions(HWND dialog)
 {
-    OptionsShowing showing{windowText(dialog), IsDlgButtonChecked(dialog, keepBookmarksItem) == BST_CHECKED, {}};
+    OptionsShowing showing{windowText(dialog), IsDlgButtonChecked(dialog, KeepBookmarksItem) == BST_CHECKED, {}};
     for (const TemplateItem& item : optionsItems) {
         HWND control = GetDlgItem(dialog, item.id);
         if (control == nullptr || windowText(control) != item.text)
@@ -64,25 +64,25 @@ void answerOptions(HWND dialog)
     showings.push_back(describeOptions(dialog));
     if (showings.size() < showingThatCancels) {
         takePicture(dialog, "options-dialog.bmp");
-        click(dialog, keepBookmarksItem);
-        click(dialog, splitItem);
+        click(dialog, KeepBookmarksItem);
+        click(dialog, SplitItem);
     } else {
-        click(dialog, cancelItem);
+        click(dialog, CancelItem);
     }
 }
 
 void dialogShown(ADMDialogRef dialog)
 {
-    if (dialogTemplateId(dialog) == optionsTemplate)
+    if (dialogTemplateId(dialog) == OptionsDialogTemplate)
         answerOptions(static_cast<HWND>(dialogWindow(dialog)));
 }
 
 void dialogUpdated(ADMDialogRef dialog)
 {
-    if (dialogTemplateId(dialog) != progressTemplate)
+    if (dialogTemplateId(dialog) != ProgressWindowTemplate)
         return;
     HWND window = static_cast<HWND>(dialogWindow(dialog));
-    shown.push_back({windowText(GetDlgItem(window, pageCounterItem)), windowText(GetDlgItem(window, sizeLabelItem))});
+    shown.push_back({windowText(GetDlgItem(window, PageCounterItem)), windowText(GetDlgItem(window, SizeLabelItem))});
     if (shown.back().counter == "2")
         takePicture(window, "progress-window.bmp");
 }

@@ -3,21 +3,14 @@
 // pictures of both.
 #pragma once
 
+#include "ResourceNumbers.h"
+
 #include <string>
 #include <vector>
 
 // Starts watching the host's dialogs. Pictures go into pictureFolder (a
 // Windows path) unless it is empty.
 void answerDialogs(const std::string& pictureFolder);
-
-// The Options dialog's items, as its template fixes them.
-const int optionsTemplate = 103;
-const int progressTemplate = 104;
-const int cancelItem = 1000;
-const int splitItem = 1001;
-const int keepBookmarksItem = 1013;
-const int pageCounterItem = 1010;
-const int sizeLabelItem = 1012;
 
 // What the Options dialog looked like each time it was shown.
 struct OptionsShowing {

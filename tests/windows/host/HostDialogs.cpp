@@ -1,5 +1,6 @@
 #include "HostDialogs.h"
 
+#include "BoundaryNames.h"
 #include "HostView.h"
 
 #include <windows.h>
@@ -277,57 +278,52 @@ const ADMWinHostSuite winHostSuite = {winHostGetAppWindow, winHostSetAppWindow};
 // Suites that no dialog calls are still offered; nothing may call through them.
 const int uncalledSuite = 0;
 
-struct OfferedSuite {
-    const char* name;
-    ASInt32 version;
-    const void* suite;
-    int held;
-};
+// How often each suite of admSuiteNames is held.
+int held[admSuiteCount];
 
-OfferedSuite suites[] = {
-    {"ADM Basic Suite", 7, &uncalledSuite, 0},
-    {"ADM Dialog Suite", 7, &dialogSuite, 0},
-    {"ADM Item Suite", 6, &itemSuite, 0},
-    {"ADM List Suite", 3, &uncalledSuite, 0},
-    {"ADM Entry Suite", 5, &uncalledSuite, 0},
-    {"ADM Image Suite", 2, &uncalledSuite, 0},
-    {"ADM Icon Suite", 2, &uncalledSuite, 0},
-    {"ADM Dialog Group Suite", 3, &uncalledSuite, 0},
-    {"ADM Drawer Suite", 4, &uncalledSuite, 0},
-    {"ADM Notifier Suite", 2, &uncalledSuite, 0},
-    {"ADM Tracker Suite", 1, &uncalledSuite, 0},
-    {"ADM Hierarchy List Suite", 3, &uncalledSuite, 0},
-    {"ADM List Entry Suite", 4, &uncalledSuite, 0},
-    {"ADM Win Host Suite", 4, &winHostSuite, 0},
-};
-
-OfferedSuite* offeredSuite(const char* name, ASInt32 version)
+// The suite of that index in admSuiteNames.
+const void* offeredSuiteTable(int index)
 {
-    for (OfferedSuite& suite : suites) {
-        if (std::string(suite.name) == name && suite.version == version)
-            return &suite;
+    switch (index) {
+    case admDialog:
+        return &dialogSuite;
+    case admItem:
+        return &itemSuite;
+    case admWinHost:
+        return &winHostSuite;
+    default:
+        return &uncalledSuite;
     }
-    return nullptr;
+}
+
+// The index in admSuiteNames, or -1 for a suite not offered.
+int offeredSuite(const char* name, ASInt32 version)
+{
+    for (int i = 0; i < admSuiteCount; ++i) {
+        if (std::string(admSuiteNames[i].name) == name && admSuiteNames[i].version == version)
+            return i;
+    }
+    return -1;
 }
 
 const ASInt32 suiteNotFound = 1;
 
 ASInt32 HOSTCALL acquireSuite(const char* name, ASInt32 version, const void** suite)
 {
-    OfferedSuite* offered = offeredSuite(name, version);
-    if (offered == nullptr)
+    int offered = offeredSuite(name, version);
+    if (offered < 0)
         return suiteNotFound;
-    ++offered->held;
-    *suite = offered->suite;
+    ++held[offered];
+    *suite = offeredSuiteTable(offered);
     return 0;
 }
 
 ASInt32 HOSTCALL releaseSuite(const char* name, ASInt32 version)
 {
-    OfferedSuite* offered = offeredSuite(name, version);
-    if (offered == nullptr)
+    int offered = offeredSuite(name, version);
+    if (offered < 0)
         return suiteNotFound;
-    --offered->held;
+    --held[offered];
     return 0;
 }
 
@@ -369,12 +365,12 @@ const std::vector<DialogRun>& dialogRuns() { return runs; }
 
 std::vector<std::string> suitesStillHeld()
 {
-    std::vector<std::string> held;
-    for (const OfferedSuite& suite : suites) {
-        if (suite.held != 0)
-            held.push_back(std::string(suite.name) + " x" + std::to_string(suite.held));
+    std::vector<std::string> stillHeld;
+    for (int i = 0; i < admSuiteCount; ++i) {
+        if (held[i] != 0)
+            stillHeld.push_back(std::string(admSuiteNames[i].name) + " x" + std::to_string(held[i]));
     }
-    return held;
+    return stillHeld;
 }
 
 ADMResourceAccess pluginResourceAccess() { return resourceAccess; }

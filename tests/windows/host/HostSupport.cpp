@@ -1,5 +1,6 @@
 #include "HostSupport.h"
 
+#include "BoundaryNames.h"
 #include "HostCore.h"
 
 #include <cstdlib>
@@ -32,7 +33,7 @@ ASPathName HOSTCALL createPathName(ASFileSys fileSys, ASAtom pathSpecType, const
 {
     if (!isDefaultFileSys(fileSys))
         raiseHostError(2, "ASFileSysCreatePathName: not the default file system");
-    if (pathSpecType != hostAtom("Cstring"))
+    if (pathSpecType != hostAtom(cstringPathType))
         raiseHostError(2, "ASFileSysCreatePathName: path type other than Cstring");
     return newPathObject(static_cast<const char*>(pathText));
 }
@@ -52,13 +53,13 @@ void HOSTCALL releasePath(ASFileSys, ASPathName path) { delete[] reinterpret_cas
 
 ASPathName HOSTCALL fileAcquirePathName(ASFile file) { return newPathObject(file->path.c_str()); }
 
-const AcroSupportTable acroSupportTable = {
+const AcroSupportTable acroSupportTableInstance = {
     getDefaultFileSys, createPathName, diPathFromPath, releasePath, fileAcquirePathName,
 };
 
 }  // namespace
 
-const AcroSupportTable* hostAcroSupportTable() { return &acroSupportTable; }
+const AcroSupportTable* hostAcroSupportTable() { return &acroSupportTableInstance; }
 
 ASFile hostFile(const char* path)
 {

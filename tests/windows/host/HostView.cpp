@@ -1,5 +1,6 @@
 #include "HostView.h"
 
+#include "BoundaryNames.h"
 #include "HostCore.h"
 
 #include <windows.h>
@@ -26,7 +27,7 @@ namespace {
 // tools group, and one item of its own in each menu that plug-ins extend.
 std::deque<AVToolButtonRec> buttons = {
     {"Hand", nullptr, "Hand tool", nullptr, nullptr},
-    {"endToolsGroup", nullptr, "", nullptr, nullptr},
+    {endToolsGroupName, nullptr, "", nullptr, nullptr},
     {"Find", nullptr, "Find", nullptr, nullptr},
 };
 AVToolBarRec toolBar = {{&buttons[0], &buttons[1], &buttons[2]}};
@@ -35,8 +36,8 @@ std::deque<AVMenuItemRec> menuItems = {
     {"About the host...", "HOST:About", nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 std::deque<AVMenuRec> menus = {
-    {"Extensions", {&menuItems[0]}, 0},
-    {"AboutExtensions", {&menuItems[1]}, 0},
+    {extensionsMenuName, {&menuItems[0]}, 0},
+    {aboutExtensionsMenuName, {&menuItems[1]}, 0},
 };
 AVMenubarRec menubar = {{&menus[0], &menus[1]}};
 
@@ -156,7 +157,7 @@ void HOSTCALL menuItemSetComputeEnabledProc(AVMenuItem item, ASCallback proc, vo
     item->enabledData = clientData;
 }
 
-const AcroViewTable acroViewTable = {
+const AcroViewTable acroViewTableInstance = {
     alertNote,
     alertConfirm,
     appGetActiveDoc,
@@ -179,13 +180,13 @@ const AcroViewTable acroViewTable = {
 
 HostWindow HOSTCALL appGetModalParent(AVDoc) { return hostMainWindow(); }
 
-const WinTable winTable = {appGetModalParent};
+const WinTable winTableInstance = {appGetModalParent};
 
 }  // namespace
 
-const AcroViewTable* hostAcroViewTable() { return &acroViewTable; }
+const AcroViewTable* hostAcroViewTable() { return &acroViewTableInstance; }
 
-const WinTable* hostWinTable() { return &winTable; }
+const WinTable* hostWinTable() { return &winTableInstance; }
 
 HostWindow hostMainWindow()
 {

@@ -16,33 +16,28 @@ struct ExtensionRec {
 ExtensionRec plugInExtension;
 
 // Tables that the plug-in imports but never calls.
-struct UncalledTable {};
-const UncalledTable cosTable{}, pdfEditWriteTable{}, pdfEditReadTable{}, pdSysFontTable{}, pagePDEContentTable{},
-    pdsWriteTable{}, pdsReadTable{}, asExtraTable{}, pdMetadataTable{};
-
-struct NamedTable {
-    const char* name;
-    const void* table;
+struct UncalledTable {
+    char nothing;
 };
+const UncalledTable uncalledTables[hostTableCount] = {};
 
-std::vector<NamedTable> namedTables()
+// The host's table of that index in hostTableNames.
+const void* offeredTable(int index)
 {
-    return {
-        {"AcroSupport", hostAcroSupportTable()},
-        {"Cos", &cosTable},
-        {"PDModel", hostPDModelTable()},
-        {"PDFEditWrite", &pdfEditWriteTable},
-        {"PDFEditRead", &pdfEditReadTable},
-        {"PDSysFont", &pdSysFontTable},
-        {"PagePDEContent", &pagePDEContentTable},
-        {"AcroView", hostAcroViewTable()},
-        {"PDSWrite", &pdsWriteTable},
-        {"PDSRead", &pdsReadTable},
-        {"Win", hostWinTable()},
-        {"ASExtra", &asExtraTable},
-        {"AcroViewSweetPea", hostSweetPeaTable()},
-        {"PDMetadata", &pdMetadataTable},
-    };
+    switch (index) {
+    case acroSupportTable:
+        return hostAcroSupportTable();
+    case pdModelTable:
+        return hostPDModelTable();
+    case acroViewTable:
+        return hostAcroViewTable();
+    case winTable:
+        return hostWinTable();
+    case acroViewSweetPeaTable:
+        return hostSweetPeaTable();
+    default:
+        return &uncalledTables[index];
+    }
 }
 
 const ASVersion offeredVersion = 0x50001;
@@ -53,16 +48,8 @@ ASExtension hostExtensionId() { return reinterpret_cast<ASExtension>(&plugInExte
 
 void offerHostTables()
 {
-    for (const NamedTable& table : namedTables())
-        offerHostTable(table.name, offeredVersion, table.table);
-}
-
-std::vector<std::string> hostTableNames()
-{
-    std::vector<std::string> names;
-    for (const NamedTable& table : namedTables())
-        names.push_back(table.name);
-    return names;
+    for (int i = 0; i < hostTableCount; ++i)
+        offerHostTable(hostTableNames[i], offeredVersion, offeredTable(i));
 }
 
 LoadedLibrary loadPlugInLibrary(const std::string& path)
@@ -70,9 +57,9 @@ LoadedLibrary loadPlugInLibrary(const std::string& path)
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr)
         return {nullptr, nullptr, "LoadLibraryA failed with error " + std::to_string(GetLastError())};
-    auto main = reinterpret_cast<PIMainProc>(reinterpret_cast<void*>(GetProcAddress(module, "PlugInMain")));
+    auto main = reinterpret_cast<PIMainProc>(reinterpret_cast<void*>(GetProcAddress(module, PlugInMainName)));
     if (main == nullptr)
-        return {module, nullptr, "no export named PlugInMain"};
+        return {module, nullptr, "no export named " PlugInMainName};
     return {module, main, ""};
 }
 

@@ -2,23 +2,18 @@
 // the setup procedure with the host's tables, and the handshake callbacks.
 #pragma once
 
+#include "BoundaryNames.h"
 #include "HostInterface.h"
 
 #include <string>
 #include <vector>
 
-// The shape of the entry that the viewer looks up by the name "PlugInMain".
-typedef ASBool(HOSTCALL* PIMainProc)(ASVersion requestedVersion, ASVersion* acceptedVersion,
-                                     PISetupProc* setupProcedure, EntryRecord* entryRecord);
-
 // The identifier that the host gives the plug-in.
 ASExtension hostExtensionId();
 
-// Offers all fourteen tables by name at 0x50001; those that no plug-in
-// operation calls are empty.
+// Offers all fourteen tables of hostTableNames at 0x50001; those that no
+// plug-in operation calls are empty.
 void offerHostTables();
-// Their names, in the order in which the plug-in imports them.
-std::vector<std::string> hostTableNames();
 
 struct LoadedLibrary {
     HostModule module;   // null when LoadLibraryA failed

@@ -17,7 +17,6 @@ namespace {
 const char testFolder[] = "C:\\tobrinel-test";
 const char sourcePath[] = "C:\\tobrinel-test\\plan.pdf";
 const char reportPath[] = "C:\\tobrinel-test\\plan_split_report.txt";
-const char plugInName[] = "ADBE:Tobrinel";
 
 ASFixedRect pageBox(int width, int height) { return {0, height << 16, width << 16, 0}; }
 
@@ -137,8 +136,8 @@ bool shakeHands(PIMainProc plugInMain, HostModule module, HandshakeRecord& hands
     for (const TableRequest& request : tableRequests())
         asked.push_back(request.name + "@" + hex(request.version));
     std::vector<std::string> expected;
-    for (const std::string& name : hostTableNames())
-        expected.push_back(name + "@0x50001");
+    for (const char* name : hostTableNames)
+        expected.push_back(std::string(name) + "@0x50001");
     checkEqual(joined(asked), joined(expected),
                "the setup procedure asks for the fourteen tables at 0x50001, in order");
     if (!check(record.handshakeCallback != nullptr, "the setup procedure leaves the handshake callback"))
@@ -248,7 +247,7 @@ void checkOptionsDialog(HostModule module)
 {
     std::vector<std::string> endings;
     for (const DialogRun& run : dialogRuns()) {
-        if (run.templateId != optionsTemplate)
+        if (run.templateId != OptionsDialogTemplate)
             continue;
         endings.push_back(std::to_string(run.result));
         std::string which = "Options dialog " + std::to_string(endings.size());
@@ -274,7 +273,7 @@ void checkProgressWindow(HostModule module)
 {
     int windows = 0;
     for (const DialogRun& run : dialogRuns()) {
-        if (run.templateId != progressTemplate)
+        if (run.templateId != ProgressWindowTemplate)
             continue;
         ++windows;
         check(!run.modal && run.style == ADMFloatingDialogStyle && run.name == "ADBE:CreateTXTOptions" &&

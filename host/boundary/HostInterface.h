@@ -247,6 +247,11 @@ typedef struct HandshakeRecord {
 typedef ASBool(HOSTCALL* PISetupProc)(ASVersion version, SetupRecord* record);
 typedef ASBool(HOSTCALL* PIDescribeProc)(ASVersion version, HandshakeRecord* record);
 
+/* The plug-in's one exported entry, looked up by the name PlugInMainName:
+   answers the handshake version it accepts and hands back its setup procedure. */
+typedef ASBool(HOSTCALL* PIMainProc)(ASVersion requestedVersion, ASVersion* acceptedVersion,
+                                     PISetupProc* setupProcedure, EntryRecord* entryRecord);
+
 #define HandshakeVersion 0x20000u
 
 #ifdef __cplusplus
