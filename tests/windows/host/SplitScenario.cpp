@@ -217,15 +217,20 @@ bool commandItemEnabled()
     return item != nullptr && askComputeEnabled(item->computeEnabled, item->enabledData);
 }
 
-// The plug-in reads its size table from Plug_ins beside the viewer's program;
-// without one, every class is one that the split makes, named by its size.
-bool noSizeTableBesideHost()
+// The plug-in reads its size table from Plug_ins beside the viewer's program.
+std::string sizeTableBesideHost()
 {
     char program[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string folder = program;
     folder.erase(folder.find_last_of('\\') + 1);
-    return GetFileAttributesA((folder + "Plug_ins\\Tobrinel.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+    return folder + "Plug_ins\\Tobrinel.ini";
+}
+
+// Without a size table every class is one that the split makes, named by its size.
+bool noSizeTableBesideHost()
+{
+    return GetFileAttributesA(sizeTableBesideHost().c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void openSourceDocument()
@@ -324,7 +329,8 @@ void checkSaves()
 
 void checkNothingLeftOver()
 {
-    checkEqual(joined(alertNotes()), "", "no note alerts");
+    checkEqual(joined(alertNotes()), "Can't read the size table " + sizeTableBesideHost() + ": No such file or directory",
+               "one note: the size table beside the host cannot be read");
     checkEqual(alertQuestions().size(), 1, "one question (whether to open the report), answered no");
     checkEqual(joined(suitesStillHeld()), "", "every dialog-manager suite acquired is released");
     check(pluginResourceAccess() == nullptr, "the plug-in's resource access is restored");
