@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the tobrinel split against `qpdf in.pdf out.pdf` and `cp` on mixed-size
-# PDFs of 10,000 and 100,000 pages with compressed streams, and of 100,000
+# PDFs of 10,000 and 100,001 pages with compressed streams, and of 100,000
 # pages with plain ones (both kinds about 63 MB at 100,000 pages), and prints
-# the ratios and peak memory.
+# the ratios and peak memory. Each split must report every page of its input:
+# the 100,001 pages go past the five digits of a page number.
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -44,7 +45,7 @@ run() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Inputs: name, pages, and "plain" for uncompressed streams.
-for input in "mixed10k 10000" "mixed100k 100000" "plain100k 100000 plain"; do
+for input in "mixed10k 10000" "mixed100001 100001" "plain100k 100000 plain"; do
     read -r name pages kind <<<"$input"
     pdf="$work/$name.pdf"
     [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" $kind
@@ -55,6 +56,8 @@ for input in "mixed10k 10000" "mixed100k 100000" "plain100k 100000 plain"; do
         run "tobrinel $name" "$build/bin/tobrinel" "$pdf"
         run "tobrinel -b $name" "$build/bin/tobrinel" --keep-bookmarks "$pdf"
     done
+    grep -q "^Total Pages           : $pages"$'\r'"\$" "$work/${name}_split_report.txt" ||
+        { echo "$name: the report does not count all $pages pages" >&2; exit 1; }
     rm -f "$work/${name}_"* "$work/copy.pdf" "$work/qpdf.pdf" "$work/time.txt"
 
     printf '\n%s: %d pages, %s streams, %.1f MB\n' "$name" "$pages" "${kind:-compressed}" \
@@ -69,5 +72,5 @@ for input in "mixed10k 10000" "mixed100k 100000" "plain100k 100000 plain"; do
         "$(ratio "${seconds[tobrinel -b $name]}" "${seconds[qpdf $name]}")" \
         "$(ratio "${memory[tobrinel -b $name]}" "${memory[qpdf $name]}")"
 done
-printf '\ntobrinel, 100,000 / 10,000 pages: time %s (target at most 11.00)\n' \
-    "$(ratio "${seconds[tobrinel mixed100k]}" "${seconds[tobrinel mixed10k]}")"
+printf '\ntobrinel, 100,001 / 10,000 pages: time %s (target at most 11.00)\n' \
+    "$(ratio "${seconds[tobrinel mixed100001]}" "${seconds[tobrinel mixed10k]}")"

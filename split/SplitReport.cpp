@@ -1,5 +1,6 @@
 #include "SplitHooks.h"
 
+#include "FileReplacement.h"
 #include "HostTables.h"
 #include "SizeClasses.h"
 #include "SplitRun.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -25,6 +27,32 @@ int32_t pagesInOutput(int row)
             pages += sizeClass.pageCount;
     }
     return pages;
+}
+
+// The note with the report's path and the system's reason appended.
+void noteReportFailure(const char* note, const char* reportPath, int error)
+{
+    char message[reportPathSize + 128];
+    std::snprintf(message, sizeof message, "%s %s: %s", note, reportPath, std::strerror(error != 0 ? error : EIO));
+    acroView()->AVAlertNote(message);
+}
+
+// Room for the report's name and the suffix of a temporary one.
+const int temporaryPathSize = reportPathSize + 16;
+
+// A new file beside the report, under a name that nothing has yet: a name
+// taken meanwhile, by a file or a planted link, is passed over.
+std::FILE* createTemporaryBeside(const char* reportPath, char* temporaryPath)
+{
+    static unsigned counter;
+    unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned suffix = (seed + ++counter * 2654435761u) & 0xFFFFFFu;
+        std::snprintf(temporaryPath, temporaryPathSize, "%s.%06x.tmp", reportPath, suffix);
+        if (std::FILE* file = createNewFile(temporaryPath))
+            return file;
+    }
+    return nullptr;
 }
 
 bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit)
@@ -44,14 +72,6 @@ bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit
 
 }  // namespace
 
-// The note with the report's path and the system's reason appended.
-void noteReportFailure(const char* note, const char* reportPath, int error)
-{
-    char message[reportPathSize + 128];
-    std::snprintf(message, sizeof message, "%s %s: %s", note, reportPath, std::strerror(error != 0 ? error : EIO));
-    acroView()->AVAlertNote(message);
-}
-
 bool formatReportPath(char* reportPath, const char* basePath)
 {
     int length = std::snprintf(reportPath, reportPathSize, "%s_split_report.txt", basePath);
@@ -61,24 +81,28 @@ bool formatReportPath(char* reportPath, const char* basePath)
 int16_t writeSplitReport(const char* basePath, const char* fullPath, int32_t pageLimit)
 {
     char reportPath[reportPathSize];
+    char temporaryPath[temporaryPathSize];
+    // Written beside the report and renamed into place, as the outputs are: an
+    // old report stays whole until the new one is, and a link at its name is
+    // replaced, never written through.
     if (!formatReportPath(reportPath, basePath)) {
         acroView()->AVAlertNote("Can't open report file");
         return 0;
     }
     errno = 0;
-    std::FILE* report = std::fopen(reportPath, "wb");
+    std::FILE* report = createTemporaryBeside(reportPath, temporaryPath);
     if (report == nullptr) {
         noteReportFailure("Can't open report file", reportPath, errno);
         return 0;
     }
+    errno = 0;
     bool written = writeReportLines(report, fullPath, pageLimit);
-    int writeError = errno;
     // A full disk shows only at the flush or the close; a cut-off report is not kept.
-    if (std::fclose(report) != 0 || !written) {
-        if (written)
-            writeError = errno;
-        std::remove(reportPath);
-        noteReportFailure("Error writing report file", reportPath, writeError);
+    bool closed = std::fclose(report) == 0;
+    if (!closed || !written || !replaceFile(temporaryPath, reportPath)) {
+        int error = errno;
+        std::remove(temporaryPath);
+        noteReportFailure("Error writing report file", reportPath, error);
         return 0;
     }
     if (acroView()->AVAlertConfirm("Done!, Do you wish to open report now ?"))

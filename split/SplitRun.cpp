@@ -15,9 +15,6 @@ int16_t keepBookmarks;
 
 namespace {
 
-// No more pages than this are taken from one document.
-const int32_t pageLimitMax = 99999;
-
 bool running;
 
 // The run's own steps, defined at the end of the file.
@@ -166,8 +163,8 @@ int16_t splitDocument(PDDoc source)
     }
     dropRunClasses(sizeClassTable);
     resetRunFields(sizeClassTable);
-    int32_t pageCount = pdModel()->PDDocGetNumPages(source);
-    int32_t pageLimit = pageCount < pageLimitMax ? pageCount : pageLimitMax;
+    // Every page is taken, however many there are.
+    int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;

@@ -444,7 +444,7 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
              std::filesystem::create_directory(split.pdf("a_split_report.txt"));
          },
-         {}, 1, "@a.pdf: Can't open report file @a_split_report.txt: Is a directory\n"},
+         {}, 1, "@a.pdf: Error writing report file @a_split_report.txt: Is a directory\n"},
         {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
          [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
         {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,

@@ -192,8 +192,8 @@ void configureWriter(QPDFWriter& writer, const PdfRecipe& recipe)
 {
     writer.setStaticID(true);
     if (!recipe.userPassword.empty() || !recipe.ownerPassword.empty())
-        writer.setR6EncryptionParameters(recipe.userPassword.c_str(), recipe.ownerPassword.c_str(), true, true, true,
-                                         true, true, true, qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters(recipe.userPassword.c_str(), recipe.ownerPassword.c_str(), true, true,
+                                         !recipe.forbidAssembly, true, true, true, qpdf_r3p_full, true);
 }
 
 // ---- reading

@@ -56,6 +56,8 @@ struct PdfRecipe {
     // Encrypts (AES-256) when either is set; an empty user password opens freely.
     std::string userPassword;
     std::string ownerPassword;
+    // Encrypted, the permissions forbid assembling (inserting, rotating, deleting pages).
+    bool forbidAssembly = false;
 };
 
 // Writes the PDF; throws on failure.

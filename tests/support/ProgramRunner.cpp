@@ -44,11 +44,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
-ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
+StartedProgram::StartedProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
+    : outPath(captured.file("out")), errPath(captured.file("err"))
 {
-    TempDir captured;
-    std::string outPath = captured.file("out");
-    std::string errPath = captured.file("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -56,28 +54,55 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOpti
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    // The child meets the limit as under `ulimit -f`: with every signal at its
+    // default, SIGXFSZ included, whatever the test process does with them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> args = argv;
     std::vector<std::string> environment = mergedEnvironment(options.environment);
-    // The limit and the ignored signal are inherited by the child: a write past
-    // the limit then fails as on a full disk instead of killing the program.
+    // The limit is inherited by the child.
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     if (options.fileSizeLimit > 0) {
         struct rlimit limited = saved;
         limited.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
         setrlimit(RLIMIT_FSIZE, &limited);
-        std::signal(SIGXFSZ, SIG_IGN);
     }
-    pid_t child;
-    int spawned = posix_spawn(&child, args[0].c_str(), &actions, nullptr, pointers(args).data(),
+    int spawned = posix_spawn(&child, args[0].c_str(), &actions, &attributes, pointers(args).data(),
                               pointers(environment).data());
     setrlimit(RLIMIT_FSIZE, &saved);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + args[0]);
+}
+
+StartedProgram::~StartedProgram()
+{
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+void StartedProgram::signal(int number) { kill(child, number); }
+
+ProgramResult StartedProgram::wait()
+{
     int status = 0;
     waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(outPath), readFileBytes(errPath)};
+    child = 0;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(outPath), readFileBytes(errPath),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
+{
+    return StartedProgram(argv, options).wait();
 }
 
 TempDir::TempDir()

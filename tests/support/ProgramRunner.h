@@ -2,22 +2,21 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProgramResult {
     int exitCode;   // -1 when it did not exit normally
     std::string out;
     std::string err;
+    int signal;     // the signal that ended it; 0 when it exited
 };
 
 struct ProgramOptions {
     std::vector<std::string> environment;   // "NAME=value", added or replacing
     std::string workingFolder;              // "" keeps the test's own
-    long fileSizeLimit = 0;                 // bytes; 0 for none. Writes past it fail.
+    long fileSizeLimit = 0;                 // bytes; 0 for none. As under `ulimit -f`.
 };
-
-// argv[0] is the program's path.
-ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
@@ -31,6 +30,27 @@ public:
 
 private:
     std::string dir;
+};
+
+// argv[0] is the program's path.
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// A program running beside the test, for a test that acts while it runs.
+class StartedProgram {
+public:
+    StartedProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+    ~StartedProgram();   // kills it when not waited for
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    void signal(int number);
+    ProgramResult wait();
+
+private:
+    TempDir captured;
+    std::string outPath;
+    std::string errPath;
+    pid_t child = 0;
 };
 
 std::string readFileBytes(const std::string& path);

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ProgressWindow, ShowsTheValuesHeldAtOpening)
 {
-    setShownValues(7, "1.00x2.00");
+    setShownValues(100001, "1.00x2.00");
     RecordingUser user;
     UserAtTheViewer atTheViewer(user);
     ADMResourceAccess before = resourceAccessOf(acroViewSweetPea()->GetPluginRef());
@@ -92,7 +92,7 @@ TEST_F(ProgressWindow, ShowsTheValuesHeldAtOpening)
     ASSERT_NE(progressDialog, nullptr);
     ASSERT_EQ(user.sights.size(), 1u);
     EXPECT_EQ(user.sights[0].title, "Tobrinel - Progress");
-    EXPECT_EQ(progressSights(user), (std::vector<Shown>{{"7", "1.00x2.00", false}}));
+    EXPECT_EQ(progressSights(user), (std::vector<Shown>{{"100001", "1.00x2.00", false}}));
     EXPECT_EQ(user.sights[0].texts.at(-1), "Extracting page:");
     EXPECT_EQ(resourceAccessOf(acroViewSweetPea()->GetPluginRef()), before) << "the scope ended at once";
     EXPECT_EQ(suiteHoldCount("ADM Dialog Suite"), 1) << "held while the window is open";

@@ -7,7 +7,9 @@
 #include "FrontEnd.h"
 #include "HostErrors.h"
 #include "Menus.h"
+#include "PendingFiles.h"
 #include "PlugInLoader.h"
+#include "RunPlan.h"
 #include "Sessions.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
@@ -39,7 +41,9 @@ const char usage[] =
     "      --list            show the tool bar and the menus, each item enabled or\n"
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
-    "Exit status: 0 when every file was split, 1 otherwise, 2 on bad usage.\n";
+    "Earlier outputs named again (listed in the report beside their source) are\n"
+    "skipped. Exit status: 0 when every other file was split, 1 otherwise, 2 on\n"
+    "bad usage.\n";
 
 enum class Mode { split, about, list };
 
@@ -132,13 +136,14 @@ int splitFiles(const Options& options)
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
+    RunPlan plan = planRun(options.files);
     if (!options.interactive)
-        return runScriptedSession(options.files, options.session, viewer) ? 0 : 1;
+        return runScriptedSession(plan.toSplit, options.session, viewer) && !plan.anyRefused ? 0 : 1;
     if (!terminalAvailable()) {
         std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
         return 2;
     }
-    return runInteractiveSession(options.files, viewer) ? 0 : 1;
+    return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int showAbout()
@@ -218,6 +223,7 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    handleSaveSignals();
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();

@@ -1,5 +1,6 @@
 #include "QpdfDocument.h"
 
+#include "QpdfDamage.h"
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
 
@@ -37,12 +38,16 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 {
     try {
         auto doc = std::make_shared<QpdfDocument>();
-        doc->mapping = std::make_unique<MappedFile>(path);
+        doc->bytes = std::make_unique<SourceBytes>(path);
         doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->mapping->data(), doc->mapping->size());
+        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size());
+        checkPageTree(doc->qpdf);
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
+        doc->repaired = wasRepaired(doc->qpdf);
         return doc;
+    } catch (const SourceFileError& error) {
+        throw openFailure(path, error.what());
     } catch (const QPDFExc& error) {
         throw openFailure(path, reasonOf(error));
     } catch (const std::system_error& error) {

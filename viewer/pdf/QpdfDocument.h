@@ -1,10 +1,10 @@
-// A PDF document on libqpdf: its page list, the mapped bytes it was read from,
+// A PDF document on libqpdf: its page list, the bytes of the file it was read from,
 // and what copying pages into it or out of it has to remember. Everything here
 // may throw; the viewer's tables call it inside atBoundary.
 #pragma once
 
 #include "HostInterface.h"
-#include "MappedFile.h"
+#include "SourceBytes.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -49,10 +49,11 @@ struct CopiedSource {
 };
 
 struct QpdfDocument {
-    std::unique_ptr<MappedFile> mapping;   // declared first: outlives the libqpdf objects
+    std::unique_ptr<SourceBytes> bytes;   // declared first: outlives the libqpdf objects
     std::vector<CopiedSource> copiedSources;
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
+    bool repaired = false;   // the file was damaged and read only after repairs
     // Made on first need, once per document.
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
     std::unique_ptr<NamedDestinations> names;
@@ -64,7 +65,7 @@ struct QpdfDocument {
     QpdfDocument& operator=(const QpdfDocument&) = delete;
 };
 
-// Opens a PDF read from a read-only mapping of the file; throws with a
+// Opens a PDF read from a copy of the file in memory; throws with a
 // message that names the path and the reason.
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path);
 // A new document with no pages.

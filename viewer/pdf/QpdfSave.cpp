@@ -1,5 +1,7 @@
 #include "QpdfSave.h"
 
+#include "PendingFiles.h"
+#include "QpdfEncryption.h"
 #include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
 
@@ -103,7 +105,7 @@ public:
     {
         std::filesystem::path place(target);
         name = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
-        fd = mkstemp(name.data());
+        fd = makePendingFile(name.data());
         if (fd < 0)
             failWith(errno);
     }
@@ -113,6 +115,7 @@ public:
             close(fd);
         if (!renamed)
             unlink(name.c_str());
+        forgetPendingFile(name.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -177,6 +180,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     // The same document always gives the same bytes.
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newestVersion(doc));
+    keepSourceEncryption(writer, doc);
     writer.write();
     sink.confirmWritten();
     temporary.replaceTarget(mode);

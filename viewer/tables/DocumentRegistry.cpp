@@ -83,3 +83,13 @@ PDDocRec& openedDocument(PDDoc doc)
         throw std::runtime_error("The document is not open");
     return *found->second;
 }
+
+std::vector<std::string> openFilePaths()
+{
+    std::vector<std::string> paths;
+    for (const auto& open : openDocuments()) {
+        if (open.second->file)
+            paths.push_back(open.second->file->path);
+    }
+    return paths;
+}

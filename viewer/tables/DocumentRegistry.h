@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ASFileRec {
     std::string path;   // absolute platform path text
@@ -37,3 +38,6 @@ void releaseDocument(PDDoc doc);
 
 // The open document behind a handle; throws for one that is not open.
 PDDocRec& openedDocument(PDDoc doc);
+
+// The files of the open documents.
+std::vector<std::string> openFilePaths();

@@ -2,9 +2,11 @@
 
 #include "HostErrors.h"
 #include "DocumentRegistry.h"
+#include "FrontEnd.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct AVDocRec {
@@ -39,6 +41,8 @@ AVDoc openDocumentView(const char* path)
         openedDocument(doc).heldByView = true;
         views().push_back(std::make_unique<AVDocRec>(AVDocRec{doc}));
         view = views().back().get();
+        if (openedDocument(doc).pdf->repaired)
+            frontEnd().showNote((std::string(path) + ": the file was damaged and has been repaired").c_str());
     });
     activeView = view;
     return view;

@@ -4,6 +4,8 @@
 #include "DocumentRegistry.h"
 #include "Documents.h"
 #include "HostErrors.h"
+#include "KeptFiles.h"
+#include "QpdfEncryption.h"
 #include "QpdfInsert.h"
 #include "QpdfPages.h"
 #include "QpdfSave.h"
@@ -77,6 +79,7 @@ void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASIn
             throw std::runtime_error("Unsupported insert flags");
         if (pageCount < 1)
             throw std::runtime_error("No pages to insert");
+        refuseForbiddenAssembly(*from);
         for (ASInt32 i = 0; i < pageCount; ++i)
             insertPage(into, from, firstPage + i, (insertFlags & PDInsertBookmarks) != 0);
     });
@@ -93,7 +96,9 @@ void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys 
         if (fileSys != nullptr && fileSys != viewerAcroSupportTable()->ASGetDefaultFileSys())
             throw std::runtime_error("Unknown file system");
         // A path object of the default file system is its NUL-terminated path text.
-        saveDocument(document, reinterpret_cast<const char*>(path));
+        const char* target = reinterpret_cast<const char*>(path);
+        refuseReplacingKeptFile(target);
+        saveDocument(document, target);
     });
 }
 

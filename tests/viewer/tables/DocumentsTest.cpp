@@ -107,7 +107,7 @@ TEST(Documents, FilesThatCannotBeOpenedAreRefusedClearly)
         {"damaged", [](const std::string& path) { writeDamagedPdf(path); }, "file is damaged"},
         {"not a PDF", [](const std::string& path) { std::ofstream(path) << "just some text\n"; }, "file is damaged"},
         {"empty", [](const std::string& path) { std::ofstream{path}; }, "file is damaged"},
-        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
         {"user password",
          [](const std::string& path) {
              PdfRecipe recipe;

@@ -1,0 +1,15 @@
+// Writing a file so that it takes another's place only once it is complete:
+// the platform's ways to make a new file and to rename it over an old one.
+#pragma once
+
+#include <cstdio>
+
+// Creates a file that does not exist yet and opens it for binary writing;
+// null when the name is taken by anything at all, a link included.
+std::FILE* createNewFile(const char* path);
+
+// Renames the complete file `from` to `to`, replacing the entry at `to` (a
+// link there is replaced, never followed). A read-only file at `to` is not
+// replaced; where the system has permission bits, the new file takes those of
+// the old one. False on failure.
+bool replaceFile(const char* from, const char* to);

@@ -1,0 +1,409 @@
+// The split loses, overwrites and exposes nothing: each case runs the real
+// program on the user's files in a folder of their own, and checks the exit
+// status, the note, the files that must not change (by their SHA-256) and
+// that nothing is left behind (a temporary file would show in the folder).
+#include "PdfFixtures.h"
+#include "ProgramRunner.h"
+#include "ViewerInstall.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const PageSize a4{595, 842};
+const PageSize letter{612, 792};
+const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
+const char done[] = "Done!, Do you wish to open report now ? no";
+
+std::string sha256Of(const std::string& path)
+{
+    std::string bytes = readFileBytes(path);
+    auto sha = QPDFCryptoProvider::getImpl();
+    sha->SHA2_init(256);
+    sha->SHA2_update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    sha->SHA2_finalize();
+    std::string hex;
+    for (unsigned char byte : sha->SHA2_digest()) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 15];
+    }
+    return hex;
+}
+
+// The user's folder, and a viewer of the test's own beside it.
+struct UserFolder {
+    TempDir dir;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &listedA4);
+    std::string work = dir.file("work");
+
+    UserFolder() { fs::create_directory(work); }
+    std::string path(const std::string& name) const { return work + "/" + name; }
+    void pdf(const std::string& name, std::vector<PageSize> pages) const
+    {
+        PdfRecipe recipe;
+        recipe.pages = std::move(pages);
+        writePdf(path(name), recipe);
+    }
+    std::vector<std::string> argv(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> argv{viewer.program, "--quiet"};
+        for (const std::string& name : names)
+            argv.push_back(name[0] == '/' ? name : path(name));
+        return argv;
+    }
+};
+
+// Texts with '$' for the user's folder.
+std::string inFolder(std::string text, const UserFolder& folder)
+{
+    for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + folder.work.size()))
+        text.replace(at, 1, folder.work);
+    return text;
+}
+
+// A report of an earlier split that lists the outputs.
+void writeReport(const UserFolder& folder, const std::string& source, const std::vector<std::string>& outputs)
+{
+    std::string text = "Tobrinel v1.02\r\n-------------------------\r\n\r\nPDF Filename          : " +
+                       folder.path(source) + "\r\nTotal Pages           : 2\r\n\r\nSplit to file(s)\r\n----------------\r\n";
+    for (const std::string& output : outputs)
+        text += folder.path(output) + " = 1 Pages\r\n";
+    writeFileBytes(folder.path(fs::path(source).stem().string() + "_split_report.txt"), text);
+}
+
+// plan.pdf rewritten by libqpdf after the change.
+void editPlan(const UserFolder& folder, const std::function<void(QPDF&)>& change)
+{
+    folder.pdf("plan.pdf", {a4});
+    QPDF pdf;
+    pdf.processFile(folder.path("plan.pdf").c_str());
+    change(pdf);
+    QPDFWriter writer(pdf, folder.path("edited.pdf").c_str());
+    writer.write();
+    fs::rename(folder.path("edited.pdf"), folder.path("plan.pdf"));
+}
+
+struct SafetyCase {
+    const char* name;
+    std::function<void(const UserFolder&)> prepare;
+    std::vector<std::string> arguments;   // in the user's folder unless absolute
+    int exitCode;
+    std::vector<std::string> notes;       // each a line of stderr
+    std::vector<std::string> unchanged;   // files whose bytes must stay
+    std::vector<std::string> filesAfter;  // the whole folder afterwards
+};
+
+void expectSafeRun(const SafetyCase& c)
+{
+    UserFolder folder;
+    c.prepare(folder);
+    std::map<std::string, std::string> digests;
+    for (const std::string& name : c.unchanged)
+        digests[name] = sha256Of(folder.path(name));
+    ProgramResult result = runProgram(folder.argv(c.arguments));
+
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
+    for (const std::string& note : c.notes)
+        EXPECT_NE(result.err.find(inFolder(note, folder) + "\n"), std::string::npos)
+            << c.name << ": no note \"" << inFolder(note, folder) << "\" in:\n" << result.err;
+    for (const std::string& name : c.unchanged)
+        EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
+    EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
+}
+
+TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
+{
+    const SafetyCase cases[] = {
+        {"a source whose output name is another source's",
+         [](const UserFolder& f) {
+             f.pdf("report.pdf", {a4});
+             f.pdf("report_A4.pdf", {a4, letter});
+         },
+         {"report.pdf", "report_A4.pdf"},
+         1,
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf", done},
+         {"report.pdf", "report_A4.pdf"},
+         {"report.pdf", "report_A4.pdf", "report_A4_8.50x11.00.pdf", "report_A4_A4.pdf", "report_A4_split_report.txt"}},
+        {"a source reached through a link under its own output's name",
+         [](const UserFolder& f) {
+             f.pdf("doc_A4.pdf", {a4});
+             fs::create_symlink("doc_A4.pdf", f.path("doc.pdf"));
+         },
+         {"doc.pdf"},
+         1,
+         {"Not splitting $/doc.pdf: its outputs could replace $/doc_A4.pdf"},
+         {"doc_A4.pdf"},
+         {"doc.pdf", "doc_A4.pdf"}},
+        {"two sources with one base name",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             f.pdf("plan.PDF", {letter});
+         },
+         {"plan.pdf", "plan.PDF"},
+         1,
+         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf", done},
+         {"plan.pdf", "plan.PDF"},
+         {"plan.PDF", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"the same source twice",
+         [](const UserFolder& f) { f.pdf("plan.pdf", {a4}); },
+         {"plan.pdf", "./plan.pdf"},
+         1,
+         {"Not splitting $/plan.pdf: its outputs would replace those of $/plan.pdf"},
+         {"plan.pdf"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
+}
+
+TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
+{
+    const SafetyCase cases[] = {
+        {"every PDF of a folder split before",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4, letter});
+             f.pdf("plan_A4.pdf", {a4});
+             f.pdf("plan_8.50x11.00.pdf", {letter});
+             writeReport(f, "plan.pdf", {"plan_A4.pdf", "plan_8.50x11.00.pdf"});
+         },
+         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
+         0,
+         {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
+          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", done},
+         {"plan.pdf"},
+         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"a file of the output's name that the report does not list is the user's",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             f.pdf("plan_A4.pdf", {a4});
+             writeReport(f, "plan.pdf", {"plan_Letter.pdf"});
+         },
+         {"plan.pdf", "plan_A4.pdf"},
+         1,
+         {"Not splitting $/plan.pdf: its outputs could replace $/plan_A4.pdf"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
+         {"plan.pdf", "plan_A4.pdf", "plan_A4_A4.pdf", "plan_A4_split_report.txt", "plan_split_report.txt"}},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
+}
+
+TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
+{
+    const SafetyCase c{"a link at the report's name",
+                       [](const UserFolder& f) {
+                           f.pdf("plan.pdf", {a4});
+                           writeFileBytes(f.path("notes.txt"), "the user's own notes\n");
+                           fs::create_symlink("notes.txt", f.path("plan_split_report.txt"));
+                       },
+                       {"plan.pdf"},
+                       0,
+                       {done},
+                       {"notes.txt", "plan.pdf"},
+                       {"notes.txt", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
+    expectSafeRun(c);
+}
+
+TEST(DataSafety, FilesThatCannotBeSplitAreRefusedAndNothingIsWritten)
+{
+    const char pageTreeBroken[] = "Cannot open $/plan.pdf: file is damaged: its page tree is missing or broken";
+    const SafetyCase cases[] = {
+        {"not regular files",
+         [](const UserFolder& f) {
+             mkfifo(f.path("pipe.pdf").c_str(), 0600);
+             fs::create_directory(f.path("folder.pdf"));
+         },
+         {"pipe.pdf", "folder.pdf", "/dev/null"},
+         1,
+         {"Cannot open $/pipe.pdf: not a regular file", "Cannot open $/folder.pdf: not a regular file",
+          "Cannot open /dev/null: not a regular file"},
+         {},
+         {"folder.pdf", "pipe.pdf"}},
+        {"no page tree",
+         [](const UserFolder& f) { editPlan(f, [](QPDF& pdf) { pdf.getRoot().removeKey("/Pages"); }); },
+         {"plan.pdf"},
+         1,
+         {pageTreeBroken},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+        {"a page tree that is not a dictionary",
+         [](const UserFolder& f) {
+             editPlan(f, [](QPDF& pdf) { pdf.getRoot().replaceKey("/Pages", QPDFObjectHandle::newInteger(7)); });
+         },
+         {"plan.pdf"},
+         1,
+         {pageTreeBroken},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+        {"a page tree without kids",
+         [](const UserFolder& f) { editPlan(f, [](QPDF& pdf) { pdf.getRoot().getKey("/Pages").removeKey("/Kids"); }); },
+         {"plan.pdf"},
+         1,
+         {pageTreeBroken},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+        {"permissions forbid assembling without the owner password",
+         [](const UserFolder& f) {
+             PdfRecipe recipe;
+             recipe.pages = {a4, letter};
+             recipe.ownerPassword = "owner";
+             recipe.forbidAssembly = true;
+             writePdf(f.path("plan.pdf"), recipe);
+         },
+         {"plan.pdf"},
+         1,
+         {"Cannot copy pages of $/plan.pdf: its permissions do not allow assembling it without the owner password"},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
+}
+
+TEST(DataSafety, ARepairedFileIsSplitWithANote)
+{
+    const SafetyCase c{"a cross-reference table at the wrong place",
+                       [](const UserFolder& f) {
+                           f.pdf("plan.pdf", {a4, letter});
+                           std::string bytes = readFileBytes(f.path("plan.pdf"));
+                           size_t offset = bytes.rfind("startxref\n") + 10;
+                           bytes.replace(offset, bytes.find('\n', offset) - offset, "9");
+                           writeFileBytes(f.path("plan.pdf"), bytes);
+                       },
+                       {"plan.pdf"},
+                       0,
+                       {"$/plan.pdf: the file was damaged and has been repaired", done},
+                       {"plan.pdf"},
+                       {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
+    expectSafeRun(c);
+}
+
+TEST(DataSafety, OutputsKeepTheSourcesEncryption)
+{
+    UserFolder folder;
+    PdfRecipe recipe;
+    recipe.pages = {a4, letter};
+    recipe.ownerPassword = "owner";
+    writePdf(folder.path("plan.pdf"), recipe);
+    ASSERT_EQ(runProgram(folder.argv({"plan.pdf"})).exitCode, 0);
+
+    QPDF source;
+    source.processFile(folder.path("plan.pdf").c_str());
+    int sourceR = 0;
+    int sourceP = 0;
+    ASSERT_TRUE(source.isEncrypted(sourceR, sourceP));
+    for (const char* name : {"plan_A4.pdf", "plan_8.50x11.00.pdf"}) {
+        QPDF output;
+        output.processFile(folder.path(name).c_str(), "owner");
+        int r = 0;
+        int p = 0;
+        EXPECT_TRUE(output.isEncrypted(r, p)) << name;
+        EXPECT_EQ(r, sourceR) << name;
+        EXPECT_EQ(p, sourceP) << name;
+        EXPECT_TRUE(output.ownerPasswordMatched()) << name;
+        EXPECT_EQ(readPdf(folder.path(name)).markers.size(), 1u) << name;
+    }
+}
+
+// Output: every byte that a size limit lets through; the report, of long
+// lines about many outputs, does not fit.
+TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
+{
+    UserFolder folder;
+    std::string source = std::string(150, 'p') + ".pdf";
+    std::vector<PageSize> pages;
+    for (int i = 0; i < 12; ++i)
+        pages.push_back({300.0 + 20 * i, 400});
+    folder.pdf(source, pages);
+    ProgramOptions limited;
+    limited.fileSizeLimit = 2000;
+    ProgramResult result = runProgram(folder.argv({source}), limited);
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::string report = folder.path(std::string(150, 'p') + "_split_report.txt");
+    EXPECT_NE(result.err.find("Error writing report file " + report + ": File too large\n"), std::string::npos)
+        << result.err;
+    std::vector<std::string> files = listFolder(folder.work);
+    EXPECT_EQ(files.size(), 1u + pages.size());
+    for (const std::string& name : files) {
+        EXPECT_EQ(name.find("report"), std::string::npos) << name;
+        EXPECT_TRUE(name == source || fs::file_size(folder.path(name)) < 2000u) << name;
+    }
+}
+
+// Waits for the first hidden file in the folder: a save has begun.
+bool saveBegins(int watch)
+{
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (poll(&ready, 1, 30000) == 1) {
+        ssize_t length = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && event->name[0] == '.')
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+struct DuringSaveCase {
+    const char* name;
+    std::function<void(StartedProgram&, const UserFolder&)> act;
+    int signal;                           // that ended the program; 0 when it finished
+    std::vector<std::string> filesAfter;
+};
+
+TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
+{
+    // Enough pages that the save is still writing when the test acts.
+    const int pageCount = 4000;
+    const DuringSaveCase cases[] = {
+        {"SIGINT", [](StartedProgram& p, const UserFolder&) { p.signal(SIGINT); }, SIGINT, {"plan.pdf"}},
+        {"SIGTERM", [](StartedProgram& p, const UserFolder&) { p.signal(SIGTERM); }, SIGTERM, {"plan.pdf"}},
+        {"the source cut short",
+         [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); },
+         0,
+         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+    };
+    for (const DuringSaveCase& c : cases) {
+        UserFolder folder;
+        std::vector<PageSize> pages(pageCount, a4);
+        pages.push_back(letter);
+        folder.pdf("plan.pdf", pages);
+        int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
+        StartedProgram program(folder.argv({"plan.pdf"}));
+        ASSERT_TRUE(saveBegins(watch)) << c.name;
+        c.act(program, folder);
+        ProgramResult result = program.wait();
+        close(watch);
+
+        EXPECT_EQ(result.signal, c.signal) << c.name << ": " << result.err;
+        EXPECT_EQ(result.exitCode, c.signal == 0 ? 0 : -1) << c.name << ": " << result.err;
+        EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
+        if (c.signal == 0) {
+            EXPECT_EQ(readPdf(folder.path("plan_A4.pdf")).markers.size(), static_cast<size_t>(pageCount)) << c.name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Which of the files named for a run are split. A file is split only when no
+// output or report of it could replace a file named in the same run (the
+// source itself included, through any link), nor the outputs of a file split
+// before it; an earlier output named again is skipped, so that a run over
+// every PDF of a folder does not split outputs into outputs of outputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunPlan {
+    std::vector<std::string> toSplit;   // in the order named
+    bool anyRefused = false;            // a file was not split for a clash
+};
+
+// Shows a note for every file refused or skipped, naming the file and the one
+// it would clash with, and has the viewer keep every file named that is not
+// an earlier output, so that no save replaces it.
+RunPlan planRun(const std::vector<std::string>& named);
