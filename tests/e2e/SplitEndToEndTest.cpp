@@ -372,6 +372,20 @@ TEST(SplitEndToEnd, ClassesMadeByARunBelongToThatRun)
     }
 }
 
+TEST(SplitEndToEnd, AFileTheLibraryFailsToCopyLeavesTheNextFileSplit)
+{
+    // Found by fuzzing: damaged form fields that the library fails to copy,
+    // after which freeing the output document crashed the next opening.
+    const std::string failing =
+        readFileBytes(std::string(TOBRINEL_SOURCE_DIR) + "/fuzz/regressions/split/form-fields-the-library-fails-to-copy.pdf");
+    Split split;
+    writeFileBytes(split.pdf("a.pdf"), failing);
+    writePdf(split.pdf("b.pdf"), pagesOf({a4}));
+    EXPECT_EQ(split.run({split.pdf("a.pdf"), split.pdf("b.pdf")}).exitCode, 1) << split.result.err;
+    EXPECT_TRUE(fileExists(split.pdf("b_split_report.txt"))) << split.result.err;
+    EXPECT_NE(split.result.err.find(split.pdf("a.pdf") + ": "), std::string::npos) << split.result.err;
+}
+
 // A PDF whose page lists a null among its /Annots.
 void writeNullAnnotsPdf(const std::string& path)
 {
