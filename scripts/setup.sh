@@ -33,9 +33,10 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
 }
 
-# windres preprocesses the resource script with the MinGW C compiler.
+# windres preprocesses the resource script with the MinGW C compiler; the tests
+# draw pages with poppler's pdftoppm.
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
-  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils
 
 # ccache, where it is installed, keeps rebuilds short.
 launcher=()

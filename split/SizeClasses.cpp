@@ -42,21 +42,33 @@ void formatHundredths(double value, char* text, size_t size)
     std::snprintf(text, size, "%s%llu.%02llu", std::signbit(value) ? "-" : "", hundredths / 100, hundredths % 100);
 }
 
+// Truncated toward zero; a size that a large user unit makes too big for 32
+// bits stops at the limit rather than wrapping around.
+int32_t wholeTenths(double cm)
+{
+    double tenths = cm * 10;
+    if (tenths >= 2147483647.0)
+        return INT32_MAX;
+    if (tenths <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(tenths);
+}
+
 }  // namespace
 
-PageMeasure measurePage(const ASFixedRect& mediaBox)
+PageMeasure measurePage(const ASFixedRect& mediaBox, double userUnit)
 {
     double left = mediaBox.left * fixedUnit;
     double top = mediaBox.top * fixedUnit;
     double right = mediaBox.right * fixedUnit;
     double bottom = mediaBox.bottom * fixedUnit;
     PageMeasure measure;
-    measure.widthInches = (right - left) * inchesPerPoint;
-    measure.heightInches = (top - bottom) * inchesPerPoint;
+    measure.widthInches = (right - left) * userUnit * inchesPerPoint;
+    measure.heightInches = (top - bottom) * userUnit * inchesPerPoint;
     measure.widthCm = measure.widthInches * cmPerInch;
     measure.heightCm = measure.heightInches * cmPerInch;
-    measure.widthTenths = static_cast<int32_t>(measure.widthCm * 10);
-    measure.heightTenths = static_cast<int32_t>(measure.heightCm * 10);
+    measure.widthTenths = wholeTenths(measure.widthCm);
+    measure.heightTenths = wholeTenths(measure.heightCm);
     return measure;
 }
 

@@ -43,8 +43,9 @@ struct PageMeasure {
     int32_t heightTenths;
 };
 
-// The measure of a media box.
-PageMeasure measurePage(const ASFixedRect& mediaBox);
+// The measure of a media box. Its size in points is its size in the page's
+// units times userUnit; with a unit of 1 that is the box itself, to the last bit.
+PageMeasure measurePage(const ASFixedRect& mediaBox, double userUnit = 1);
 
 // "WxH" in inches to the hundredth, halves away from zero, into label (labelSize bytes).
 void formatSizeLabel(const PageMeasure& measure, char* label);

@@ -2,6 +2,7 @@
 
 #include "ExceptionFrame.h"
 #include "HostTables.h"
+#include "SourcePages.h"
 #include "SplitHooks.h"
 
 #include <windows.h>
@@ -91,37 +92,22 @@ int16_t stopRun(const char* message)
     return splitStopped;
 }
 
-// What the run holds from the viewer across a call that may fail: the page
-// being measured and the path of the output being saved. A viewer error
-// leaves them to the run's frame to give back.
-PDPage pageInHand;
+// The path of the output being saved, held across the save: a viewer error
+// leaves it to the run's frame to give back.
 ASPathName pathInHand;
 
-void releaseWhatIsInHand()
+void releasePathInHand()
 {
-    PDPage page = pageInHand;
     ASPathName path = pathInHand;
-    pageInHand = nullptr;
     pathInHand = nullptr;
-    if (page != nullptr)
-        pdModel()->PDPageRelease(page);
     if (path != nullptr)
         acroSupport()->ASFileSysReleasePath(nullptr, path);
-}
-
-ASFixedRect readMediaBox(PDDoc source, int32_t pageIndex)
-{
-    pageInHand = pdModel()->PDDocAcquirePage(source, pageIndex);
-    ASFixedRect box;
-    pdModel()->PDPageGetMediaBox(pageInHand, &box);
-    releaseWhatIsInHand();
-    return box;
 }
 
 int16_t splitPages(PDDoc source, int32_t pageLimit)
 {
     for (int32_t pageIndex = 0; pageIndex < pageLimit; ++pageIndex) {
-        PageMeasure measure = measurePage(readMediaBox(source, pageIndex));
+        PageMeasure measure = measureSourcePage(source, pageIndex);
         formatSizeLabel(measure, currentSizeLabel);
         currentPageNumber = pageIndex + 1;
         progressShowPage();
@@ -165,10 +151,12 @@ int16_t splitDocument(PDDoc source)
     resetRunFields(sizeClassTable);
     // Every page is taken, however many there are.
     int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
+    startPageMeasures();
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
     progressClose();
+    noteUnusableBoxes();
     if (!saveClassDocuments(sourcePath)) {
         closeClassDocuments();
         return splitStopped;
@@ -196,7 +184,7 @@ int16_t splitInFrame(PDDoc source)
     ASInt32 errorCode = 0;
     if (!runGuarded(splitStep, &call, errorCode)) {
         running = false;
-        releaseWhatIsInHand();
+        releasePathInHand();
         progressClose();
         closeClassDocuments();
         pdModel()->PDDocRelease(source);
@@ -347,7 +335,7 @@ int16_t saveClassDocuments(const char* basePath)
                                                             sizeClass.outputPath, nullptr);
         pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, pathInHand,
                              acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);
-        releaseWhatIsInHand();
+        releasePathInHand();
         closeClassDocument(row);
     }
     return 1;

@@ -24,7 +24,8 @@ typedef int32_t ASInt32;
 typedef uint32_t ASVersion;
 typedef int32_t ASFixed;    /* 16.16 fixed point */
 
-/* A media box in points: left, top, right, bottom. */
+/* A media box: left, top, right, bottom, in the page's own units (points
+   while its user unit is 1). */
 typedef struct ASFixedRect {
     ASFixed left;
     ASFixed top;
@@ -105,7 +106,9 @@ typedef struct AcroSupportTable {
     ASPathName(HOSTCALL* ASFileAcquirePathName)(ASFile file);
 } AcroSupportTable;
 
-/* "PDModel". */
+/* "PDModel". From version 0x70000 the table goes on with the entries marked
+   so; a table obtained at an older version ends before them. */
+#define PDModelUserUnitVersion 0x70000u
 typedef struct PDModelTable {
     /* The file the document was opened from; null when it has none. */
     ASFile(HOSTCALL* PDDocGetFile)(PDDoc doc);
@@ -116,6 +119,7 @@ typedef struct PDModelTable {
     /* The page at a zero-based index; given back with PDPageRelease. */
     PDPage(HOSTCALL* PDDocAcquirePage)(PDDoc doc, ASInt32 pageIndex);
     void(HOSTCALL* PDPageRelease)(PDPage page);
+    /* The box in the page's own units (points only while its user unit is 1). */
     void(HOSTCALL* PDPageGetMediaBox)(PDPage page, ASFixedRect* box);
     void(HOSTCALL* PDDocInsertPages)(PDDoc target, ASInt32 afterPage, PDDoc source,
                                       ASInt32 firstPage, ASInt32 pageCount, uint16_t insertFlags,
@@ -127,6 +131,9 @@ typedef struct PDModelTable {
        user closes its view in the meantime. */
     void(HOSTCALL* PDDocAcquire)(PDDoc doc);
     void(HOSTCALL* PDDocRelease)(PDDoc doc);
+    /* From 0x70000: how many points one unit of the page's boxes is; 1 when
+       the page sets no usable user unit. */
+    double(HOSTCALL* PDPageGetUserUnitSize)(PDPage page);
 } PDModelTable;
 
 /* "AcroView". */

@@ -4,6 +4,7 @@
 #include "ViewerInstall.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -429,6 +430,7 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
 {
     const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
     const std::string question = "Done!, Do you wish to open report now ? no\n";
+    const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
     const std::string missingTable =
         "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
     auto a4Files = [](Split& split) {
@@ -451,8 +453,8 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
          "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
          "Line 1 skipped: a number is not a whole number\n"
          "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
-        {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 1,
-         question + "@b.pdf: Page 2 has no usable media box\n@c.pdf: Page 2 has no usable media box\n"},
+        {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
+         question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
         {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
          [](Split& split) {
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
@@ -483,6 +485,166 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
             EXPECT_EQ(split.result.err, expected) << c.name;
         }
     }
+}
+
+// ---- Outputs that look and behave as the source
+
+// Sheets i, ii, A-101 to A-103: A4, Letter, A4, Letter drawn at twice the
+// size through its user unit, A4. Every page has a band in a layer that is
+// off; page 4 also draws in a locked layer of its own.
+PdfRecipe sheetSet()
+{
+    PdfRecipe recipe = pagesOf({a4, letter, a4, letter, a4});
+    recipe.userUnits[4] = 2;
+    recipe.layers = true;
+    recipe.ownLayerPages = {4};
+    recipe.catalog = {{"/Lang", "(de-CH)"},
+                      {"/PageLabels", "<< /Nums [0 << /S /r >> 2 << /P (A-) /S /D /St 101 >>] >>"},
+                      {"/ViewerPreferences", "<< /DisplayDocTitle true /PrintPageRange [0 1] >>"},
+                      {"/MarkInfo", "<< /Marked true >>"}};
+    recipe.info = {{"/Title", "(Sheet set)"}, {"/Author", "(Drawing office)"}, {"/CreationDate", "(D:20240102030405Z)"}};
+    recipe.outputIntent = true;
+    recipe.fieldPages = {1, 2};
+    recipe.groupFieldPages = {2, 3, 5};
+    return recipe;
+}
+
+std::vector<std::string> layerNames(QPDFObjectHandle list)
+{
+    std::vector<std::string> names;
+    for (QPDFObjectHandle item : list.aitems())
+        names.push_back(item.getKey("/Name").getUTF8Value());
+    return names;
+}
+
+std::string textOf(QPDFObjectHandle dict, const std::string& key)
+{
+    QPDFObjectHandle value = dict.getKey(key);
+    return value.isString() ? value.getUTF8Value() : value.unparse();
+}
+
+struct SheetOutput {
+    const char* file;
+    std::vector<int> markers;
+    std::vector<std::string> labels;
+    std::vector<FormField> fields;
+    std::vector<std::string> layers;
+    std::vector<std::string> locked;
+};
+
+void expectSourceProperties(const std::string& path, const SheetOutput& row)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    EXPECT_EQ(textOf(info, "/Title"), "Sheet set") << row.file;
+    EXPECT_EQ(textOf(info, "/Author"), "Drawing office") << row.file;
+    EXPECT_EQ(textOf(info, "/CreationDate"), "D:20240102030405Z") << row.file;
+    QPDFObjectHandle root = pdf.getRoot();
+    EXPECT_EQ(textOf(root, "/Lang"), "de-CH") << row.file;
+    EXPECT_EQ(root.getKey("/MarkInfo").unparse(), "<< /Marked true >>") << row.file;
+    // The print range counted pages of the source.
+    EXPECT_EQ(root.getKey("/ViewerPreferences").unparse(), "<< /DisplayDocTitle true >>") << row.file;
+    QPDFObjectHandle intent = root.getKey("/OutputIntents").getArrayItem(0);
+    EXPECT_EQ(textOf(intent, "/OutputConditionIdentifier"), "FOGRA39") << row.file;
+    EXPECT_EQ(intent.getKey("/DestOutputProfile").getStreamData()->getSize(), 128u) << row.file;
+    QPDFObjectHandle layers = root.getKey("/OCProperties");
+    EXPECT_EQ(layerNames(layers.getKey("/OCGs")), row.layers) << row.file;
+    EXPECT_EQ(layerNames(layers.getKey("/D").getKey("/OFF")), std::vector<std::string>{"Hidden"}) << row.file;
+    EXPECT_EQ(layerNames(layers.getKey("/D").getKey("/Order")), row.layers) << row.file;
+    EXPECT_EQ(layerNames(layers.getKey("/D").getKey("/Locked")), row.locked) << row.file;
+}
+
+TEST(SplitEndToEnd, OutputPagesLookAndBehaveAsInTheSource)
+{
+    Split split;
+    writePdf(split.pdf("plan.pdf"), sheetSet());
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    const SheetOutput outputs[] = {
+        {"plan_8.26x11.69.pdf", {1, 3, 5}, {"i", "A-101", "A-103"}, {{"field1", 1}, {"group", 3}, {"group", 5}},
+         {"Hidden"}, {}},
+        {"plan_8.50x11.00.pdf", {2}, {"ii"}, {{"field2", 2}, {"group", 2}}, {"Hidden"}, {}},
+        {"plan_17.00x22.00.pdf", {4}, {"A-102"}, {}, {"Hidden", "Own"}, {"Own"}},
+    };
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_17.00x22.00.pdf", "plan_8.26x11.69.pdf",
+                                                       "plan_8.50x11.00.pdf", "plan_split_report.txt"}));
+    for (const SheetOutput& row : outputs) {
+        std::string path = split.pdf(row.file);
+        PdfContents contents = readPdf(path);
+        ASSERT_EQ(contents.markers, row.markers) << row.file;
+        for (size_t page = 0; page < row.markers.size(); ++page)
+            EXPECT_EQ(renderPage(path, static_cast<int>(page) + 1), renderPage(split.pdf("plan.pdf"), row.markers[page]))
+                << row.file << " page " << page + 1 << " looks unlike source page " << row.markers[page];
+        EXPECT_EQ(contents.labels, row.labels) << row.file;
+        EXPECT_EQ(contents.fields, row.fields) << row.file;
+        EXPECT_TRUE(contents.problems.empty()) << row.file << ": " << contents.problems.front();
+        EXPECT_EQ(qpdfCheck(path), 0) << row.file;
+        expectSourceProperties(path, row);
+    }
+}
+
+struct BoxCase {
+    const char* name;
+    const char* box;       // the page's own media box; nullptr: inherited from far up the page tree
+    double userUnit;       // 0: none
+    const char* label;     // of the class the page gets
+    bool unusable;         // measured at the size readers show, and named in a note
+};
+
+TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
+{
+    const std::string notFinite = "[0 0 1" + std::string(400, '0') + ".5 842]";
+    const BoxCase cases[] = {
+        {"A4", "[0 0 595 842]", 0, "8.26x11.69", false},
+        {"Letter, corners swapped", "[612 792 0 0]", 0, "8.50x11.00", false},
+        {"A4 away from the origin", "[100 100 695 942]", 0, "8.26x11.69", false},
+        {"inherited through 1,001 levels", nullptr, 0, "8.26x11.69", false},
+        {"Letter in a user unit of 2", "[0 0 612 792]", 2, "17.00x22.00", false},
+        {"Letter in inches", "[0 0 8.5 11]", 72, "8.50x11.00", false},
+        {"the largest user unit", "[0 0 14400 14400]", 75000, "15000000.00x15000000.00", false},
+        {"a negative user unit is none", "[0 0 595 842]", -2, "8.26x11.69", false},
+        {"a user unit beyond any paper", "[0 0 595 842]", 1e9, "8.50x11.00", true},
+        {"no box anywhere", "", 0, "8.50x11.00", true},
+        {"five numbers", "[0 0 595 842 1]", 0, "8.50x11.00", true},
+        {"not a number", "[0 0 /Wide 842]", 0, "8.50x11.00", true},
+        {"not finite", notFinite.c_str(), 0, "8.50x11.00", true},
+        {"empty", "[0 0 0 0]", 0, "8.50x11.00", true},
+        {"no height", "[0 5 595 5]", 0, "8.50x11.00", true},
+        {"beyond 16.16", "[0 0 40000 842]", 0, "8.50x11.00", true},
+    };
+    for (const BoxCase& row : cases) {
+        Split split;
+        PdfRecipe recipe = pagesOf({a4});
+        recipe.inheritBox = row.box == nullptr;
+        recipe.extraTreeLevels = recipe.inheritBox ? 1001 : 0;
+        if (row.box != nullptr)
+            recipe.rawBoxes[1] = row.box;
+        if (row.userUnit != 0)
+            recipe.userUnits[1] = row.userUnit;
+        writePdf(split.pdf("plan.pdf"), recipe);
+        ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
+        std::string output = std::string("plan_") + row.label + ".pdf";
+        EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
+        std::string note = row.unusable ? split.pdf("plan.pdf") +
+                                              ": Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n"
+                                        : "";
+        EXPECT_EQ(split.result.err, note + "Done!, Do you wish to open report now ? no\n") << row.name;
+        EXPECT_EQ(renderPage(split.pdf(output), 1), renderPage(split.pdf("plan.pdf"), 1)) << row.name;
+    }
+}
+
+TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
+{
+    Split split;
+    PdfRecipe recipe = pagesOf({a4, a4, a4, a4, a4, letter});
+    recipe.rawBoxes = {{2, ""}, {3, "[0 0 0 0]"}, {5, "[0 0 612]"}};
+    writePdf(split.pdf("plan.pdf"), recipe);
+    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
+                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
+                                "Done!, Do you wish to open report now ? no\n");
+    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
+    EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -33,7 +34,29 @@ Handle boxOf(const PageSize& size)
 
 bool sameSize(const PageSize& a, const PageSize& b) { return a.width == b.width && a.height == b.height; }
 
-Handle makePage(QPDF& pdf, const PdfRecipe& recipe, size_t index, Handle font)
+// Objects that many pages share.
+struct Shared {
+    Handle font;
+    Handle hidden;   // layers, when the recipe has them
+    Handle own;
+};
+
+bool drawsInOwnLayer(const PdfRecipe& recipe, int number)
+{
+    return std::count(recipe.ownLayerPages.begin(), recipe.ownLayerPages.end(), number) > 0;
+}
+
+std::string layerDrawing(const PdfRecipe& recipe, int number)
+{
+    if (!recipe.layers)
+        return "";
+    std::string text = "/OC /Hidden BDC 1 0 0 rg 0 0 2000 150 re f EMC\n";
+    if (drawsInOwnLayer(recipe, number))
+        text += "/OC /Own BDC 0 0 1 rg 0 200 2000 50 re f EMC\n";
+    return text;
+}
+
+Handle makePage(QPDF& pdf, const PdfRecipe& recipe, size_t index, const Shared& shared)
 {
     int number = static_cast<int>(index) + 1;
     Handle page = Handle::parse("<< /Type /Page >>");
@@ -47,12 +70,22 @@ Handle makePage(QPDF& pdf, const PdfRecipe& recipe, size_t index, Handle font)
         else
             page.replaceKey("/MediaBox", Handle::parse(raw->second));
     }
+    auto unit = recipe.userUnits.find(number);
+    if (unit != recipe.userUnits.end())
+        page.replaceKey("/UserUnit", Handle::newReal(unit->second, 3));
     Handle fonts = Handle::newDictionary();
-    fonts.replaceKey("/F1", font);
+    fonts.replaceKey("/F1", shared.font);
     Handle resources = Handle::newDictionary();
     resources.replaceKey("/Font", fonts);
+    if (recipe.layers) {
+        Handle properties = Handle::newDictionary();
+        properties.replaceKey("/Hidden", shared.hidden);
+        if (drawsInOwnLayer(recipe, number))
+            properties.replaceKey("/Own", shared.own);
+        resources.replaceKey("/Properties", properties);
+    }
     page.replaceKey("/Resources", resources);
-    std::string text = "BT /F1 24 Tf 72 72 Td (Page " + std::to_string(number) + ") Tj ET\n";
+    std::string text = layerDrawing(recipe, number) + "BT /F1 24 Tf 72 72 Td (Page " + std::to_string(number) + ") Tj ET\n";
     page.replaceKey("/Contents", pdf.newStream(text));
     return pdf.makeIndirectObject(page);
 }
@@ -69,6 +102,8 @@ Handle makePageTree(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle
             groups.push_back(makePagesNode(pdf, group, recipe.wrongCounts ? 1 : static_cast<int>(group.size())));
         }
         root = makePagesNode(pdf, groups, recipe.wrongCounts ? 1 : total);
+        for (int level = 0; level < recipe.extraTreeLevels; ++level)
+            root = makePagesNode(pdf, {root}, total);
         if (!recipe.pages.empty())
             root.replaceKey("/MediaBox", boxOf(recipe.pages.front()));
     } else {
@@ -141,28 +176,53 @@ void addLinks(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pag
     }
 }
 
+Handle makeWidget(QPDF& pdf, Handle page, const std::string& value, Handle font)
+{
+    Handle appearance = pdf.newStream("/Tx BMC BT /Helv 12 Tf 2 10 Td (" + value + ") Tj ET EMC\n");
+    appearance.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", Handle::parse("[0 0 200 30]"));
+    appearance.getDict().replaceKey("/Resources", Handle::parse("<< /Font << >> >>"));
+    appearance.getDict().getKey("/Resources").getKey("/Font").replaceKey("/Helv", font);
+    Handle widget = pdf.makeIndirectObject(
+        Handle::parse("<< /Type /Annot /Subtype /Widget /Rect [72 600 272 630] /F 4 >>"));
+    widget.replaceKey("/P", page);
+    widget.replaceKey("/AP", Handle::newDictionary());
+    widget.getKey("/AP").replaceKey("/N", appearance);
+    addAnnotation(page, widget);
+    return widget;
+}
+
+// Makes the node a text field of that name and value.
+void makeTextField(Handle field, const std::string& name, const std::string& value)
+{
+    field.replaceKey("/FT", Handle::newName("/Tx"));
+    field.replaceKey("/DA", Handle::newString("/Helv 12 Tf 0 g"));
+    field.replaceKey("/T", Handle::newString(name));
+    field.replaceKey("/V", Handle::newString(value));
+}
+
 void addFields(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pages, Handle font)
 {
-    if (recipe.fieldPages.empty())
+    if (recipe.fieldPages.empty() && recipe.groupFieldPages.empty())
         return;
     Handle fields = Handle::newArray();
     for (int number : recipe.fieldPages) {
         std::string value = "value " + std::to_string(number);
-        Handle appearance = pdf.newStream("/Tx BMC BT /Helv 12 Tf 2 10 Td (" + value + ") Tj ET EMC\n");
-        appearance.getDict().replaceKey("/Type", Handle::newName("/XObject"));
-        appearance.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
-        appearance.getDict().replaceKey("/BBox", Handle::parse("[0 0 200 30]"));
-        appearance.getDict().replaceKey("/Resources", Handle::parse("<< /Font << >> >>"));
-        appearance.getDict().getKey("/Resources").getKey("/Font").replaceKey("/Helv", font);
-        Handle widget = pdf.makeIndirectObject(Handle::parse(
-            "<< /FT /Tx /Type /Annot /Subtype /Widget /Rect [72 600 272 630] /F 4 /DA (/Helv 12 Tf 0 g) >>"));
-        widget.replaceKey("/T", Handle::newString("field" + std::to_string(number)));
-        widget.replaceKey("/V", Handle::newString(value));
-        widget.replaceKey("/P", pages.at(number - 1));
-        widget.replaceKey("/AP", Handle::newDictionary());
-        widget.getKey("/AP").replaceKey("/N", appearance);
-        addAnnotation(pages.at(number - 1), widget);
+        Handle widget = makeWidget(pdf, pages.at(number - 1), value, font);
+        makeTextField(widget, "field" + std::to_string(number), value);
         fields.appendItem(widget);
+    }
+    if (!recipe.groupFieldPages.empty()) {
+        Handle group = pdf.makeIndirectObject(Handle::newDictionary());
+        makeTextField(group, "group", "shared value");
+        group.replaceKey("/Kids", Handle::newArray());
+        for (int number : recipe.groupFieldPages) {
+            Handle widget = makeWidget(pdf, pages.at(number - 1), "shared value", font);
+            widget.replaceKey("/Parent", group);
+            group.getKey("/Kids").appendItem(widget);
+        }
+        fields.appendItem(group);
     }
     Handle form = Handle::parse("<< /DA (/Helv 0 Tf 0 g) /DR << /Font << >> >> >>");
     form.getKey("/DR").getKey("/Font").replaceKey("/Helv", font);
@@ -170,14 +230,52 @@ void addFields(QPDF& pdf, const PdfRecipe& recipe, const std::vector<Handle>& pa
     pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(form));
 }
 
+void addLayers(QPDF& pdf, const Shared& shared)
+{
+    Handle properties = Handle::parse("<< /D << /Name (Layers) /BaseState /ON >> >>");
+    properties.replaceKey("/OCGs", Handle::newArray({shared.hidden, shared.own}));
+    Handle defaults = properties.getKey("/D");
+    defaults.replaceKey("/OFF", Handle::newArray({shared.hidden}));
+    defaults.replaceKey("/Locked", Handle::newArray({shared.own}));
+    defaults.replaceKey("/Order", Handle::newArray({shared.hidden, shared.own}));
+    pdf.getRoot().replaceKey("/OCProperties", properties);
+}
+
+void addDocumentItems(QPDF& pdf, const PdfRecipe& recipe)
+{
+    for (const auto& [key, text] : recipe.catalog)
+        pdf.getRoot().replaceKey(key, Handle::parse(text));
+    if (!recipe.info.empty()) {
+        Handle info = pdf.makeIndirectObject(Handle::newDictionary());
+        for (const auto& [key, text] : recipe.info)
+            info.replaceKey(key, Handle::parse(text));
+        pdf.getTrailer().replaceKey("/Info", info);
+    }
+    if (recipe.outputIntent) {
+        Handle intent = Handle::parse(
+            "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) /Info (Coated) >>");
+        Handle profile = pdf.newStream(std::string(128, '\0'));
+        profile.getDict().replaceKey("/N", Handle::newInteger(4));
+        intent.replaceKey("/DestOutputProfile", profile);
+        pdf.getRoot().replaceKey("/OutputIntents", Handle::newArray({intent}));
+    }
+}
+
 void buildPdf(QPDF& pdf, const PdfRecipe& recipe)
 {
     pdf.emptyPDF();
-    Handle font = pdf.makeIndirectObject(
+    Shared shared;
+    shared.font = pdf.makeIndirectObject(
         Handle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    if (recipe.layers) {
+        shared.hidden = pdf.makeIndirectObject(Handle::parse("<< /Type /OCG /Name (Hidden) >>"));
+        shared.own = pdf.makeIndirectObject(Handle::parse("<< /Type /OCG /Name (Own) >>"));
+        addLayers(pdf, shared);
+    }
+    Handle font = shared.font;
     std::vector<Handle> pages;
     for (size_t i = 0; i < recipe.pages.size(); ++i)
-        pages.push_back(makePage(pdf, recipe, i, font));
+        pages.push_back(makePage(pdf, recipe, i, shared));
     pdf.getRoot().replaceKey("/Pages", makePageTree(pdf, recipe, pages));
     if (!recipe.outline.empty()) {
         Handle outlines = pdf.makeIndirectObject(Handle::parse("<< /Type /Outlines >>"));
@@ -186,6 +284,7 @@ void buildPdf(QPDF& pdf, const PdfRecipe& recipe)
     }
     addLinks(pdf, recipe, pages);
     addFields(pdf, recipe, pages, font);
+    addDocumentItems(pdf, recipe);
 }
 
 void configureWriter(QPDFWriter& writer, const PdfRecipe& recipe)
@@ -361,12 +460,22 @@ void collectFields(Handle field, std::set<QPDFObjGen>& reachable)
 
 void readFields(Reader& reader)
 {
+    std::set<QPDFObjGen> onPages;
+    for (Handle page : reader.pdf.getAllPages())
+        if (page.getKey("/Annots").isArray())
+            for (Handle annotation : page.getKey("/Annots").aitems())
+                onPages.insert(annotation.getObjGen());
     std::set<QPDFObjGen> reachable;
     Handle form = reader.pdf.getRoot().getKey("/AcroForm");
     Handle fields = form.isDictionary() ? form.getKey("/Fields") : Handle::newNull();
     if (fields.isArray())
         for (Handle field : fields.aitems())
             collectFields(field, reachable);
+    for (QPDFObjGen field : reachable) {
+        Handle node = reader.pdf.getObject(field);
+        if (node.getKey("/Subtype").isNameAndEquals("/Widget") && onPages.count(field) == 0)
+            reader.problem("a widget in /AcroForm is on no page");
+    }
     QPDFAcroFormDocumentHelper forms(reader.pdf);
     for (Handle page : reader.pdf.getAllPages()) {
         for (QPDFAnnotationObjectHelper widget : forms.getWidgetAnnotationsForPage(QPDFPageObjectHelper(page))) {
@@ -377,6 +486,47 @@ void readFields(Reader& reader)
             reader.contents.fields.push_back({field.getFullyQualifiedName(), marker});
         }
     }
+}
+
+std::string romanNumeral(long long number)
+{
+    static const std::pair<int, const char*> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    std::string text;
+    for (const auto& [value, letters] : digits)
+        for (; number >= value; number -= value)
+            text += letters;
+    return text;
+}
+
+// A label as readers show it: the prefix, then the number in the range's style.
+std::string labelText(Handle label)
+{
+    std::string text = label.getKey("/P").isString() ? label.getKey("/P").getUTF8Value() : "";
+    long long number = label.getKey("/St").isInteger() ? label.getKey("/St").getIntValue() : 1;
+    std::string style = label.getKey("/S").isName() ? label.getKey("/S").getName() : "";
+    if (style == "/D")
+        text += std::to_string(number);
+    else if (style == "/r" || style == "/R") {
+        std::string roman = romanNumeral(number);
+        if (style == "/R")
+            std::transform(roman.begin(), roman.end(), roman.begin(), ::toupper);
+        text += roman;
+    } else if (style == "/a" || style == "/A") {
+        char letter = static_cast<char>((style == "/a" ? 'a' : 'A') + (number - 1) % 26);
+        text += std::string(static_cast<size_t>((number - 1) / 26 + 1), letter);
+    }
+    return text;
+}
+
+void readLabels(Reader& reader, size_t pageCount)
+{
+    QPDFPageLabelDocumentHelper labels(reader.pdf);
+    if (!labels.hasPageLabels())
+        return;
+    for (size_t i = 0; i < pageCount; ++i)
+        reader.contents.labels.push_back(labelText(labels.getLabelForPage(static_cast<long long>(i))));
 }
 
 std::string shellQuoted(const std::string& text)
@@ -431,26 +581,47 @@ PdfContents readPdf(const std::string& path, const std::string& password)
     for (Handle page : pages)
         readAnnotations(reader, page);
     readFields(reader);
+    readLabels(reader, pages.size());
     for (const QPDFExc& warning : reader.pdf.getWarnings())
         reader.problem(warning.what());
     return reader.contents;
 }
 
-int qpdfCheck(const std::string& path, std::string* output)
+namespace {
+
+// Runs the shell command; its exit status, and what it printed in text.
+int runCommand(const std::string& command, std::string& text)
 {
-    std::string command = "qpdf --check " + shellQuoted(path) + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
-        throw std::runtime_error("cannot run qpdf");
-    std::string text;
+        throw std::runtime_error("cannot run " + command);
     char chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
         text.append(chunk, got);
     int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int qpdfCheck(const std::string& path, std::string* output)
+{
+    std::string text;
+    int status = runCommand("qpdf --check " + shellQuoted(path) + " 2>&1", text);
     if (output != nullptr)
         *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
+}
+
+std::string renderPage(const std::string& path, int page)
+{
+    std::string number = std::to_string(page);
+    std::string image;
+    std::string command = "pdftoppm -q -r 9 -f " + number + " -l " + number + " " + shellQuoted(path);
+    if (runCommand(command, image) != 0 || image.empty())
+        throw std::runtime_error("pdftoppm cannot draw page " + number + " of " + path);
+    return image;
 }
 
 std::string makeTestFolder()

@@ -48,11 +48,29 @@ struct PdfRecipe {
     std::map<int, std::string> rawBoxes;
     // Every Pages node claims /Count 1, so only walking the tree counts right.
     bool wrongCounts = false;
+    // With inheritBox: the root Pages node stands this many more levels above
+    // the pages, through a chain of Pages nodes with one kid each.
+    int extraTreeLevels = 0;
+    // /UserUnit by page number.
+    std::map<int, double> userUnits;
     std::vector<Bookmark> outline;   // top-level bookmarks, all open
     std::vector<PageLink> links;
     // Each listed page gets a text field "fieldN" (N its page number) whose
     // widget sits on that page.
     std::vector<int> fieldPages;
+    // One field "group" with a widget kid on each listed page.
+    std::vector<int> groupFieldPages;
+    // Layers: every page draws a large band in the layer "Hidden", which is
+    // off by default; the pages listed draw in the layer "Own" too, which is
+    // locked. Both are in the default configuration's /Order.
+    bool layers = false;
+    std::vector<int> ownLayerPages;
+    // Catalog entries (/Lang, /PageLabels, ...) and document information
+    // entries, as PDF text.
+    std::map<std::string, std::string> catalog;
+    std::map<std::string, std::string> info;
+    // An output intent with an (empty) ICC profile stream.
+    bool outputIntent = false;
     // Encrypts (AES-256) when either is set; an empty user password opens freely.
     std::string userPassword;
     std::string ownerPassword;
@@ -72,11 +90,12 @@ struct PdfContents {
     std::vector<Bookmark> outline;
     std::vector<PageLink> links;             // in page order, then annotation order
     std::vector<FormField> fields;           // per widget on a page, in page order
+    std::vector<std::string> labels;         // per page, as a reader shows it; empty without /PageLabels
     // What is wrong in the file: libqpdf warnings, outline items whose
     // /Parent, /Prev, /Next, /First, /Last or /Count do not fit the tree,
     // annotations whose /P does not name their page (every annotation that
-    // a recipe makes has one), and widgets whose field is not
-    // reachable from /AcroForm /Fields.
+    // a recipe makes has one), widgets whose field is not reachable from
+    // /AcroForm /Fields, and widgets in /AcroForm that are on no page.
     std::vector<std::string> problems;
 };
 
@@ -89,3 +108,6 @@ int qpdfCheck(const std::string& path, std::string* output = nullptr);
 
 // An empty folder for the running test, named after it, under the test temp folder.
 std::string makeTestFolder();
+
+// The page (numbered from 1) drawn by pdftoppm at a low resolution, as PPM bytes.
+std::string renderPage(const std::string& path, int page);

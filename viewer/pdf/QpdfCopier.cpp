@@ -137,6 +137,14 @@ QPDFObjectHandle copyPageObject(QpdfDocument& target, CopiedSource& from, QPDFOb
     return copy;
 }
 
+QPDFObjectHandle copyObject(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle object)
+{
+    std::vector<PendingCopy> pending;
+    QPDFObjectHandle copy = copyDirect(target, from, object, pending);
+    fillPending(target, from, pending);
+    return copy;
+}
+
 QPDFObjectHandle copyOfPage(const CopiedSource& from, QPDFObjGen page)
 {
     auto found = from.copies.find(page);

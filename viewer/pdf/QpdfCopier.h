@@ -10,5 +10,9 @@
 // annotations, and gives the copy, which is in no page tree yet.
 QPDFObjectHandle copyPageObject(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle page);
 
+// The copy of any other source object, made on first need; a page that it
+// refers to is not followed.
+QPDFObjectHandle copyObject(QpdfDocument& target, CopiedSource& from, QPDFObjectHandle object);
+
 // The copy of a source page made as a page in this target, or null.
 QPDFObjectHandle copyOfPage(const CopiedSource& from, QPDFObjGen page);

@@ -66,10 +66,3 @@ std::shared_ptr<QpdfDocument> createQpdfDocument()
     doc->pages = &doc->qpdf.getAllPages();
     return doc;
 }
-
-QPDFAcroFormDocumentHelper& formsOf(QpdfDocument& doc)
-{
-    if (!doc.forms)
-        doc.forms = std::make_unique<QPDFAcroFormDocumentHelper>(doc.qpdf);
-    return *doc.forms;
-}

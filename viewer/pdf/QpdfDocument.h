@@ -7,7 +7,6 @@
 #include "SourceBytes.h"
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 
 #include <cstddef>
 #include <memory>
@@ -40,6 +39,7 @@ struct LinkCopy {
 // What a document holds of the pages copied into it from one source document.
 struct CopiedSource {
     std::shared_ptr<QpdfDocument> source;   // copied streams are read from it when written
+    std::vector<ASInt32> pages;             // zero-based indexes of the pages copied, in order
     // Every source object copied here, by its source number; a page only once
     // it was copied as a page (a mere reference to a page is not followed).
     ObjGenMap<QPDFObjectHandle> copies;
@@ -55,7 +55,6 @@ struct QpdfDocument {
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     bool repaired = false;   // the file was damaged and read only after repairs
     // Made on first need, once per document.
-    std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
 
@@ -70,5 +69,3 @@ struct QpdfDocument {
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path);
 // A new document with no pages.
 std::shared_ptr<QpdfDocument> createQpdfDocument();
-
-QPDFAcroFormDocumentHelper& formsOf(QpdfDocument& doc);

@@ -43,10 +43,12 @@ void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& sourc
     target.qpdf.addPage(copyPageObject(target, from, page), false);
     // A page inserted twice is a new shallow copy the second time.
     QPDFObjectHandle copy = target.pages->back();
+    from.pages.push_back(index);
     if (hasAnnotations(page)) {
-        // The copy gets annotations of its own and form fields that the
-        // target's form knows; plain pages stay cheap.
-        formsOf(target).fixCopiedAnnotations(copy, page, formsOf(*source));
+        // Through the same copier as the page, so that a layer or a font an
+        // annotation shares with the page stays one object; the form that
+        // holds the fields is made on save (QpdfFormParts.h).
+        copy.replaceKey("/Annots", copyObject(target, from, page.getKey("/Annots")));
         pointAnnotationsAtPage(copy);
         rememberLinks(from, page, copy);
     }

@@ -5,26 +5,28 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
-// Deeper page trees than this are taken as damaged (a /Parent chain that loops).
-const int deepestPageTree = 1000;
-
+// Up the page tree however deep it is; a /Parent chain that comes back to a
+// node it passed ends there.
 QPDFObjectHandle inheritedMediaBox(QPDFObjectHandle page)
 {
-    QPDFObjectHandle node = page;
-    for (int depth = 0; depth < deepestPageTree && node.isDictionary(); ++depth) {
+    std::unordered_set<QPDFObjGen, ObjGenHash> passed;
+    for (QPDFObjectHandle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
         QPDFObjectHandle box = node.getKey("/MediaBox");
         if (!box.isNull())
             return box;
-        node = node.getKey("/Parent");
+        if (node.isIndirect() && !passed.insert(node.getObjGen()).second)
+            break;
     }
     return QPDFObjectHandle::newNull();
 }
 
 bool toFixed(double points, ASFixed& fixed)
 {
+    // Also false for what is not finite: nothing wraps around.
     double scaled = std::round(points * 65536.0);
     if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
         return false;
@@ -65,4 +67,11 @@ ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
     if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))
         throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
     return rect;
+}
+
+double userUnitOf(const QpdfDocument& doc, ASInt32 index)
+{
+    QPDFObjectHandle unit = pageAt(doc, index).getKey("/UserUnit");
+    double value = unit.isNumber() ? unit.getNumericValue() : 1;
+    return std::isfinite(value) && value > 0 ? value : 1;
 }

@@ -8,6 +8,11 @@
 QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
 
 // The page's media box, inherited through the page tree and normalised as
-// readers do (llx < urx, lly < ury): left llx, top ury, right urx, bottom lly.
-// Throws when the page has no usable box.
+// readers do (llx < urx, lly < ury): left llx, top ury, right urx, bottom lly,
+// in the page's own units. Throws when the page has no usable box: none, not
+// four finite numbers, no width or height, or beyond what 16.16 can hold.
 ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);
+
+// How many points one unit of the page's boxes is: its /UserUnit when that is
+// a positive finite number (user units are not inherited), 1 otherwise.
+double userUnitOf(const QpdfDocument& doc, ASInt32 index);

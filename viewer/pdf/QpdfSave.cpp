@@ -4,6 +4,7 @@
 #include "QpdfEncryption.h"
 #include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
+#include "QpdfSourceParts.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -142,7 +143,8 @@ private:
     bool renamed = false;
 };
 
-// Links and bookmarks lead to the pages that this output holds.
+// Links and bookmarks lead to the pages that this output holds, and what
+// the source says of the whole document comes along.
 void settleCopies(QpdfDocument& doc)
 {
     bool anyBookmarks = false;
@@ -153,6 +155,7 @@ void settleCopies(QpdfDocument& doc)
     }
     if (anyBookmarks)
         countBookmarks(doc);
+    carrySourceParts(doc);
 }
 
 // Copied pages may use features of their source's PDF version.

@@ -65,6 +65,17 @@ void HOSTCALL pageGetMediaBox(PDPage page, ASFixedRect* box)
     });
 }
 
+double HOSTCALL pageGetUserUnitSize(PDPage page)
+{
+    double unit = 1;
+    atBoundary([&] {
+        if (page == nullptr)
+            throw std::runtime_error("No page");
+        unit = userUnitOf(*openedDocument(page->doc).pdf, page->index);
+    });
+    return unit;
+}
+
 void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASInt32 firstPage, ASInt32 pageCount,
                              uint16_t insertFlags, void*, void*, void*, void*)
 {
@@ -119,7 +130,7 @@ void HOSTCALL docRelease(PDDoc doc)
 
 const PDModelTable pdModelTableInstance = {
     docGetFile,     docCreate,       docClose,       docGetNumPages, docAcquirePage, pageRelease,
-    pageGetMediaBox, docInsertPages, docSave,        docAcquire,     docRelease,
+    pageGetMediaBox, docInsertPages, docSave,        docAcquire,     docRelease,     pageGetUserUnitSize,
 };
 
 }  // namespace

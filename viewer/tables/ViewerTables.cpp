@@ -37,6 +37,15 @@ const void* servedTable(int index)
     }
 }
 
+// "PDModel" is offered also at the version that tells user units.
+std::vector<ASVersion> versionsOf(int index)
+{
+    std::vector<ASVersion> versions = viewerTableVersions();
+    if (index == pdModelTable)
+        versions.push_back(PDModelUserUnitVersion);
+    return versions;
+}
+
 }  // namespace
 
 const std::vector<ASVersion>& viewerTableVersions()
@@ -49,5 +58,5 @@ void offerViewerTables()
 {
     keepLibraryWarningsQuiet();
     for (int i = 0; i < hostTableCount; ++i)
-        offerHostTable(hostTableNames[i], servedTable(i), viewerTableVersions());
+        offerHostTable(hostTableNames[i], servedTable(i), versionsOf(i));
 }

@@ -62,7 +62,7 @@ struct BoxCase {
 TEST(PageBox, BoxesAreInheritedNormalisedAndRoundedToFixed)
 {
     const BoxCase cases[] = {
-        {"inherited from the root", nullptr, {0, 842 * point, 595 * point, 0}},
+        {"inherited through 1,001 levels", nullptr, {0, 842 * point, 595 * point, 0}},
         {"own box", "[0 0 612 792]", {0, 792 * point, 612 * point, 0}},
         {"corners swapped", "[612 792 0 0]", {0, 792 * point, 612 * point, 0}},
         {"upper left and lower right", "[0 792 612 0]", {0, 792 * point, 612 * point, 0}},
@@ -71,6 +71,7 @@ TEST(PageBox, BoxesAreInheritedNormalisedAndRoundedToFixed)
     };
     PdfRecipe recipe;
     recipe.inheritBox = true;
+    recipe.extraTreeLevels = 1001;
     for (size_t i = 0; i < std::size(cases); ++i) {
         recipe.pages.push_back({595, 842});
         if (cases[i].raw != nullptr)
@@ -84,9 +85,12 @@ TEST(PageBox, BoxesAreInheritedNormalisedAndRoundedToFixed)
 
 TEST(PageBox, APageWithoutAUsableBoxIsAnError)
 {
+    const std::string notFinite = "[0 0 1" + std::string(400, '0') + ".5 792]";
     const std::pair<const char*, const char*> cases[] = {
         {"missing", ""},
         {"three numbers", "[0 0 612]"},
+        {"five numbers", "[0 0 612 792 1]"},
+        {"not finite", notFinite.c_str()},
         {"not a number", "[0 0 /Wide 792]"},
         {"no width", "[300 0 300 792]"},
         {"no height", "[0 5 612 5]"},
@@ -107,6 +111,25 @@ TEST(PageBox, APageWithoutAUsableBoxIsAnError)
         EXPECT_EQ(hostError([&] { pd().PDPageGetMediaBox(page, &box); }),
                   "Page " + std::to_string(i + 1) + " has no usable media box")
             << cases[i].first;
+        pd().PDPageRelease(page);
+    }
+}
+
+TEST(PageBox, TheUserUnitIsThePagesOwnPositiveNumber)
+{
+    const std::pair<double, double> cases[] = {{2, 2}, {75000, 75000}, {0, 1}, {-2, 1}};
+    PdfRecipe recipe;
+    recipe.pages.assign(std::size(cases) + 1, {612, 792});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        recipe.userUnits[static_cast<int>(i) + 1] = cases[i].first;
+    OpenedPdf pdf(recipe);
+    ASSERT_NE(pdf.doc, nullptr);
+    for (size_t i = 0; i <= std::size(cases); ++i) {
+        PDPage page = pd().PDDocAcquirePage(pdf.doc, static_cast<ASInt32>(i));
+        double expected = i < std::size(cases) ? cases[i].second : 1;
+        EXPECT_EQ(pd().PDPageGetUserUnitSize(page), expected) << "page " << i + 1;
+        EXPECT_EQ(mediaBox(pdf.doc, static_cast<ASInt32>(i)), (ASFixedRect{0, 792 * point, 612 * point, 0}))
+            << "the box stays in the page's units";
         pd().PDPageRelease(page);
     }
 }

@@ -166,6 +166,7 @@ void HOSTCALL docRelease(PDDoc doc)
 const PDModelTable pdModelTable = {
     docGetFile,      docCreate,      docClose, docGetNumPages, docAcquirePage, pageRelease,
     pageGetMediaBox, docInsertPages, docSave,  docAcquire,     docRelease,
+    nullptr,   // offered at 0x50001 only, before user units
 };
 
 }  // namespace

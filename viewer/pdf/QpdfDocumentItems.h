@@ -1,0 +1,8 @@
+// Document-level entries that hold for any part of the source: the document
+// information, the XMP metadata, /Lang, /OutputIntents, /ViewerPreferences
+// and /MarkInfo.
+#pragma once
+
+#include "QpdfSourceParts.h"
+
+void carryDocumentItems(const SourceParts& parts);

@@ -1,0 +1,23 @@
+// What an output carries over from the document its pages came from, beyond
+// the pages themselves. Each part is worked out from which source pages the
+// output holds and in which order, and is set anew on every save.
+#pragma once
+
+#include "QpdfDocument.h"
+
+#include <functional>
+#include <vector>
+
+struct SourceParts {
+    QpdfDocument& source;
+    QpdfDocument& output;
+    const std::vector<ASInt32>& sourcePages;   // zero-based, in the output's order
+    // The output's own copy of a source object: the one already made, or a new one.
+    std::function<QPDFObjectHandle(QPDFObjectHandle)> copy;
+};
+
+// Before a save: the source's document information and metadata and what the
+// catalog says of how to show and print it, its layers, its page labels and
+// the form restricted to the output's pages. An output made from pages of
+// several documents is a part of none of them and gets none of this.
+void carrySourceParts(QpdfDocument& output);
