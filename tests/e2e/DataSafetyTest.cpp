@@ -95,9 +95,11 @@ void editPlan(const UserFolder& folder, const std::function<void(QPDF&)>& change
     QPDF pdf;
     pdf.processFile(folder.path("plan.pdf").c_str());
     change(pdf);
-    QPDFWriter writer(pdf, folder.path("edited.pdf").c_str());
+    // The writer keeps the name it is given until it is done.
+    const std::string edited = folder.path("edited.pdf");
+    QPDFWriter writer(pdf, edited.c_str());
     writer.write();
-    fs::rename(folder.path("edited.pdf"), folder.path("plan.pdf"));
+    fs::rename(edited, folder.path("plan.pdf"));
 }
 
 struct SafetyCase {
