@@ -2,7 +2,8 @@
 # Builds Tobrinel when needed and splits the named PDFs, or the bundled sample.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/scripts/setup.sh"
+# The program and the plug-in it loads; the tests are built by ./test.sh.
+"$root/scripts/setup.sh" tobrinel
 # Options alone (such as -b) still split the sample.
 named=false
 for argument in "$@"; do

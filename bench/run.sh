@@ -13,7 +13,8 @@
 # the fastest run of a command counts, with its peak memory.
 # Targets: with bookmarks off, tobrinel at most 0.9 times qpdf's time and 1.8
 # times its peak memory on 100,000 pages; ten times the pages at most eleven
-# times the time.
+# times the time; on a terminal (through `script`, which gives it one), where
+# it draws its progress line, no slower than with stderr thrown away.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,6 +56,7 @@ for input in "mixed10k 10000" "mixed100001 100001" "plain100k 100000 plain"; do
         run "qpdf $name" qpdf "$pdf" "$work/qpdf.pdf"
         run "tobrinel $name" "$build/bin/tobrinel" "$pdf"
         run "tobrinel -b $name" "$build/bin/tobrinel" --keep-bookmarks "$pdf"
+        run "terminal $name" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$pdf")" /dev/null
     done
     grep -q "^Total Pages           : $pages"$'\r'"\$" "$work/${name}_split_report.txt" ||
         { echo "$name: the report does not count all $pages pages" >&2; exit 1; }
@@ -62,7 +64,7 @@ for input in "mixed10k 10000" "mixed100001 100001" "plain100k 100000 plain"; do
 
     printf '\n%s: %d pages, %s streams, %.1f MB\n' "$name" "$pages" "${kind:-compressed}" \
         "$(awk -v s="$(stat -c %s "$pdf")" 'BEGIN { print s / 1e6 }')"
-    for command in cp qpdf tobrinel "tobrinel -b"; do
+    for command in cp qpdf tobrinel "tobrinel -b" terminal; do
         printf '  %-12s %7s s %9s KB\n' "$command" "${seconds[$command $name]}" "${memory[$command $name]}"
     done
     printf '  tobrinel / qpdf:    time %s (target 0.90), peak memory %s (target 1.80)\n' \
@@ -71,6 +73,8 @@ for input in "mixed10k 10000" "mixed100001 100001" "plain100k 100000 plain"; do
     printf '  tobrinel -b / qpdf: time %s, peak memory %s\n' \
         "$(ratio "${seconds[tobrinel -b $name]}" "${seconds[qpdf $name]}")" \
         "$(ratio "${memory[tobrinel -b $name]}" "${memory[qpdf $name]}")"
+    printf '  terminal / tobrinel: time %s (target 1.00)\n' \
+        "$(ratio "${seconds[terminal $name]}" "${seconds[tobrinel $name]}")"
 done
 printf '\ntobrinel, 100,001 / 10,000 pages: time %s (target at most 11.00)\n' \
     "$(ratio "${seconds[tobrinel mixed100001]}" "${seconds[tobrinel mixed10k]}")"

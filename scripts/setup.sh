@@ -6,13 +6,24 @@
 #   setup.sh --sanitize only the sanitizer build (build-sanitize/): the Linux
 #                       build with clang, AddressSanitizer and
 #                       UndefinedBehaviorSanitizer, and the fuzz targets
+#   setup.sh TARGET...  only those targets of the Linux build and what they
+#                       need, such as `tobrinel` (the program and its plug-in)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 windows=false
 sanitize=false
-[ "${1:-}" = --windows ] && windows=true
-[ "${1:-}" = --sanitize ] && sanitize=true
+if [ "${1:-}" = --windows ]; then
+  windows=true
+  shift
+elif [ "${1:-}" = --sanitize ]; then
+  sanitize=true
+  shift
+fi
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -66,4 +77,4 @@ if $windows; then
 fi
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
-cmake --build "$root/build" -j "$(nproc)" >&2
+cmake --build "$root/build" -j "$(nproc)" "${targets[@]}" >&2

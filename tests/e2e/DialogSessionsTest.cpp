@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -217,6 +218,9 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // All the program wrote to the terminal so far.
+    const std::string& output() const { return screen; }
+
 private:
     bool readMore()
     {
@@ -267,6 +271,45 @@ TEST_F(Sessions, CancelInTheTerminalSplitsNothingAndExitsOne)
     terminal.type("\033");
     EXPECT_EQ(terminal.exitCode(), 1);
     EXPECT_FALSE(fs::exists(byProgram + "/plan_split_report.txt"));
+}
+
+TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
+{
+    writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
+    Terminal terminal(byProgram, {"plan.pdf"});
+    // The window's first and last states are always drawn, however fast the split.
+    ASSERT_TRUE(terminal.waitFor("[--------------------]   0%  Extracting page: 0 of 4"));
+    ASSERT_TRUE(terminal.waitFor("[####################] 100%  Extracting page: 4 of 4 16.53x11.69"));
+    // In the order of the shipped size table.
+    for (const char* save : {"Saving 1 of 3: plan_A3_landscape.pdf", "Saving 2 of 3: plan_A4.pdf",
+                             "Saving 3 of 3: plan_Letter.pdf"})
+        ASSERT_TRUE(terminal.waitFor(save)) << save;
+    ASSERT_TRUE(terminal.waitFor("\r\033[KDone!, Do you wish to open report now ? no\r\n"))
+        << "the line is taken away before the question";
+    ASSERT_TRUE(terminal.waitFor("split " + byProgram + "/plan.pdf: 3 outputs, 4 pages, "));
+    EXPECT_EQ(terminal.exitCode(), 0);
+}
+
+TEST_F(Sessions, QuietOrNotOnATerminalNoProgressIsDrawn)
+{
+    writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
+    const std::string question = "Done!, Do you wish to open report now ? no\n";
+    // The file named as the notes name it, by its full path.
+    const std::string plainLine = "split " + byProgram + "/plan.pdf: 3 outputs, 4 pages, ";
+
+    ProgramResult piped = runTobrinel(byProgram, {"plan.pdf"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    ASSERT_EQ(piped.err.compare(0, question.size() + plainLine.size(), question + plainLine), 0) << piped.err;
+    EXPECT_TRUE(std::regex_match(piped.err.substr(question.size() + plainLine.size()), std::regex("[0-9]+\\.[0-9] s\n")))
+        << piped.err;
+
+    ProgramResult quiet = runTobrinel(byProgram, {"--quiet", "plan.pdf"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, question);
+
+    Terminal terminal(byProgram, {"--quiet", "plan.pdf"});
+    EXPECT_EQ(terminal.exitCode(), 0);
+    EXPECT_EQ(terminal.output(), "Done!, Do you wish to open report now ? no\r\n");
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST(SplitEndToEnd, MadeClassesInOrderOfFirstPages)
               reportText(split.pdf("plan.pdf"), 3,
                          {split.pdf("plan_8.26x11.69.pdf") + " = 2 Pages", split.pdf("plan_8.50x11.00.pdf") + " = 1 Pages"}));
     EXPECT_EQ(readFileBytes(split.pdf("plan.pdf")), source) << "the source was changed";
-    EXPECT_EQ(split.result.err, "Done!, Do you wish to open report now ? no\n");
+    EXPECT_EQ(split.result.err.substr(0, split.result.err.rfind(", ")),
+              "Done!, Do you wish to open report now ? no\nsplit " + split.pdf("plan.pdf") + ": 2 outputs, 3 pages")
+        << "the question and the plain line, up to its time";
 }
 
 TEST(SplitEndToEnd, ListedClassComesFirst)
@@ -472,7 +474,8 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
     for (const NoteCase& c : cases) {
         Split split(c.sizeTable);
         c.prepare(split);
-        std::vector<std::string> arguments;
+        // Quiet: the notes alone, without the line per file split.
+        std::vector<std::string> arguments{"--quiet"};
         for (const std::string& argument : c.arguments)
             arguments.push_back(withPaths(split, argument));
         EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
@@ -622,7 +625,8 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         if (row.userUnit != 0)
             recipe.userUnits[1] = row.userUnit;
         writePdf(split.pdf("plan.pdf"), recipe);
-        ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
+        // Quiet: the notes alone, without the line per file split.
+        ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
         std::string output = std::string("plan_") + row.label + ".pdf";
         EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
         std::string note = row.unusable ? split.pdf("plan.pdf") +
@@ -639,7 +643,7 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
     PdfRecipe recipe = pagesOf({a4, a4, a4, a4, a4, letter});
     recipe.rawBoxes = {{2, ""}, {3, "[0 0 0 0]"}, {5, "[0 0 612]"}};
     writePdf(split.pdf("plan.pdf"), recipe);
-    ASSERT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
+    ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
                                     ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
                                 "Done!, Do you wish to open report now ? no\n");

@@ -12,20 +12,23 @@ void ScriptedUser::pressEscape() { steps.push_back({DialogAction::pressEscape, {
 
 void ScriptedUser::closeWindow() { steps.push_back({DialogAction::closeWindow, {}}); }
 
-void ScriptedUser::showOnProgressLine(const ADMDialogRec& dialog)
+void ScriptedUser::dialogShown(const ADMDialogRec& dialog)
 {
     if (progress != nullptr && !dialog.modal)
-        progress->show(dialog);
+        progress->windowShown(dialog);
 }
 
-void ScriptedUser::dialogShown(const ADMDialogRec& dialog) { showOnProgressLine(dialog); }
+void ScriptedUser::dialogRedrawn(const ADMDialogRec& dialog)
+{
+    if (progress != nullptr && !dialog.modal)
+        progress->windowRedrawn(dialog);
+}
 
-void ScriptedUser::dialogRedrawn(const ADMDialogRec& dialog) { showOnProgressLine(dialog); }
-
+// The line stays until the next thing to show replaces it: the first save's.
 void ScriptedUser::dialogClosed(const ADMDialogRec& dialog)
 {
     if (progress != nullptr && !dialog.modal)
-        progress->clear();
+        progress->windowClosed(dialog);
 }
 
 DialogAction ScriptedUser::nextAction(const ADMDialogRec& dialog)

@@ -1,19 +1,19 @@
 // A user who follows a script: each step presses an item, named by the text
 // that the dialog shows on it, or a key. Notes go to stderr and questions are
-// answered as told; modeless windows show on a progress line, when there is one.
+// answered as told; modeless windows go to the split's progress, when it is followed.
 #pragma once
 
 #include "DialogUser.h"
 #include "FrontEnd.h"
-#include "ProgressLine.h"
+#include "SplitProgress.h"
 
 #include <deque>
 #include <string>
 
 class ScriptedUser : public DialogUser, public FrontEnd {
 public:
-    // A null progress line keeps modeless windows silent.
-    ScriptedUser(bool confirmAnswer, ProgressLine* progress) : answers(confirmAnswer), progress(progress) {}
+    // A null progress keeps modeless windows silent.
+    ScriptedUser(bool confirmAnswer, SplitProgress* progress) : answers(confirmAnswer), progress(progress) {}
 
     void press(const std::string& itemText);
     void pressEnter();
@@ -37,9 +37,7 @@ private:
         std::string itemText;
     };
 
-    void showOnProgressLine(const ADMDialogRec& dialog);
-
     std::deque<Step> steps;
     ScriptedFrontEnd answers;
-    ProgressLine* progress;
+    SplitProgress* progress;
 };

@@ -1,12 +1,14 @@
 #include "Sessions.h"
 
 #include "DialogManager.h"
-#include "ProgressLine.h"
+#include "Documents.h"
 #include "ScriptedUser.h"
+#include "SplitProgress.h"
 #include "TerminalUser.h"
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -65,12 +67,14 @@ private:
     FrontEnd& alerts;
 };
 
-bool scriptedFile(const std::string& file, const SessionOptions& options, ProgressLine* progress,
+bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
 {
+    progress.fileStarted();
     if (!viewer.openFile(file))
         return false;
-    ScriptedUser user(options.openReport, progress);
+    progress.fileOpened(activeDocumentPageCount());
+    ScriptedUser user(options.openReport, &progress);
     if (options.keepBookmarks)
         user.press("Keep bookmarks");
     user.press("Split");
@@ -79,7 +83,12 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, Progre
     tally.file = file;
     bool commandEnded = viewer.pressToolButton();
     viewer.closeFile();
-    return commandEnded && tally.started == 1 && tally.completed == 1;
+    progress.clear();
+    bool split = commandEnded && tally.started == 1 && tally.completed == 1;
+    // Logs keep a line per file split; a failure has had its notes already.
+    if (split && !options.quiet)
+        std::fprintf(stderr, "%s\n", progress.summary(file).c_str());
+    return split;
 }
 
 }  // namespace
@@ -88,10 +97,12 @@ bool runScriptedSession(const std::vector<std::string>& files, const SessionOpti
                         const ViewerSteps& viewer)
 {
     ProgressLine line(stderr);
-    ProgressLine* progress = !options.quiet && isatty(STDERR_FILENO) ? &line : nullptr;
+    SplitProgress progress(!options.quiet && isatty(STDERR_FILENO) ? &line : nullptr);
+    setSaveFollower(&progress);
     bool allDone = true;
     for (const std::string& file : files)
         allDone = scriptedFile(file, options, progress, viewer) && allDone;
+    setSaveFollower(nullptr);
     return allDone;
 }
 

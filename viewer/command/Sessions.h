@@ -10,7 +10,7 @@
 struct SessionOptions {
     bool keepBookmarks = false;   // tick "Keep bookmarks" before "Split"
     bool openReport = false;      // answer yes to the question after the report
-    bool quiet = false;           // no progress line
+    bool quiet = false;           // no progress line, no line per file split
 };
 
 // What the viewer does for a session.
@@ -27,8 +27,8 @@ struct ViewerSteps {
 // For each file: opens it, presses the button, ticks "Keep bookmarks" when
 // asked, presses "Split", answers the question after the report, presses
 // "&Cancel" when the dialog comes back, and closes the file. Notes go to
-// stderr, and so does the progress line when stderr is a terminal. True when
-// every file was opened and its run gave 1.
+// stderr, and so does the progress line when stderr is a terminal, and a plain
+// line for each file split. True when every file was opened and its run gave 1.
 bool runScriptedSession(const std::vector<std::string>& files, const SessionOptions& options,
                         const ViewerSteps& viewer);
 

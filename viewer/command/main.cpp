@@ -35,7 +35,7 @@ const char usage[] =
     "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
     "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"
-    "      --quiet           no progress line\n"
+    "      --quiet           no progress line, no line per file split\n"
     "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
     "      --about           choose the plug-in's About item and print its note\n"
     "      --list            show the tool bar and the menus, each item enabled or\n"

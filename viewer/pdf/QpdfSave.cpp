@@ -5,6 +5,7 @@
 #include "QpdfOutlineMerge.h"
 #include "QpdfLinks.h"
 #include "QpdfSourceParts.h"
+#include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>
@@ -184,6 +185,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     writer.setStaticID(true);
     writer.setMinimumPDFVersion(newestVersion(doc));
     keepSourceEncryption(writer, doc);
+    followSave(writer, path);
     writer.write();
     sink.confirmWritten();
     temporary.replaceTarget(mode);

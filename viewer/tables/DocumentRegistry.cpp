@@ -73,6 +73,14 @@ void closeDocument(PDDoc doc)
         retire(found);
 }
 
+int createdDocumentsOpen()
+{
+    int count = 0;
+    for (const auto& [handle, doc] : openDocuments())
+        count += doc->file == nullptr && !doc->closing ? 1 : 0;
+    return count;
+}
+
 void holdDocument(PDDoc doc) { ++openedDocument(doc).holds; }
 
 void releaseDocument(PDDoc doc)

@@ -34,6 +34,8 @@ PDDoc createDocument();
 // Gives up the viewer's hold; documents that pages were copied into keep theirs.
 // A document that is held stays open until its last hold is released.
 void closeDocument(PDDoc doc);
+// Documents made by PDDocCreate that are still open.
+int createdDocumentsOpen();
 void holdDocument(PDDoc doc);
 void releaseDocument(PDDoc doc);
 

@@ -62,6 +62,11 @@ void closeDocumentView(AVDoc view)
 
 AVDoc activeDocumentView() { return activeView; }
 
+ASInt32 activeDocumentPageCount()
+{
+    return activeView != nullptr ? viewerPDModelTable()->PDDocGetNumPages(activeView->doc) : 0;
+}
+
 PDDoc documentOfView(AVDoc view)
 {
     if (findView(view) == views().end())

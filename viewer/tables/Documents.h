@@ -12,6 +12,8 @@ AVDoc openDocumentView(const char* path);
 void closeDocumentView(AVDoc view);
 
 AVDoc activeDocumentView();
+// The number of pages of the active view's document; 0 when no view is open.
+ASInt32 activeDocumentPageCount();
 PDDoc documentOfView(AVDoc view);
 
 // The platform path text of an open file.

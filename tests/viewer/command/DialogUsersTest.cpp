@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -113,23 +112,13 @@ TEST(ProgressLine, TheProgressWindowInReadingOrder)
                                         nullptr, nullptr, 0);
     }
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(shownNumber(*window), -1) << "the template's placeholders hold no number";
     admItemSuite->SetUnits(admDialogSuite->GetItem(window, PageCounterItem), 0);
     admItemSuite->SetIntValue(admDialogSuite->GetItem(window, PageCounterItem), 3);
     admItemSuite->SetText(admDialogSuite->GetItem(window, SizeLabelItem), "8.26x11.69");
     EXPECT_EQ(dialogLine(*window), "Extracting page: 3 8.26x11.69");
-
-    std::FILE* out = std::tmpfile();
-    ProgressLine line(out);
-    line.show(*window);
-    admItemSuite->SetIntValue(admDialogSuite->GetItem(window, PageCounterItem), 4);
-    line.show(*window);
-    line.clear();
-    line.clear();
-    std::rewind(out);
-    char written[256] = {};
-    written[std::fread(written, 1, sizeof written - 1, out)] = '\0';
-    std::fclose(out);
-    EXPECT_STREQ(written, "\rExtracting page: 3 8.26x11.69\033[K\rExtracting page: 4 8.26x11.69\033[K\r\033[K");
+    EXPECT_EQ(dialogLine(*window, " of 4"), "Extracting page: 3 of 4 8.26x11.69");
+    EXPECT_EQ(shownNumber(*window), 3);
     admDialogSuite->Destroy(window);
     releaseDialogSuites();
 }

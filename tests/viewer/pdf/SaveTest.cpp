@@ -1,5 +1,6 @@
 // Saving: complete files that pass qpdf's check, or no file at all.
 #include "PdfFixtures.h"
+#include "SaveFollower.h"
 #include "ViewerCalls.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,32 @@ TEST(Save, ASavedFileIsCompleteAndPassesQpdfCheck)
     EXPECT_EQ(readPdf(path).markers, (std::vector<int>{1, 2, 3}));
     // Nothing else stays behind: the temporary file became the output.
     EXPECT_EQ(filesIn(copied.folder), (std::vector<std::string>{"out.pdf", "source.pdf"}));
+}
+
+// Hears what a save tells whoever follows it.
+class HeardSaves : public SaveFollower {
+public:
+    std::vector<std::string> paths;
+    std::vector<int> percents;
+    void saveStarted(const char* path) override { paths.push_back(path); }
+    void saveAdvanced(int percent) override { percents.push_back(percent); }
+};
+
+TEST(Save, AFollowerHearsWhichFileAndHowFarItsWritingGot)
+{
+    Copied copied(200);
+    HeardSaves heard;
+    setSaveFollower(&heard);
+    std::string path = copied.folder + "/out.pdf";
+    std::string failure = saveAs(copied.target, path);
+    setSaveFollower(nullptr);
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(heard.paths, (std::vector<std::string>{path}));
+    ASSERT_GT(heard.percents.size(), 2u) << "shares on the way, not only the end";
+    EXPECT_TRUE(std::is_sorted(heard.percents.begin(), heard.percents.end()));
+    EXPECT_EQ(heard.percents.back(), 100);
+    ASSERT_EQ(saveAs(copied.target, copied.folder + "/again.pdf"), "");
+    EXPECT_EQ(heard.paths.size(), 1u) << "nobody follows once the follower is gone";
 }
 
 TEST(Save, TheSameDocumentGivesTheSameBytes)

@@ -1,0 +1,118 @@
+#include "SplitProgress.h"
+
+#include "DocumentRegistry.h"
+#include "ProgressText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+// A few redraws a second read as smooth movement and cost nothing next to
+// the work they show.
+const double redrawInterval = 0.2;
+
+std::string withTimeLeft(const std::string& text, double elapsed, double share)
+{
+    std::string left = timeLeftText(elapsed, share);
+    return left.empty() ? text : text + "  " + left;
+}
+
+}  // namespace
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SplitProgress::fileStarted()
+{
+    fileStart = clock();
+    pageCount = 0;
+    outputsSaved = 0;
+    outputsToSave = 0;
+}
+
+void SplitProgress::fileOpened(long long count) { pageCount = count; }
+
+bool SplitProgress::tooSoon(double now) const { return drawn && now - lastDrawn < redrawInterval; }
+
+void SplitProgress::drawWindow(const ADMDialogRec& window, double now)
+{
+    long long page = shownNumber(window);
+    bool counted = page >= 0 && pageCount > 0;
+    std::string text = dialogLine(window, counted ? " of " + groupedNumber(pageCount) : "");
+    double share = counted ? static_cast<double>(page) / static_cast<double>(pageCount) : -1;
+    line->show(share, withTimeLeft(text, now - phaseStart, share));
+    lastDrawn = now;
+    drawn = true;
+}
+
+void SplitProgress::drawSave(double now)
+{
+    std::string text = "Saving " + std::to_string(outputsSaved) + " of " +
+                       std::to_string(std::max(outputsSaved, outputsToSave)) + ": " + saving;
+    double share = savePercent / 100.0;
+    line->show(share, withTimeLeft(text, now - phaseStart, share));
+    lastDrawn = now;
+    drawn = true;
+}
+
+void SplitProgress::windowShown(const ADMDialogRec& window)
+{
+    if (line == nullptr)
+        return;
+    phaseStart = clock();
+    drawWindow(window, phaseStart);
+}
+
+void SplitProgress::windowRedrawn(const ADMDialogRec& window)
+{
+    if (line == nullptr)
+        return;
+    double now = clock();
+    if (!tooSoon(now))
+        drawWindow(window, now);
+}
+
+void SplitProgress::windowClosed(const ADMDialogRec& window)
+{
+    if (line == nullptr)
+        return;
+    // The outputs are all made once the pages are done, and none is saved yet.
+    outputsToSave = createdDocumentsOpen();
+    drawWindow(window, clock());
+}
+
+void SplitProgress::saveStarted(const char* path)
+{
+    ++outputsSaved;
+    if (line == nullptr)
+        return;
+    saving = std::filesystem::path(path).filename().string();
+    savePercent = 0;
+    phaseStart = clock();
+    drawSave(phaseStart);
+}
+
+void SplitProgress::saveAdvanced(int percent)
+{
+    if (line == nullptr)
+        return;
+    savePercent = percent;
+    double now = clock();
+    if (percent >= 100 || !tooSoon(now))
+        drawSave(now);
+}
+
+void SplitProgress::clear()
+{
+    if (line != nullptr)
+        line->clear();
+}
+
+std::string SplitProgress::summary(const std::string& file) const
+{
+    return splitSummary(file, outputsSaved, pageCount, clock() - fileStart);
+}

@@ -1,0 +1,21 @@
+// Whoever follows the saving of documents as it goes, such as the command's
+// progress line. A save does the same whether or not anyone follows it.
+#pragma once
+
+class QPDFWriter;
+
+class SaveFollower {
+public:
+    virtual ~SaveFollower() = default;
+    // The writing of the file at `path` begins.
+    virtual void saveStarted(const char* path) = 0;
+    // The share of that file written so far, from 0 to 100.
+    virtual void saveAdvanced(int percent) = 0;
+};
+
+// Null: nobody follows.
+void setSaveFollower(SaveFollower* follower);
+
+// Tells the follower, if there is one, that `writer` is about to write the
+// file at `path`, and lets it hear how far the writer gets.
+void followSave(QPDFWriter& writer, const char* path);
