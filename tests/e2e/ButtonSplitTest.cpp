@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -83,8 +84,10 @@ class ButtonSplitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process id keeps runs of other build folders at the same time apart.
         folder = fs::path(::testing::TempDir()) /
-                 (std::string("button_split_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 (std::string("button_split_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                  "_" + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
