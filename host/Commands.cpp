@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Census.h"
 #include "ExceptionFrame.h"
 #include "Handshake.h"
 #include "OptionsDialog.h"
@@ -28,6 +29,7 @@ struct MenuItemEntry {
 
 const MenuItemEntry menuItems[] = {
     {extensionsMenuName, "Tobrinel", plugInName, runSplitCommand, isDocumentOpen},
+    {extensionsMenuName, "Count page sizes...", censusItemName, runCensusCommand, isDocumentOpen},
     {aboutExtensionsMenuName, "Tobrinel...", aboutItemName, onAbout, nullptr},
 };
 

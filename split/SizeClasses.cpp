@@ -107,6 +107,13 @@ int appendSizeClass(SizeClassTable& table, const PageMeasure& measure)
     return table.count;
 }
 
+int classifyPage(SizeClassTable& table, const PageMeasure& measure, bool& newRow)
+{
+    int row = findSizeClass(table, measure);
+    newRow = row == noSizeClass;
+    return newRow ? appendSizeClass(table, measure) : row;
+}
+
 void resetRunFields(SizeClassTable& table)
 {
     for (int row = 0; row < table.count; ++row) {

@@ -57,6 +57,11 @@ int findSizeClass(const SizeClassTable& table, const PageMeasure& measure);
 // caller's step. Gives noSizeClass when every row is in use.
 int appendSizeClass(SizeClassTable& table, const PageMeasure& measure);
 
+// The row that holds the page: the first that fits, or else a new row prepared
+// past `count` (newRow set; raising `count` is the caller's step). Gives
+// noSizeClass when a new row is needed and every row is in use.
+int classifyPage(SizeClassTable& table, const PageMeasure& measure, bool& newRow);
+
 // Clears what the last run left in the rows: no document made, no pages counted.
 void resetRunFields(SizeClassTable& table);
 

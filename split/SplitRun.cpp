@@ -112,13 +112,10 @@ int16_t splitPages(PDDoc source, int32_t pageLimit)
         currentPageNumber = pageIndex + 1;
         progressShowPage();
         pumpMessages();
-        int row = findSizeClass(sizeClassTable, measure);
-        bool newRow = row == noSizeClass;
-        if (newRow) {
-            row = appendSizeClass(sizeClassTable, measure);
-            if (row == noSizeClass)
-                return stopRun("Too many page sizes, no room for another!");
-        }
+        bool newRow;
+        int row = classifyPage(sizeClassTable, measure, newRow);
+        if (row == noSizeClass)
+            return stopRun(tooManySizesNote);
         if ((newRow || !sizeClassTable.rows[row].created) && !createClassDocument(row))
             return stopRun("Error opening file for writting");
         copyPageToClass(source, row, pageIndex);
@@ -131,27 +128,10 @@ int16_t splitPages(PDDoc source, int32_t pageLimit)
 int16_t splitDocument(PDDoc source)
 {
     char sourcePath[pathSize];
-    if (!getSourcePath(source, sourcePath))
-        return splitStopped;
     char fullPath[pathSize];
-    std::memcpy(fullPath, sourcePath, sizeof fullPath);
-    if (std::strlen(sourcePath) <= 3) {
-        char message[pathSize];
-        std::snprintf(message, sizeof message, "Problem with PDF filename: %s", sourcePath);
-        showNote(message);
+    int32_t pageLimit;
+    if (!startRun(source, sourcePath, fullPath, pageLimit))
         return splitStopped;
-    }
-    stripExtension(sourcePath);
-    char reportPath[reportPathSize];
-    if (!formatReportPath(reportPath, sourcePath)) {
-        showNote("PDF filename is too long!");
-        return splitStopped;
-    }
-    dropRunClasses(sizeClassTable);
-    resetRunFields(sizeClassTable);
-    // Every page is taken, however many there are.
-    int32_t pageLimit = pdModel()->PDDocGetNumPages(source);
-    startPageMeasures();
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
         return splitStopped;
@@ -199,6 +179,33 @@ int16_t splitInFrame(PDDoc source)
 
 bool splitRunning() { return running; }
 
+const char tooManySizesNote[] = "Too many page sizes, no room for another!";
+
+bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
+{
+    if (!getSourcePath(source, basePath))
+        return false;
+    std::memcpy(fullPath, basePath, pathSize);
+    if (std::strlen(basePath) <= 3) {
+        char message[pathSize];
+        std::snprintf(message, sizeof message, "Problem with PDF filename: %s", basePath);
+        showNote(message);
+        return false;
+    }
+    stripExtension(basePath);
+    char reportPath[reportPathSize];
+    if (!formatReportPath(reportPath, basePath)) {
+        showNote("PDF filename is too long!");
+        return false;
+    }
+    dropRunClasses(sizeClassTable);
+    resetRunFields(sizeClassTable);
+    // Every page is taken, however many there are.
+    pageLimit = pdModel()->PDDocGetNumPages(source);
+    startPageMeasures();
+    return true;
+}
+
 int16_t runSplit()
 {
     if (running) {
@@ -229,6 +236,18 @@ void cutExtension(char* path, const PathConvention& convention)
     char* dot = std::strrchr(name, '.');
     if (dot != nullptr && dot != name)
         *dot = '\0';
+}
+
+bool formatOutputPaths(const char* basePath)
+{
+    for (int row = 0; row < sizeClassTable.count; ++row) {
+        SizeClass& sizeClass = sizeClassTable.rows[row];
+        if (sizeClass.pageCount > 0 && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
+            showNote("Output filename is too long!");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
@@ -319,13 +338,8 @@ int16_t saveClassDocuments(const char* basePath)
 {
     // Every name is checked before anything is written, so a name that does
     // not fit leaves no outputs at all.
-    for (int row = 0; row < sizeClassTable.count; ++row) {
-        SizeClass& sizeClass = sizeClassTable.rows[row];
-        if (sizeClass.created && !formatOutputPath(sizeClass.outputPath, basePath, sizeClass.label)) {
-            showNote("Output filename is too long!");
-            return 0;
-        }
-    }
+    if (!formatOutputPaths(basePath))
+        return 0;
     for (int row = 0; row < sizeClassTable.count; ++row) {
         SizeClass& sizeClass = sizeClassTable.rows[row];
         // A row that shares an earlier row's document was saved with it.

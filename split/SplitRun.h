@@ -26,6 +26,20 @@ int16_t runSplit();
 // True while a run is under way; a second one started through the message pump is refused.
 bool splitRunning();
 
+// The note shown when a page needs a new class and every row is in use.
+extern const char tooManySizesNote[];
+
+// The start of a run over the document, a split's or a census's: fills basePath
+// with its file path less the extension and fullPath with the whole path
+// (pathSize bytes each), clears the run fields of the table, sets pageLimit
+// to its number of pages and starts the page measures. False, with a note shown, when
+// the path is too short to name outputs or too long for the report's name.
+bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
+
+// Fills the outputPath of every row that received pages; false, with a note
+// shown, when one does not fit.
+bool formatOutputPaths(const char* basePath);
+
 // Cuts the extension off the file name in place, by the convention's
 // separators; a dot in a folder name or at the start of the file name does not count.
 void cutExtension(char* path, const PathConvention& convention);

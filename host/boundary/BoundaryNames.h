@@ -80,5 +80,7 @@ static const char endToolsGroupName[] = "endToolsGroup";
    item and its Options dialog; and the name of its About item. */
 static const char plugInName[] = "ADBE:Tobrinel";
 static const char aboutItemName[] = "ADBE:AboutTobrinel";
+/* The plug-in's "Count page sizes..." item. */
+static const char censusItemName[] = "ADBE:TobrinelCensus";
 
 #endif

@@ -164,8 +164,10 @@ TEST_F(ButtonSplitTest, ListShowsTheButtonAndTheItemsEnabledOrNot)
         const char* commandItem;
     };
     const Row rows[] = {
-        {"no document", {"--list"}, "  Tobrinel  [ADBE:Tobrinel]  disabled\n"},
-        {"a document open", {"--list", (folder / "plan.pdf").string()}, "  Tobrinel  [ADBE:Tobrinel]  enabled\n"},
+        {"no document", {"--list"},
+         "  Tobrinel  [ADBE:Tobrinel]  disabled\n  Count page sizes...  [ADBE:TobrinelCensus]  disabled\n"},
+        {"a document open", {"--list", (folder / "plan.pdf").string()},
+         "  Tobrinel  [ADBE:Tobrinel]  enabled\n  Count page sizes...  [ADBE:TobrinelCensus]  enabled\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 // The plug-in's button and menu items in the stand-in viewer's tool bar and
 // menus, reached through the handshake as the viewer reaches them.
 #include "AcroView.h"
+#include "Census.h"
 #include "Commands.h"
 #include "Core.h"
 #include "FrontEnd.h"
@@ -138,12 +139,18 @@ TEST_F(CommandsTest, InitPutsTheButtonBeforeEndToolsGroupAndAddsBothItems)
     EXPECT_EQ(button->execute->owner, &plugIn->extension);
     EXPECT_EQ(button->executeData, nullptr);
 
-    EXPECT_EQ(itemNames("Extensions"), (std::vector<std::string>{"Viewer's own", "ADBE:Tobrinel"}));
+    EXPECT_EQ(itemNames("Extensions"),
+              (std::vector<std::string>{"Viewer's own", "ADBE:Tobrinel", "ADBE:TobrinelCensus"}));
     AVMenuItem command = findMenuItem("ADBE:Tobrinel");
     EXPECT_EQ(command->title, "Tobrinel");
     EXPECT_EQ(command->owner, &plugIn->extension);
     EXPECT_EQ(callbackProcedure<AVExecuteProc>(command->execute), runSplitCommand);
     EXPECT_EQ(callbackProcedure<AVComputeEnabledProc>(command->computeEnabled), isDocumentOpen);
+    AVMenuItem census = findMenuItem("ADBE:TobrinelCensus");
+    EXPECT_EQ(census->title, "Count page sizes...");
+    EXPECT_EQ(census->owner, &plugIn->extension);
+    EXPECT_EQ(callbackProcedure<AVExecuteProc>(census->execute), runCensusCommand);
+    EXPECT_EQ(callbackProcedure<AVComputeEnabledProc>(census->computeEnabled), isDocumentOpen);
 
     EXPECT_EQ(itemNames("AboutExtensions"), (std::vector<std::string>{"About the viewer", "ADBE:AboutTobrinel"}));
     AVMenuItem about = findMenuItem("ADBE:AboutTobrinel");
@@ -207,15 +214,18 @@ TEST_F(CommandsTest, FailureAmongTheButtonStepsEndsInitBeforeTheMenus)
     EXPECT_EQ(itemNames("AboutExtensions"), (std::vector<std::string>{"About the viewer"}));
 }
 
-TEST_F(CommandsTest, CommandItemIsEnabledOnlyWhileADocumentIsOpen)
+TEST_F(CommandsTest, CommandItemsAreEnabledOnlyWhileADocumentIsOpen)
 {
     ASSERT_EQ(init(), 1);
-    AVMenuItem command = findMenuItem("ADBE:Tobrinel");
+    const AVMenuItem items[] = {findMenuItem("ADBE:Tobrinel"), findMenuItem("ADBE:TobrinelCensus")};
 
-    EXPECT_FALSE(menuItemEnabled(command));
-    EXPECT_FALSE(chooseMenuItem(command));
+    for (AVMenuItem item : items) {
+        EXPECT_FALSE(menuItemEnabled(item)) << item->name;
+        EXPECT_FALSE(chooseMenuItem(item)) << item->name;
+    }
     activeView = reinterpret_cast<AVDoc>(&viewObject);
-    EXPECT_TRUE(menuItemEnabled(command));
+    for (AVMenuItem item : items)
+        EXPECT_TRUE(menuItemEnabled(item)) << item->name;
     EXPECT_TRUE(menuItemEnabled(findMenuItem("ADBE:AboutTobrinel")));
 }
 

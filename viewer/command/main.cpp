@@ -2,6 +2,7 @@
 // beside the program, opens each PDF and presses the Tobrinel button, answering
 // the plug-in's question as the options say.
 #include "BoundaryNames.h"
+#include "CensusSession.h"
 #include "Core.h"
 #include "Documents.h"
 #include "FrontEnd.h"
@@ -9,6 +10,7 @@
 #include "Menus.h"
 #include "PendingFiles.h"
 #include "PlugInLoader.h"
+#include "ProgramVersion.h"
 #include "RunPlan.h"
 #include "Sessions.h"
 #include "TerminalUser.h"
@@ -26,6 +28,7 @@ namespace {
 const char usage[] =
     "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] FILE.pdf...\n"
     "       tobrinel -i FILE.pdf...\n"
+    "       tobrinel --census [--json] FILE.pdf...\n"
     "       tobrinel --about\n"
     "       tobrinel --list [FILE.pdf...]\n"
     "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
@@ -37,20 +40,26 @@ const char usage[] =
     "      --open-report     open each report when done (default: leave it)\n"
     "      --quiet           no progress line, no line per file split\n"
     "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
+    "      --census          choose \"Count page sizes...\" instead: print, for each\n"
+    "                        output a split would write, its label, page count,\n"
+    "                        path and pages; nothing is written\n"
+    "      --json            with --census: one JSON object per file\n"
     "      --about           choose the plug-in's About item and print its note\n"
     "      --list            show the tool bar and the menus, each item enabled or\n"
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
+    "      --version         show the version\n"
     "Earlier outputs named again (listed in the report beside their source) are\n"
-    "skipped. Exit status: 0 when every other file was split, 1 otherwise, 2 on\n"
-    "bad usage.\n";
+    "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
+    "otherwise, 2 on bad usage.\n";
 
-enum class Mode { split, about, list };
+enum class Mode { split, about, list, census };
 
 struct Options {
     Mode mode = Mode::split;
     SessionOptions session;
     bool interactive = false;
+    bool json = false;
     std::vector<std::string> files;
 };
 
@@ -75,14 +84,22 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.mode = Mode::about;
         else if (arg == "--list")
             options.mode = Mode::list;
+        else if (arg == "--census")
+            options.mode = Mode::census;
+        else if (arg == "--json")
+            options.json = true;
         else {
             std::fprintf(stderr, "tobrinel: unknown option %s\n", arg.c_str());
             return false;
         }
     }
+    if (options.json && options.mode != Mode::census)
+        return false;
     switch (options.mode) {
     case Mode::split:
         return !options.files.empty();
+    case Mode::census:
+        return !options.files.empty() && !options.interactive;
     case Mode::about:
         return options.files.empty();
     case Mode::list:
@@ -146,6 +163,21 @@ int splitFiles(const Options& options)
     return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
+int countFiles(const Options& options)
+{
+    AVMenuItem item = findMenuItem(censusItemName);
+    if (item == nullptr) {
+        std::fprintf(stderr, "tobrinel: no %s menu item: is Tobrinel.api in %s?\n", censusItemName,
+                     plugInFolder().c_str());
+        return 1;
+    }
+    CensusSteps viewer;
+    viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
+    viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
+    viewer.closeFile = [] { closeDocumentView(openedView); };
+    return runCensusSession(options.files, options.json, viewer) ? 0 : 1;
+}
+
 int showAbout()
 {
     AVMenuItem item = findMenuItem(aboutItemName);
@@ -203,6 +235,8 @@ int run(const Options& options)
         return showAbout();
     case Mode::list:
         return listUserInterface(options);
+    case Mode::census:
+        return countFiles(options);
     }
     return 1;
 }
@@ -215,6 +249,10 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            printProgramVersion();
             return 0;
         }
     }

@@ -45,6 +45,11 @@ const char expectedReport[] =
     "C:\\tobrinel-test\\plan_8.26x11.69.pdf = 2 Pages\r\n"
     "C:\\tobrinel-test\\plan_8.50x11.00.pdf = 1 Pages\r\n";
 
+const char expectedCensusNote[] =
+    "Page sizes of \"C:\\tobrinel-test\\plan.pdf\": 3 pages\n"
+    "\"8.26x11.69\" = 2 Pages -> \"C:\\tobrinel-test\\plan_8.26x11.69.pdf\" (pages 1, 3)\n"
+    "\"8.50x11.00\" = 1 Pages -> \"C:\\tobrinel-test\\plan_8.50x11.00.pdf\" (pages 2)";
+
 const ProgressShown expectedProgress[] = {{"1", "8.26x11.69"}, {"2", "8.50x11.00"}, {"3", "8.26x11.69"}};
 
 const uint16_t expectedSaveFlags = PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage;
@@ -174,16 +179,28 @@ struct ExpectedItem {
 
 const ExpectedItem expectedItems[] = {
     {"Extensions", "Tobrinel", "ADBE:Tobrinel", true},
+    {"Extensions", "Count page sizes...", "ADBE:TobrinelCensus", true},
     {"AboutExtensions", "Tobrinel...", "ADBE:AboutTobrinel", false},
 };
+const ExpectedItem& commandItem = expectedItems[0];
+const ExpectedItem& censusItem = expectedItems[1];
 
-// The plug-in's item, last in its menu; null when it is not there.
+// The plug-in's item in its menu; null when it is not there.
 AVMenuItemRec* plugInItem(const ExpectedItem& expected)
 {
-    AVMenuRec* menu = hostMenu(expected.menu);
-    if (menu->items.empty() || menu->items.back()->name != expected.name)
-        return nullptr;
-    return menu->items.back();
+    for (AVMenuItemRec* item : hostMenu(expected.menu)->items) {
+        if (item->name == expected.name)
+            return item;
+    }
+    return nullptr;
+}
+
+std::string menuItemNames(const char* menu)
+{
+    std::vector<std::string> names;
+    for (AVMenuItemRec* item : hostMenu(menu)->items)
+        names.push_back(item->name);
+    return joined(names);
 }
 
 void checkUserInterfaceAfterInit()
@@ -197,10 +214,16 @@ void checkUserInterfaceAfterInit()
         checkEqual(bitmapSize(button->icon), "22x22", "the tool button's icon is bitmap 101 as LoadImageA found it");
         check(button->execute != nullptr, "the tool button has an execute procedure");
     }
+    checkEqual(menuItemNames("Extensions"), hostMenu("Extensions")->items.front()->name +
+                                                " | ADBE:Tobrinel | ADBE:TobrinelCensus",
+               "the plug-in's two items follow the viewer's own in the \"Extensions\" menu");
+    checkEqual(menuItemNames("AboutExtensions"), hostMenu("AboutExtensions")->items.front()->name +
+                                                     " | ADBE:AboutTobrinel",
+               "the About item follows the viewer's own");
     for (const ExpectedItem& expected : expectedItems) {
         std::string where = std::string("the \"") + expected.menu + "\" menu";
         AVMenuItemRec* item = plugInItem(expected);
-        if (!check(item != nullptr, where + " ends with the item " + expected.name))
+        if (!check(item != nullptr, where + " holds the item " + expected.name))
             continue;
         checkEqual(item->title, expected.title, where + ": the item's title");
         check(item->owner == hostExtensionId(), where + ": the item belongs to the plug-in");
@@ -211,9 +234,9 @@ void checkUserInterfaceAfterInit()
     }
 }
 
-bool commandItemEnabled()
+bool itemEnabled(const ExpectedItem& expected)
 {
-    AVMenuItemRec* item = plugInItem(expectedItems[0]);
+    AVMenuItemRec* item = plugInItem(expected);
     return item != nullptr && askComputeEnabled(item->computeEnabled, item->enabledData);
 }
 
@@ -339,6 +362,29 @@ void checkNothingLeftOver()
     checkEqual(joined(raisedHostErrors()), "", "no host errors raised");
 }
 
+void chooseItem(void* data)
+{
+    AVMenuItemRec* item = static_cast<AVMenuItemRec*>(data);
+    runExecuteCallback(item->execute, item->executeData);
+}
+
+// The census of the same document: its note tells what the split wrote, and
+// it writes nothing itself.
+void chooseCensusAndCheck()
+{
+    AVMenuItemRec* item = plugInItem(censusItem);
+    if (!check(item != nullptr && item->execute != nullptr, "the census item can be chosen"))
+        return;
+    size_t savesBefore = savedDocuments().size();
+    int createdBefore = documentCounts().created;
+    ASInt32 error = runInHostFrame(chooseItem, item);
+    checkEqual(error, 0, "the census runs without a host error");
+    checkEqual(framesLeftByLastStep(), 0, "the census pops every exception frame it pushes");
+    checkEqual(joined(alertNotes()), std::string(expectedCensusNote), "the census note");
+    checkEqual(savedDocuments().size(), savesBefore, "the census saves nothing");
+    checkEqual(documentCounts().created, createdBefore, "the census creates no document");
+}
+
 void pressToolButtonAndCheck(HostModule module)
 {
     AVToolButtonRec* button = toolBarButton(plugInName);
@@ -375,18 +421,23 @@ void runSplitScenario(const ScenarioOptions& options)
     if (!runLifeCycle(handshake.init, "onInit"))
         return;
     checkUserInterfaceAfterInit();
-    check(!commandItemEnabled(), "the command item is disabled while no document is open");
+    check(!itemEnabled(commandItem) && !itemEnabled(censusItem),
+          "the command and census items are disabled while no document is open");
 
     check(noSizeTableBesideHost(),
           "no size table in Plug_ins beside the host, so the split names every class by its size");
     openSourceDocument();
-    check(commandItemEnabled(), "the command item is enabled once a document is open");
+    check(itemEnabled(commandItem) && itemEnabled(censusItem),
+          "the command and census items are enabled once a document is open");
     pressToolButtonAndCheck(library.module);
+    chooseCensusAndCheck();
 
     runLifeCycle(handshake.unload, "onUnload");
     check(toolBarButton(plugInName) == nullptr, "onUnload takes the tool button off the tool bar");
-    check(plugInItem(expectedItems[0]) != nullptr && plugInItem(expectedItems[1]) != nullptr,
-          "onUnload leaves the menu items in place");
+    bool itemsLeft = true;
+    for (const ExpectedItem& expected : expectedItems)
+        itemsLeft = itemsLeft && plugInItem(expected) != nullptr;
+    check(itemsLeft, "onUnload leaves the menu items in place");
     for (const std::string& path : picturesTaken())
         std::printf("picture: %s\n", path.c_str());
     for (const std::string& path : picturesFailed())

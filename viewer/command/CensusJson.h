@@ -1,0 +1,15 @@
+// A census as one line of JSON, for scripts and price lists:
+//   {"source": "/home/me/plan.pdf", "totalPages": 4, "classes": [
+//     {"label": "A4", "pages": 2, "output": "/home/me/plan_A4.pdf", "pageRanges": [[1, 1], [3, 3]]}]}
+// (on one line). Texts are written as UTF-8; a byte that is not part of
+// valid UTF-8 is taken as the Latin-1 character of that number.
+#pragma once
+
+#include "CensusNote.h"
+
+#include <string>
+
+std::string censusJson(const Census& census);
+
+// The text as a JSON string, quotes included.
+std::string jsonString(const std::string& text);
