@@ -1,18 +1,22 @@
-// make_bench_pdf OUT.pdf PAGES [plain]: a mixed-size PDF for timing the
-// split, made with libqpdf. Pages of five sizes in a fixed pseudo-random mix,
-// each with text of its own, fonts and images shared by all pages, a
-// two-level page tree, and bookmarks: a chapter per 1000 pages, a section per
-// 10. Streams are compressed, as most producers write them; with "plain" they
-// are not, as simple producers write them, and pages carry less text, so that
-// files of both kinds are about the same size.
+// make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled]: a mixed-size PDF
+// for timing the split, made with libqpdf. Pages of five sizes in a fixed
+// pseudo-random mix, each with text of its own, fonts and images shared by
+// all pages, a two-level page tree, and a bookmark for every page, under a
+// chapter per 1000 bookmarks. Bookmarks follow the pages; with "reversed" they
+// run from the last page to the first, with "shuffled" they come in a fixed
+// pseudo-random order. Streams are compressed, as most producers write them;
+// with "plain" they are not, as simple producers write them, and pages carry
+// less text, so that files of both kinds are about the same size.
 #include "PdfTree.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,8 +24,7 @@ namespace {
 using Handle = QPDFObjectHandle;
 
 const int pagesPerNode = 100;
-const int pagesPerSection = 10;
-const int pagesPerChapter = 1000;
+const size_t bookmarksPerChapter = 1000;
 // Lines of text per page, for files of about 630 bytes a page.
 const int compressedLines = 11;
 const int plainLines = 4;
@@ -115,27 +118,40 @@ Handle makeBookmark(QPDF& pdf, const std::string& title, Handle page)
     return item;
 }
 
-void addOutline(QPDF& pdf, const std::vector<Handle>& pages)
+// The pages in the order their bookmarks come.
+std::vector<size_t> bookmarkOrder(size_t pageCount, const std::string& order)
+{
+    std::vector<size_t> pages;
+    for (size_t i = 0; i < pageCount; ++i)
+        pages.push_back(order == "reversed" ? pageCount - 1 - i : i);
+    if (order == "shuffled") {
+        unsigned state = 19790427u;
+        for (size_t i = pageCount; i > 1; --i) {
+            size_t pick = ((static_cast<size_t>(nextRandom(state)) << 15) | nextRandom(state)) % i;
+            std::swap(pages[i - 1], pages[pick]);
+        }
+    }
+    return pages;
+}
+
+void addOutline(QPDF& pdf, const std::vector<Handle>& pages, const std::string& order)
 {
     Handle outlines = pdf.makeIndirectObject(Handle::parse("<< /Type /Outlines >>"));
     Handle chapter;
-    int chapterItems = 0;
-    int items = 0;
-    for (size_t i = 0; i < pages.size(); i += pagesPerSection) {
-        if (i % pagesPerChapter == 0) {
-            if (chapter.isInitialized())
-                chapter.replaceKey("/Count", Handle::newInteger(-chapterItems));
-            chapter = makeBookmark(pdf, "Chapter " + std::to_string(i / pagesPerChapter + 1), pages[i]);
+    int chapters = 0;
+    std::vector<size_t> ordered = bookmarkOrder(pages.size(), order);
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const Handle& page = pages[ordered[i]];
+        if (i % bookmarksPerChapter == 0) {
+            chapter = makeBookmark(pdf, "Chapter " + std::to_string(++chapters), page);
+            // Closed, as long outlines are.
+            chapter.replaceKey("/Count", Handle::newInteger(-static_cast<long long>(
+                                             std::min(bookmarksPerChapter, ordered.size() - i))));
             appendOutlineChild(outlines, chapter);
-            chapterItems = 0;
-            ++items;
         }
-        appendOutlineChild(chapter, makeBookmark(pdf, "Section " + std::to_string(i / pagesPerSection + 1), pages[i]));
-        ++chapterItems;
+        appendOutlineChild(chapter, makeBookmark(pdf, "Page " + std::to_string(ordered[i] + 1), page));
     }
-    if (chapter.isInitialized())
-        chapter.replaceKey("/Count", Handle::newInteger(-chapterItems));
-    outlines.replaceKey("/Count", Handle::newInteger(items));
+    outlines.replaceKey("/Count", Handle::newInteger(chapters));
     pdf.getRoot().replaceKey("/Outlines", outlines);
 }
 
@@ -143,9 +159,20 @@ void addOutline(QPDF& pdf, const std::vector<Handle>& pages)
 
 int main(int argc, char** argv)
 {
-    bool plain = argc == 4 && std::string(argv[3]) == "plain";
-    if (argc < 3 || argc > 4 || (argc == 4 && !plain) || std::atoi(argv[2]) < 1) {
-        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain]\n");
+    bool plain = false;
+    std::string order = "pages";
+    bool known = argc >= 3 && std::atoi(argv[2]) >= 1;
+    for (int i = 3; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "plain")
+            plain = true;
+        else if (option == "reversed" || option == "shuffled")
+            order = option;
+        else
+            known = false;
+    }
+    if (!known) {
+        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled]\n");
         return 2;
     }
     int pageCount = std::atoi(argv[2]);
@@ -171,7 +198,7 @@ int main(int argc, char** argv)
         nodes.push_back(makePagesNode(pdf, group, static_cast<int>(group.size())));
     }
     pdf.getRoot().replaceKey("/Pages", makePagesNode(pdf, nodes, pageCount));
-    addOutline(pdf, pages);
+    addOutline(pdf, pages, order);
 
     QPDFWriter writer(pdf, argv[1]);
     writer.setStaticID(true);

@@ -1,80 +1,174 @@
 #!/usr/bin/env bash
-# Times the tobrinel split against `qpdf in.pdf out.pdf` and `cp` on mixed-size
-# PDFs of 10,000 and 100,001 pages with compressed streams, and of 100,000
-# pages with plain ones (both kinds about 63 MB at 100,000 pages), and prints
-# the ratios and peak memory. Each split must report every page of its input:
-# the 100,001 pages go past the five digits of a page number.
+# Times the tobrinel split, with and without "Keep bookmarks", against a plain
+# `qpdf in.pdf out.pdf` rewrite and `cp` of the same file, on mixed-size PDFs
+# (bench/MakeBenchPdf.cpp) of 10,000 and 100,001 pages with compressed
+# streams and of 100,000 pages with plain ones; with --million also of
+# 1,000,000 pages (about 700 MB, several minutes). The 100,001 pages go past
+# the five digits of a page number. Every PDF has a bookmark per page: in page
+# order, and, for the compressed files of up to 100,001 pages, in files of
+# their own, reversed and shuffled. Prints each target as a ratio and whether
+# it holds.
 #
-#   bench/run.sh [BUILD_DIR]
+#   bench/run.sh [--million] [BUILD_DIR]
 #
-# BUILD_DIR (default: build) must hold bin/tobrinel and bin/make_bench_pdf.
-# Environment: BENCH_DIR (default /tmp/tobrinel-bench) for the PDFs and the
-# outputs; RUNS (default 3) rounds, each running every command once in turn;
-# the fastest run of a command counts, with its peak memory.
-# Targets: with bookmarks off, tobrinel at most 0.9 times qpdf's time and 1.8
-# times its peak memory on 100,000 pages; ten times the pages at most eleven
-# times the time; on a terminal (through `script`, which gives it one), where
-# it draws its progress line, no slower than with stderr thrown away.
+# BUILD_DIR (default: build) must hold bin/tobrinel, bin/make_bench_pdf and
+# bin/check_bench_split. Environment: BENCH_DIR (default /tmp/tobrinel-bench),
+# a scratch folder for the PDFs and the outputs; RUNS (default 3) rounds, each
+# running every command of one size once in turn, so that the commands
+# compared share the machine's load; the fastest run of a command counts, by
+# elapsed time and by processor time (user and system) alike, and its largest
+# peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
+#
+# The split also runs on a terminal (through `script`), where it draws its
+# progress line: no slower than with stderr thrown away.
+#
+# After every timed split the report must count every page of the input, and
+# the outputs are checked: their page counts, and a sample of pages by the text
+# each draws (check_bench_split); the first split of each file also under
+# `qpdf --check`.
 set -euo pipefail
 
+million=false
+if [[ ${1:-} == --million ]]; then
+    million=true
+    shift
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 work=${BENCH_DIR:-/tmp/tobrinel-bench}
 runs=${RUNS:-3}
+runsMillion=${RUNS_MILLION:-1}
 timer=/usr/bin/time
 
-for tool in "$build/bin/tobrinel" "$build/bin/make_bench_pdf" "$timer" "$(command -v qpdf)"; do
+for tool in "$build/bin/tobrinel" "$build/bin/make_bench_pdf" "$build/bin/check_bench_split" "$timer" \
+    "$(command -v qpdf)"; do
     [[ -x $tool ]] || { echo "missing: $tool" >&2; exit 2; }
 done
 mkdir -p "$work"
 
-declare -A seconds memory
+declare -A elapsed cpu memory checked
+verdicts=()
 
-# run NAME COMMAND...: runs the command once; keeps its time and peak memory
-# under NAME when it is the fastest run so far.
+# run NAME COMMAND...: runs the command once and keeps its fastest times and
+# largest peak memory under NAME.
 run() {
-    local name=$1 record="$work/time.txt" t m
+    local name=$1 record="$work/time.txt" e u s m c
     shift
-    "$timer" -f "%e %M" -o "$record" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    read -r t m <"$record"
-    if [[ -z ${seconds[$name]:-} ]] || awk -v a="$t" -v b="${seconds[$name]}" 'BEGIN { exit !(a < b) }'; then
-        seconds[$name]=$t
+    "$timer" -f "%e %U %S %M" -o "$record" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    read -r e u s m <"$record"
+    c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+    if [[ -z ${elapsed[$name]:-} ]] || awk -v a="$e" -v b="${elapsed[$name]}" 'BEGIN { exit !(a < b) }'; then
+        elapsed[$name]=$e
+    fi
+    if [[ -z ${cpu[$name]:-} ]] || awk -v a="$c" -v b="${cpu[$name]}" 'BEGIN { exit !(a < b) }'; then
+        cpu[$name]=$c
+    fi
+    if [[ -z ${memory[$name]:-} ]] || ((m > ${memory[$name]})); then
         memory[$name]=$m
     fi
 }
 
+# split PDF PAGES [--keep-bookmarks]: times one split and checks its outputs.
+split() {
+    local pdf=$1 pages=$2 base=${1%.pdf} name outputs
+    name="tobrinel${3:+ -b} $(basename "$base")"
+    run "$name" "$build/bin/tobrinel" --quiet ${3:+"$3"} "$pdf"
+    grep -q "^Total Pages           : $pages"$'\r'"\$" "${base}_split_report.txt" ||
+        { echo "$name: the report does not count all $pages pages" >&2; exit 1; }
+    outputs=("$base"_*.pdf)
+    "$build/bin/check_bench_split" "$pdf" "$pages" "${outputs[@]}" ||
+        { echo "wrong outputs: $name" >&2; exit 1; }
+    if [[ -z ${checked[$name]:-} ]]; then
+        for output in "${outputs[@]}"; do
+            qpdf --check "$output" >/dev/null || { echo "qpdf --check fails: $output" >&2; exit 1; }
+        done
+        checked[$name]=1
+    fi
+    rm -f "$base"_*.pdf "$base"_split_report.txt
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Inputs: name, pages, and "plain" for uncompressed streams.
-for input in "mixed10k 10000" "mixed100001 100001" "plain100k 100000 plain"; do
-    read -r name pages kind <<<"$input"
-    pdf="$work/$name.pdf"
-    [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" $kind
-    cat "$pdf" >/dev/null   # every command then reads it from the page cache
-    for ((round = 0; round < runs; ++round)); do
-        run "cp $name" cp "$pdf" "$work/copy.pdf"
-        run "qpdf $name" qpdf "$pdf" "$work/qpdf.pdf"
-        run "tobrinel $name" "$build/bin/tobrinel" "$pdf"
-        run "tobrinel -b $name" "$build/bin/tobrinel" --keep-bookmarks "$pdf"
-        run "terminal $name" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$pdf")" /dev/null
-    done
-    grep -q "^Total Pages           : $pages"$'\r'"\$" "$work/${name}_split_report.txt" ||
-        { echo "$name: the report does not count all $pages pages" >&2; exit 1; }
-    rm -f "$work/${name}_"* "$work/copy.pdf" "$work/qpdf.pdf" "$work/time.txt"
+# verdict TEXT RATIO LIMIT: prints and keeps whether the ratio is within the limit.
+verdict() {
+    local result=holds
+    awk -v r="$2" -v l="$3" 'BEGIN { exit !(r <= l) }' || result=MISSES
+    printf '  %-58s %5s (target %s) %s\n' "$1" "$2" "$3" "$result"
+    verdicts+=("$result: $1 $2 (target $3)")
+}
 
-    printf '\n%s: %d pages, %s streams, %.1f MB\n' "$name" "$pages" "${kind:-compressed}" \
-        "$(awk -v s="$(stat -c %s "$pdf")" 'BEGIN { print s / 1e6 }')"
-    for command in cp qpdf tobrinel "tobrinel -b" terminal; do
-        printf '  %-12s %7s s %9s KB\n' "$command" "${seconds[$command $name]}" "${memory[$command $name]}"
+# bench SIZE PAGES ROUNDS KIND [ORDER...]: makes the files of one size with
+# streams of KIND (compressed or plain), bookmarks in page order (compared with
+# qpdf and cp) and in each ORDER (reversed, shuffled); times every command once
+# per round, in turn.
+bench() {
+    local size=$1 pages=$2 rounds=$3 kind=$4 base files=() pdf
+    shift 4
+    base="$work/$size.pdf"
+    [[ -f $base ]] || "$build/bin/make_bench_pdf" "$base" "$pages" ${kind/compressed/}
+    files+=("$base")
+    for order in "$@"; do
+        pdf="$work/$size-$order.pdf"
+        [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" "$order"
+        files+=("$pdf")
     done
-    printf '  tobrinel / qpdf:    time %s (target 0.90), peak memory %s (target 1.80)\n' \
-        "$(ratio "${seconds[tobrinel $name]}" "${seconds[qpdf $name]}")" \
-        "$(ratio "${memory[tobrinel $name]}" "${memory[qpdf $name]}")"
-    printf '  tobrinel -b / qpdf: time %s, peak memory %s\n' \
-        "$(ratio "${seconds[tobrinel -b $name]}" "${seconds[qpdf $name]}")" \
-        "$(ratio "${memory[tobrinel -b $name]}" "${memory[qpdf $name]}")"
-    printf '  terminal / tobrinel: time %s (target 1.00)\n' \
-        "$(ratio "${seconds[terminal $name]}" "${seconds[tobrinel $name]}")"
-done
-printf '\ntobrinel, 100,001 / 10,000 pages: time %s (target at most 11.00)\n' \
-    "$(ratio "${seconds[tobrinel mixed100001]}" "${seconds[tobrinel mixed10k]}")"
+    cat "${files[@]}" >/dev/null   # every command then reads them from the page cache
+    for ((round = 0; round < rounds; ++round)); do
+        run "cp $size" cp "$base" "$work/copy.pdf"
+        run "qpdf $size" qpdf "$base" "$work/qpdf.pdf"
+        rm -f "$work/copy.pdf" "$work/qpdf.pdf"
+        # With a terminal (`script` gives it one) the progress line is drawn.
+        run "terminal $size" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$base")" /dev/null
+        rm -f "${base%.pdf}"_*
+        for pdf in "${files[@]}"; do
+            split "$pdf" "$pages"
+            split "$pdf" "$pages" --keep-bookmarks
+        done
+    done
+
+    printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
+        "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
+    printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
+    for command in "cp $size" "qpdf $size" "terminal $size"; do
+        printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
+    done
+    for pdf in "${files[@]}"; do
+        for command in tobrinel "tobrinel -b"; do
+            local name="$command $(basename "${pdf%.pdf}")"
+            printf '  %-28s %9s %9s %11s\n' "$name" "${elapsed[$name]}" "${cpu[$name]}" "${memory[$name]}"
+        done
+    done
+    local split="tobrinel $size" rewrite="qpdf $size"
+    printf '  tobrinel / qpdf: elapsed %s, cpu %s, peak memory %s\n' \
+        "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" "$(ratio "${cpu[$split]}" "${cpu[$rewrite]}")" \
+        "$(ratio "${memory[$split]}" "${memory[$rewrite]}")"
+    if ((pages >= 100000)); then
+        ((pages >= 1000000)) ||
+            verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.60
+        verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
+    fi
+    verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
+        "$(ratio "${elapsed[terminal $size]}" "${elapsed[$split]}")" 1.00
+    for pdf in "${files[@]}"; do
+        local file
+        file=$(basename "${pdf%.pdf}")
+        verdict "$file: tobrinel -b / tobrinel, elapsed" \
+            "$(ratio "${elapsed[tobrinel -b $file]}" "${elapsed[tobrinel $file]}")" 1.15
+    done
+}
+
+bench mixed10k 10000 "$runs" compressed reversed shuffled
+bench mixed100001 100001 "$runs" compressed reversed shuffled
+bench plain100k 100000 "$runs" plain
+printf '\ntobrinel, 100,001 / 10,000 pages: elapsed %s, cpu %s\n' \
+    "$(ratio "${elapsed[tobrinel mixed100001]}" "${elapsed[tobrinel mixed10k]}")" \
+    "$(ratio "${cpu[tobrinel mixed100001]}" "${cpu[tobrinel mixed10k]}")"
+if $million; then
+    bench mixed1m 1000000 "$runsMillion" compressed
+    verdict "tobrinel, 1,000,000 / 100,001 pages, elapsed" \
+        "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
+fi
+rm -f "$work/time.txt"
+
+printf '\nTargets\n'
+printf '  %s\n' "${verdicts[@]}"

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -585,6 +586,26 @@ PdfContents readPdf(const std::string& path, const std::string& password)
     for (const QPDFExc& warning : reader.pdf.getWarnings())
         reader.problem(warning.what());
     return reader.contents;
+}
+
+std::string describeOutline(const std::vector<Bookmark>& outline)
+{
+    std::ostringstream text;
+    for (const Bookmark& item : outline) {
+        text << item.title << "->" << item.page;
+        if (!item.kids.empty())
+            text << " [" << describeOutline(item.kids) << "]";
+        text << "; ";
+    }
+    return text.str();
+}
+
+std::string describeLinks(const std::vector<PageLink>& links)
+{
+    std::ostringstream text;
+    for (const PageLink& link : links)
+        text << link.from << "->" << link.to << "; ";
+    return text.str();
 }
 
 namespace {

@@ -102,6 +102,11 @@ struct PdfContents {
 // Reads the PDF; throws when libqpdf cannot open it.
 PdfContents readPdf(const std::string& path, const std::string& password = "");
 
+// Short texts of an outline ("title->page [kids]; ") and of links ("from->to; "),
+// for comparing and for failure messages.
+std::string describeOutline(const std::vector<Bookmark>& outline);
+std::string describeLinks(const std::vector<PageLink>& links);
+
 // Runs the `qpdf --check` program on the file: its exit status (0 clean, 2
 // errors, 3 warnings), and its output in *output when given.
 int qpdfCheck(const std::string& path, std::string* output = nullptr);

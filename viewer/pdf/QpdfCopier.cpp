@@ -1,5 +1,7 @@
 #include "QpdfCopier.h"
 
+#include "QpdfPages.h"
+
 #include <stdexcept>
 
 namespace {
@@ -24,11 +26,6 @@ struct PendingCopy {
     QPDFObjectHandle source;
     QPDFObjectHandle copy;
 };
-
-bool isPageTreeNode(QPDFObjectHandle object)
-{
-    return object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
-}
 
 // A scalar of the target's own with the object's value.
 QPDFObjectHandle copyScalar(QPDFObjectHandle object)

@@ -66,3 +66,13 @@ std::shared_ptr<QpdfDocument> createQpdfDocument()
     doc->pages = &doc->qpdf.getAllPages();
     return doc;
 }
+
+std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc)
+{
+    std::vector<QpdfDocument*> sources;
+    for (CopiedSource& from : doc.copiedSources)
+        sources.push_back(from.source.get());
+    if (doc.deferred)
+        sources.push_back(doc.deferred->source.get());
+    return sources;
+}

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ObjGenHash {
 
 template <class Value>
 using ObjGenMap = std::unordered_map<QPDFObjGen, Value, ObjGenHash>;
+using ObjGenSet = std::unordered_set<QPDFObjGen, ObjGenHash>;
 
 struct NamedDestinations;
 struct QpdfDocument;
@@ -44,25 +46,52 @@ struct CopiedSource {
     // it was copied as a page (a mere reference to a page is not followed).
     ObjGenMap<QPDFObjectHandle> copies;
     std::vector<LinkCopy> links;
-    ObjGenMap<size_t> outlineEntryOfItem;        // bookmark made here -> source outline entry
-    std::unordered_map<size_t, QPDFObjectHandle> outlineItems;   // the other way round
+    std::vector<QPDFObjGen> bookmarkedPages;   // source pages whose bookmarks come along, as inserted
+};
+
+// The pages of an output that is not assembled yet: one source's pages, each
+// once, in the order inserted. Saving writes them straight from the source;
+// anything else done to the output copies them in first (makeReal).
+struct DeferredPage {
+    ASInt32 index;
+    bool bookmarks;
+};
+struct DeferredPages {
+    std::shared_ptr<QpdfDocument> source;   // kept open for the save, also when its view is closed
+    std::vector<DeferredPage> pages;
+    ObjGenSet held;                         // the source pages above
+};
+
+// The bookmarks that the last save added to the document's outline: they are
+// taken out again before the next save adds them afresh.
+struct AddedBookmarks {
+    QPDFObjectHandle outlines;     // the outline root they went into
+    QPDFObjectHandle lastBefore;   // its last item before them; null when it had none
+    bool madeOutlines = false;     // the root itself was made for them
 };
 
 struct QpdfDocument {
     std::unique_ptr<SourceBytes> bytes;   // declared first: outlives the libqpdf objects
     std::vector<CopiedSource> copiedSources;
+    std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
+    std::unique_ptr<AddedBookmarks> addedBookmarks;
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     bool repaired = false;   // the file was damaged and read only after repairs
     // Made on first need, once per document.
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
+    std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
 
     QpdfDocument();
     ~QpdfDocument();
     QpdfDocument(const QpdfDocument&) = delete;
     QpdfDocument& operator=(const QpdfDocument&) = delete;
 };
+
+// The documents whose pages it holds or is to hold: those copied in, in the
+// order of their first pages, then the one whose pages are only noted down.
+std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc);
 
 // Opens a PDF read from a copy of the file in memory; throws with a
 // message that names the path and the reason.

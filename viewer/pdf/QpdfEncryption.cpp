@@ -13,9 +13,9 @@ void refuseForbiddenAssembly(QpdfDocument& source)
 
 void keepSourceEncryption(QPDFWriter& writer, QpdfDocument& output)
 {
-    for (CopiedSource& from : output.copiedSources) {
-        if (from.source->qpdf.isEncrypted()) {
-            writer.copyEncryptionParameters(from.source->qpdf);
+    for (QpdfDocument* source : sourcesOf(output)) {
+        if (source->qpdf.isEncrypted()) {
+            writer.copyEncryptionParameters(source->qpdf);
             return;
         }
     }

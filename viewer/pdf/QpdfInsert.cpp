@@ -1,6 +1,5 @@
 #include "QpdfInsert.h"
 
-#include "QpdfOutlineMerge.h"
 #include "QpdfCopier.h"
 #include "QpdfLinks.h"
 #include "QpdfPages.h"
@@ -12,8 +11,6 @@ CopiedSource& copiedSourceFor(QpdfDocument& target, const std::shared_ptr<QpdfDo
     for (CopiedSource& from : target.copiedSources)
         if (from.source == source)
             return from;
-    // Pages then carry what they inherit from the page tree, as copies must.
-    source->qpdf.pushInheritedAttributesToPage();
     target.copiedSources.emplace_back();
     target.copiedSources.back().source = source;
     return target.copiedSources.back();
@@ -34,9 +31,7 @@ void pointAnnotationsAtPage(QPDFObjectHandle copy)
             annotation.replaceKey("/P", copy);
 }
 
-}  // namespace
-
-void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
+void copyPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     QPDFObjectHandle page = pageAt(*source, index);
     CopiedSource& from = copiedSourceFor(target, source);
@@ -53,5 +48,43 @@ void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& sourc
         rememberLinks(from, page, copy);
     }
     if (bookmarks)
-        mergeBookmarks(target, from, page.getObjGen());
+        from.bookmarkedPages.push_back(page.getObjGen());
+}
+
+// Notes the page down when the target takes pages of this source only, each once.
+bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
+{
+    if (!target.deferred) {
+        if (!target.copiedSources.empty() || !target.pages->empty())
+            return false;
+        target.deferred = std::make_unique<DeferredPages>();
+        target.deferred->source = source;
+    }
+    DeferredPages& deferred = *target.deferred;
+    if (deferred.source != source || !deferred.held.insert(pageAt(*source, index).getObjGen()).second)
+        return false;
+    deferred.pages.push_back({index, bookmarks});
+    return true;
+}
+
+}  // namespace
+
+void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
+{
+    pageAt(*source, index);
+    // Pages then carry what they inherit from the page tree, as an output's must.
+    source->qpdf.pushInheritedAttributesToPage();
+    if (deferPage(target, source, index, bookmarks))
+        return;
+    makeReal(target);
+    copyPage(target, source, index, bookmarks);
+}
+
+void makeReal(QpdfDocument& doc)
+{
+    if (!doc.deferred)
+        return;
+    std::unique_ptr<DeferredPages> deferred = std::move(doc.deferred);
+    for (const DeferredPage& page : deferred->pages)
+        copyPage(doc, deferred->source, page.index, page.bookmarks);
 }

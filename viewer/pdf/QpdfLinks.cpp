@@ -12,6 +12,8 @@ bool isLink(QPDFObjectHandle annotation)
 
 }  // namespace
 
+bool isLocalLink(QPDFObjectHandle annotation) { return isLink(annotation) && hasLocalDestination(annotation); }
+
 void rememberLinks(CopiedSource& from, QPDFObjectHandle sourcePage, QPDFObjectHandle copiedPage)
 {
     // The copied annotations keep the order of the source's, less any that
@@ -25,7 +27,7 @@ void rememberLinks(CopiedSource& from, QPDFObjectHandle sourcePage, QPDFObjectHa
         return;
     for (size_t i = 0; i < sources.size(); ++i) {
         QPDFObjectHandle copy = copies.getArrayItem(static_cast<int>(i));
-        if (isLink(sources[i]) && isLink(copy) && hasLocalDestination(sources[i]))
+        if (isLocalLink(sources[i]) && isLink(copy))
             from.links.push_back({sources[i], copy});
     }
 }

@@ -5,6 +5,9 @@
 
 #include "QpdfDocument.h"
 
+// True for a link annotation that leads within its own document.
+bool isLocalLink(QPDFObjectHandle annotation);
+
 // Remembers the links of a source page that lead within the source, paired
 // with their copies on the target page.
 void rememberLinks(CopiedSource& from, QPDFObjectHandle sourcePage, QPDFObjectHandle copiedPage);

@@ -1,7 +1,5 @@
 #include "QpdfOutlineIndex.h"
 
-#include <unordered_set>
-
 namespace {
 
 struct Walk {
@@ -16,7 +14,7 @@ void indexOutline(QpdfDocument& doc, OutlineIndex& index)
         return;
     // Depth first, children before the next sibling; a damaged outline that
     // loops is cut where an item comes round again.
-    std::unordered_set<QPDFObjGen, ObjGenHash> seen;
+    ObjGenSet seen;
     std::vector<Walk> pending{{outlines.getKey("/First"), noOutlineEntry}};
     while (!pending.empty()) {
         Walk at = pending.back();

@@ -1,22 +1,12 @@
 #include "QpdfOutlineMerge.h"
 
 #include "QpdfOutlineIndex.h"
-#include "QpdfCopier.h"
+#include "QpdfDestinations.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
-
-QPDFObjectHandle outlineRootOf(QpdfDocument& target)
-{
-    QPDFObjectHandle root = target.qpdf.getRoot();
-    QPDFObjectHandle outlines = root.getKey("/Outlines");
-    if (!outlines.isDictionary()) {
-        outlines = target.qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
-        root.replaceKey("/Outlines", outlines);
-    }
-    return outlines;
-}
 
 bool isColour(QPDFObjectHandle colour)
 {
@@ -29,8 +19,7 @@ bool isColour(QPDFObjectHandle colour)
 }
 
 // A bookmark with the source item's title, colour, style and open state.
-// Where it points is settled on save, when the target's pages are known.
-QPDFObjectHandle makeBookmark(QpdfDocument& target, QPDFObjectHandle source)
+QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle title = source.getKey("/Title");
@@ -48,53 +37,41 @@ QPDFObjectHandle makeBookmark(QpdfDocument& target, QPDFObjectHandle source)
     QPDFObjectHandle count = source.getKey("/Count");
     if (count.isInteger() && count.getIntValue() < 0)
         item.replaceKey("/Count", QPDFObjectHandle::newInteger(-1));
-    return target.qpdf.makeIndirectObject(item);
+    return into.makeIndirectObject(item);
 }
 
-// Puts the item among its siblings in source outline order: after the last
-// sibling that comes earlier in the source, or that came from elsewhere.
-void linkAmongSiblings(CopiedSource& from, QPDFObjectHandle parent, QPDFObjectHandle item, size_t entry)
+// Siblings arrive in source outline order, so each item goes last.
+void appendChild(QPDFObjectHandle parent, QPDFObjectHandle item)
 {
-    QPDFObjectHandle before = parent.getKey("/Last");
-    while (before.isDictionary()) {
-        auto ours = from.outlineEntryOfItem.find(before.getObjGen());
-        if (ours == from.outlineEntryOfItem.end() || ours->second < entry)
-            break;
-        before = before.getKey("/Prev");
-    }
-    QPDFObjectHandle after;
-    if (before.isDictionary()) {
-        after = before.getKey("/Next");
-        before.replaceKey("/Next", item);
-        item.replaceKey("/Prev", before);
+    QPDFObjectHandle last = parent.getKey("/Last");
+    if (last.isDictionary()) {
+        last.replaceKey("/Next", item);
+        item.replaceKey("/Prev", last);
     } else {
-        after = parent.getKey("/First");
         parent.replaceKey("/First", item);
     }
-    if (after.isDictionary()) {
-        item.replaceKey("/Next", after);
-        after.replaceKey("/Prev", item);
-    } else {
-        parent.replaceKey("/Last", item);
-    }
+    parent.replaceKey("/Last", item);
     item.replaceKey("/Parent", parent);
 }
 
-void bringBookmark(QpdfDocument& target, CopiedSource& from, const OutlineIndex& index, size_t entry)
+// The entries that point at the pages and their parents, in outline order:
+// every parent before its children.
+std::vector<size_t> chosenEntries(const OutlineIndex& index, const std::vector<QPDFObjGen>& pages)
 {
-    std::vector<size_t> missing;
-    for (size_t at = entry; at != noOutlineEntry && from.outlineItems.count(at) == 0; at = index.entries[at].parent)
-        missing.push_back(at);
-    // Parents first, so that every item finds its parent already there.
-    for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
-        const OutlineEntry& source = index.entries[*at];
-        QPDFObjectHandle parent =
-            source.parent == noOutlineEntry ? outlineRootOf(target) : from.outlineItems.at(source.parent);
-        QPDFObjectHandle item = makeBookmark(target, source.item);
-        linkAmongSiblings(from, parent, item, *at);
-        from.outlineItems.emplace(*at, item);
-        from.outlineEntryOfItem.emplace(item.getObjGen(), *at);
+    std::vector<bool> chosen(index.entries.size(), false);
+    std::vector<size_t> entries;
+    for (QPDFObjGen page : pages) {
+        auto found = index.entriesOfPage.find(page);
+        if (found == index.entriesOfPage.end())
+            continue;
+        for (size_t entry : found->second)
+            for (size_t at = entry; at != noOutlineEntry && !chosen[at]; at = index.entries[at].parent) {
+                chosen[at] = true;
+                entries.push_back(at);
+            }
     }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 bool isClosed(QPDFObjectHandle item)
@@ -105,39 +82,34 @@ bool isClosed(QPDFObjectHandle item)
 
 }  // namespace
 
-void mergeBookmarks(QpdfDocument& target, CopiedSource& from, QPDFObjGen sourcePage)
+std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines, QpdfDocument& source,
+                                           const std::vector<QPDFObjGen>& pages, const PageInOutput& pageInOutput)
 {
-    const OutlineIndex& index = outlineOf(*from.source);
-    auto found = index.entriesOfPage.find(sourcePage);
-    if (found == index.entriesOfPage.end())
-        return;
-    for (size_t entry : found->second)
-        bringBookmark(target, from, index, entry);
-}
-
-void pointBookmarks(CopiedSource& from)
-{
-    if (from.outlineItems.empty())
-        return;
-    const OutlineIndex& index = outlineOf(*from.source);
-    for (auto& [entry, item] : from.outlineItems) {
-        const Destination& destination = index.entries[entry].destination;
-        pointAt(item, copyOfPage(from, destination.page), destination);
+    std::vector<QPDFObjectHandle> made;
+    if (pages.empty())
+        return made;
+    const OutlineIndex& index = outlineOf(source);
+    std::unordered_map<size_t, QPDFObjectHandle> itemOfEntry;
+    for (size_t entry : chosenEntries(index, pages)) {
+        const OutlineEntry& from = index.entries[entry];
+        QPDFObjectHandle item = makeBookmark(into, from.item);
+        appendChild(from.parent == noOutlineEntry ? outlines : itemOfEntry.at(from.parent), item);
+        pointAt(item, pageInOutput(from.destination.page), from.destination);
+        itemOfEntry.emplace(entry, item);
+        made.push_back(item);
     }
+    return made;
 }
 
-void countBookmarks(QpdfDocument& target)
+void countBookmarks(QPDFObjectHandle outlines)
 {
-    QPDFObjectHandle outlines = target.qpdf.getRoot().getKey("/Outlines");
-    if (!outlines.isDictionary())
-        return;
     // Children before their parent, without recursion: an outline may be deep.
     struct Visit {
         QPDFObjectHandle item;
         QPDFObjectHandle nextKid;
         int visibleBelow;
     };
-    std::unordered_set<QPDFObjGen, ObjGenHash> seen;
+    ObjGenSet seen;
     std::vector<Visit> path{{outlines, outlines.getKey("/First"), 0}};
     while (!path.empty()) {
         QPDFObjectHandle kid = path.back().nextKid;

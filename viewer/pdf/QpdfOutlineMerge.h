@@ -1,16 +1,20 @@
-// Bookmarks that come along with copied pages: each output keeps the bookmarks
-// of its own pages, with their parents, in the source outline's order.
+// Bookmarks that come along with pages: each output keeps the bookmarks of its
+// own pages, with their parents, in the source outline's order. The outline is
+// built on save, in one pass over the source's outline index.
 #pragma once
 
 #include "QpdfDocument.h"
 
-// Brings the bookmarks that point at the copied source page, and the chain of
-// their parents, into the target's outline.
-void mergeBookmarks(QpdfDocument& target, CopiedSource& from, QPDFObjGen sourcePage);
+#include <functional>
 
-// Before a save: every bookmark brought in from `from` points at the copy of
-// its page in the target, or nowhere when that page is not there.
-void pointBookmarks(CopiedSource& from);
+// The page that stands in the output for a source page, or null.
+using PageInOutput = std::function<QPDFObjectHandle(QPDFObjGen)>;
 
-// Before a save: sets the /Count of the target's outline items from the tree.
-void countBookmarks(QpdfDocument& target);
+// Adds to `outlines`, an outline root made in `into`, the bookmarks of
+// `source` that point at `pages`, with the chain of their parents, each
+// leading to the page that stands for its own. Gives the items it made.
+std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines, QpdfDocument& source,
+                                           const std::vector<QPDFObjGen>& pages, const PageInOutput& pageInOutput);
+
+// Sets the /Count of the items under an outline root from the tree.
+void countBookmarks(QPDFObjectHandle outlines);

@@ -52,6 +52,31 @@ bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
     return fits && rect.left != rect.right && rect.top != rect.bottom;
 }
 
+void findPageTreeNodes(QpdfDocument& doc, std::vector<QPDFObjGen>& nodes)
+{
+    QPDFObjectHandle root = doc.qpdf.getRoot().getKey("/Pages");
+    if (!root.isIndirect())
+        return;
+    ObjGenSet seen{root.getObjGen()};
+    std::vector<QPDFObjectHandle> pending{root};
+    while (!pending.empty()) {
+        QPDFObjectHandle node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node.getObjGen());
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!kids.isArray())
+            continue;
+        for (QPDFObjectHandle kid : kids.aitems()) {
+            if (!kid.isIndirect() || !seen.insert(kid.getObjGen()).second)
+                continue;
+            if (kid.isDictionaryOfType("/Pages"))
+                pending.push_back(kid);
+            else if (kid.getKey("/Parent").getObjGen() != node.getObjGen())
+                nodes.push_back(kid.getObjGen());
+        }
+    }
+}
+
 }  // namespace
 
 QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index)
@@ -67,6 +92,21 @@ ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
     if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))
         throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
     return rect;
+}
+
+bool isPageTreeNode(QPDFObjectHandle object)
+{
+    return object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
+}
+
+const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc)
+{
+    if (!doc.pageTreeNodes) {
+        auto nodes = std::make_unique<std::vector<QPDFObjGen>>();
+        findPageTreeNodes(doc, *nodes);
+        doc.pageTreeNodes = std::move(nodes);
+    }
+    return *doc.pageTreeNodes;
 }
 
 double userUnitOf(const QpdfDocument& doc, ASInt32 index)

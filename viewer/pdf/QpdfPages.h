@@ -16,3 +16,11 @@ ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);
 // How many points one unit of the page's boxes is: its /UserUnit when that is
 // a positive finite number (user units are not inherited), 1 otherwise.
 double userUnitOf(const QpdfDocument& doc, ASInt32 index);
+
+// True for a page or an inner node of a page tree.
+bool isPageTreeNode(QPDFObjectHandle object);
+
+// The inner nodes of the document's page tree, with the pages whose /Parent is
+// not the node they hang under: whatever reaches a page reaches one of these.
+// Found on first use.
+const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc);

@@ -1,10 +1,13 @@
 #include "QpdfSave.h"
 
 #include "PendingFiles.h"
+#include "QpdfCopier.h"
 #include "QpdfEncryption.h"
-#include "QpdfOutlineMerge.h"
+#include "QpdfInsert.h"
 #include "QpdfLinks.h"
+#include "QpdfOutlineMerge.h"
 #include "QpdfSourceParts.h"
+#include "QpdfSourceWrite.h"
 #include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -144,18 +148,51 @@ private:
     bool renamed = false;
 };
 
-// Links and bookmarks lead to the pages that this output holds, and what
-// the source says of the whole document comes along.
+// Takes out the bookmarks that the last save added.
+void removeAddedBookmarks(QpdfDocument& doc)
+{
+    if (!doc.addedBookmarks)
+        return;
+    AddedBookmarks added = *doc.addedBookmarks;
+    doc.addedBookmarks.reset();
+    if (added.madeOutlines) {
+        doc.qpdf.getRoot().removeKey("/Outlines");
+    } else if (added.lastBefore.isDictionary()) {
+        added.lastBefore.removeKey("/Next");
+        added.outlines.replaceKey("/Last", added.lastBefore);
+    } else {
+        added.outlines.removeKey("/First");
+        added.outlines.removeKey("/Last");
+    }
+}
+
+// Links and bookmarks lead to the pages that this output holds; bookmarks go
+// after those of the document's own outline; what the source says of the
+// whole document comes along.
 void settleCopies(QpdfDocument& doc)
 {
+    removeAddedBookmarks(doc);
+    QPDFObjectHandle root = doc.qpdf.getRoot();
+    auto added = std::make_unique<AddedBookmarks>();
+    added->outlines = root.getKey("/Outlines");
+    if (!added->outlines.isDictionary()) {
+        added->outlines = doc.qpdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        added->madeOutlines = true;
+    }
+    added->lastBefore = added->outlines.getKey("/Last");
     bool anyBookmarks = false;
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
-        pointBookmarks(from);
-        anyBookmarks = anyBookmarks || !from.outlineItems.empty();
+        PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
+        anyBookmarks = !addBookmarks(doc.qpdf, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+                       anyBookmarks;
     }
-    if (anyBookmarks)
-        countBookmarks(doc);
+    if (anyBookmarks) {
+        countBookmarks(added->outlines);
+        if (added->madeOutlines)
+            root.replaceKey("/Outlines", added->outlines);
+        doc.addedBookmarks = std::move(added);
+    }
     carrySourceParts(doc);
 }
 
@@ -163,32 +200,64 @@ void settleCopies(QpdfDocument& doc)
 PDFVersion newestVersion(QpdfDocument& doc)
 {
     PDFVersion newest = doc.qpdf.getVersionAsPDFVersion();
-    for (CopiedSource& from : doc.copiedSources) {
-        PDFVersion version = from.source->qpdf.getVersionAsPDFVersion();
+    for (QpdfDocument* source : sourcesOf(doc)) {
+        PDFVersion version = source->qpdf.getVersionAsPDFVersion();
         if (newest < version)
             newest = version;
     }
     return newest;
 }
 
-void writeDocument(QpdfDocument& doc, const char* path)
+// Every output is written with these settings.
+void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, Pipeline& sink,
+                  const std::function<void(QPDFWriter&)>& written)
 {
-    mode_t mode = modeFor(path);
-    settleCopies(doc);
-    TemporaryFile temporary(path);
-    FileSink sink(temporary.descriptor());
-    QPDFWriter writer(doc.qpdf);
+    QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_disable);
+    // The sources decide the encryption, not the document written from.
+    writer.setPreserveEncryption(false);
     // The same document always gives the same bytes.
     writer.setStaticID(true);
-    writer.setMinimumPDFVersion(newestVersion(doc));
-    keepSourceEncryption(writer, doc);
+    writer.setMinimumPDFVersion(newest);
+    keepSourceEncryption(writer, output);
     followSave(writer, path);
     writer.write();
+    if (written)
+        written(writer);
+}
+
+// Writes a temporary file beside `path` and puts it in its place when `write`
+// gives true; otherwise the temporary file goes away.
+bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
+{
+    TemporaryFile temporary(path);
+    FileSink sink(temporary.descriptor());
+    if (!write(sink))
+        return false;
     sink.confirmWritten();
     temporary.replaceTarget(mode);
+    return true;
+}
+
+void writeDocument(QpdfDocument& doc, const char* path)
+{
+    mode_t mode = modeFor(path);
+    PDFVersion newest = newestVersion(doc);
+    auto fromSource = [&](Pipeline& sink) {
+        return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
+            writeObjects(doc, objects, path, newest, sink, written);
+        });
+    };
+    if (doc.deferred && writeFile(path, mode, fromSource))
+        return;
+    makeReal(doc);
+    settleCopies(doc);
+    writeFile(path, mode, [&](Pipeline& sink) {
+        writeObjects(doc, doc.qpdf, path, newest, sink, nullptr);
+        return true;
+    });
 }
 
 std::runtime_error saveFailure(const char* path, const std::string& reason)

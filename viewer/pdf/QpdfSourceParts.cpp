@@ -18,3 +18,14 @@ void carrySourceParts(QpdfDocument& output)
     carryPageLabels(parts);
     carryForm(parts);
 }
+
+bool hasSourceParts(QpdfDocument& source)
+{
+    static const char* const catalogParts[] = {"/Metadata", "/Lang",         "/OutputIntents", "/ViewerPreferences",
+                                               "/MarkInfo", "/OCProperties", "/PageLabels",    "/AcroForm"};
+    QPDFObjectHandle root = source.qpdf.getRoot();
+    for (const char* key : catalogParts)
+        if (!root.getKey(key).isNull())
+            return true;
+    return source.qpdf.getTrailer().getKey("/Info").isDictionary();
+}

@@ -21,3 +21,6 @@ struct SourceParts {
 // the form restricted to the output's pages. An output made from pages of
 // several documents is a part of none of them and gets none of this.
 void carrySourceParts(QpdfDocument& output);
+
+// True when the source has any of what carrySourceParts carries.
+bool hasSourceParts(QpdfDocument& source);

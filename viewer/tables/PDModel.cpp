@@ -14,6 +14,15 @@
 
 namespace {
 
+// The document as its own pages make it: an output whose pages were only noted
+// down gets them copied in before anything but inserting or saving touches it.
+QpdfDocument& assembledDocument(PDDoc doc)
+{
+    QpdfDocument& pdf = *openedDocument(doc).pdf;
+    makeReal(pdf);
+    return pdf;
+}
+
 ASFile HOSTCALL docGetFile(PDDoc doc)
 {
     ASFile file = nullptr;
@@ -40,7 +49,7 @@ void HOSTCALL docClose(PDDoc doc)
 ASInt32 HOSTCALL docGetNumPages(PDDoc doc)
 {
     ASInt32 count = 0;
-    atBoundary([&] { count = static_cast<ASInt32>(openedDocument(doc).pdf->pages->size()); });
+    atBoundary([&] { count = static_cast<ASInt32>(assembledDocument(doc).pages->size()); });
     return count;
 }
 
@@ -48,7 +57,7 @@ PDPage HOSTCALL docAcquirePage(PDDoc doc, ASInt32 pageIndex)
 {
     PDPage page = nullptr;
     atBoundary([&] {
-        pageAt(*openedDocument(doc).pdf, pageIndex);
+        pageAt(assembledDocument(doc), pageIndex);
         page = new PDPageRec{doc, pageIndex};
     });
     return page;
@@ -61,7 +70,7 @@ void HOSTCALL pageGetMediaBox(PDPage page, ASFixedRect* box)
     atBoundary([&] {
         if (page == nullptr || box == nullptr)
             throw std::runtime_error("No page or no box to fill");
-        *box = mediaBoxOf(*openedDocument(page->doc).pdf, page->index);
+        *box = mediaBoxOf(assembledDocument(page->doc), page->index);
     });
 }
 
@@ -91,6 +100,7 @@ void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASIn
         if (pageCount < 1)
             throw std::runtime_error("No pages to insert");
         refuseForbiddenAssembly(*from);
+        makeReal(*from);
         try {
             for (ASInt32 i = 0; i < pageCount; ++i)
                 insertPage(into, from, firstPage + i, (insertFlags & PDInsertBookmarks) != 0);

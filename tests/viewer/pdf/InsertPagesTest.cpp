@@ -6,7 +6,6 @@
 #include <qpdf/QPDF.hh>
 
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -41,26 +40,6 @@ PdfRecipe pages(int count)
     for (int i = 0; i < count; ++i)
         recipe.pages.push_back(i % 2 == 0 ? PageSize{595, 842} : PageSize{612, 792});
     return recipe;
-}
-
-std::string describe(const std::vector<Bookmark>& outline)
-{
-    std::ostringstream text;
-    for (const Bookmark& item : outline) {
-        text << item.title << "->" << item.page;
-        if (!item.kids.empty())
-            text << " [" << describe(item.kids) << "]";
-        text << "; ";
-    }
-    return text.str();
-}
-
-std::string describe(const std::vector<PageLink>& links)
-{
-    std::ostringstream text;
-    for (const PageLink& link : links)
-        text << link.from << "->" << link.to << "; ";
-    return text.str();
 }
 
 TEST(InsertPages, PagesArriveInTheOrderInsertedWithoutOutline)
@@ -136,7 +115,7 @@ TEST(InsertPages, EachOutputKeepsTheBookmarksOfItsPagesWithTheirParents)
     };
     for (const OutlineCase& row : cases) {
         PdfContents out = source.split(row.pages, PDInsertBookmarks, "out");
-        EXPECT_EQ(describe(out.outline), row.outline) << row.name;
+        EXPECT_EQ(describeOutline(out.outline), row.outline) << row.name;
         for (const std::string& problem : out.problems)
             ADD_FAILURE() << row.name << ": " << problem;
     }
@@ -160,7 +139,7 @@ TEST(InsertPages, LinksLeadToTheCopiesWhateverTheOrderOfCopying)
     };
     for (const LinkCase& row : cases) {
         PdfContents out = source.split(row.pages, 0, "out");
-        EXPECT_EQ(describe(out.links), row.links) << row.name;
+        EXPECT_EQ(describeLinks(out.links), row.links) << row.name;
         EXPECT_TRUE(out.problems.empty()) << row.name << ": " << out.problems.front();
     }
 }
@@ -209,7 +188,7 @@ TEST(InsertPages, CopiesOutliveTheirSourceView)
     pd().PDDocClose(target);
     PdfContents out = readPdf(path);
     EXPECT_EQ(out.markers, (std::vector<int>{2, 3}));
-    EXPECT_EQ(describe(out.outline), "Two->2; ");
+    EXPECT_EQ(describeOutline(out.outline), "Two->2; ");
 }
 
 TEST(InsertPages, OnlyAppendingPagesOfAnotherDocumentIsAccepted)

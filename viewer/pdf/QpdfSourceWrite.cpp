@@ -1,0 +1,192 @@
+#include "QpdfSourceWrite.h"
+
+#include "QpdfDestinations.h"
+#include "QpdfLinks.h"
+#include "QpdfOutlineMerge.h"
+#include "QpdfPages.h"
+#include "QpdfSourceParts.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Changes made to the source for one write, undone in reverse order when the
+// write is over, also when it failed.
+class SourceChanges {
+public:
+    explicit SourceChanges(QPDF& pdf) : pdf(pdf) {}
+    ~SourceChanges() { undo(); }
+    SourceChanges(const SourceChanges&) = delete;
+    SourceChanges& operator=(const SourceChanges&) = delete;
+
+    // Remembers the key's value before it is changed; null stands for none.
+    void keep(QPDFObjectHandle holder, const std::string& key) { changes.push_back({holder, key, holder.getKey(key)}); }
+    void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
+    {
+        keep(holder, key);
+        holder.replaceKey(key, value);
+    }
+    // An object of the output's, made in the source for this write only.
+    QPDFObjectHandle make(QPDFObjectHandle direct)
+    {
+        QPDFObjectHandle made = pdf.makeIndirectObject(direct);
+        adopt(made);
+        return made;
+    }
+    void adopt(QPDFObjectHandle made) { madeObjects.push_back(made.getObjGen()); }
+
+private:
+    struct Change {
+        QPDFObjectHandle holder;
+        std::string key;
+        QPDFObjectHandle before;
+    };
+
+    void undo() noexcept
+    {
+        try {
+            for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+                if (change->before.isNull())
+                    change->holder.removeKey(change->key);
+                else
+                    change->holder.replaceKey(change->key, change->before);
+            }
+            // The output's objects are freed; their numbers stay unused in the source.
+            for (QPDFObjGen made : madeObjects)
+                pdf.replaceObject(made, QPDFObjectHandle::newNull());
+        } catch (...) {
+            // Only memory can fail here, and a destructor can do no better.
+        }
+    }
+
+    QPDF& pdf;
+    std::vector<Change> changes;
+    std::vector<QPDFObjGen> madeObjects;
+};
+
+// The output as written from its source: the source pages it holds, in order.
+struct Output {
+    QpdfDocument& source;
+    const ObjGenSet& held;
+    std::vector<QPDFObjectHandle> pages;
+
+    QPDFObjectHandle pageInOutput(QPDFObjGen page) const
+    {
+        return held.count(page) != 0 ? source.qpdf.getObject(page) : QPDFObjectHandle::newNull();
+    }
+};
+
+bool isWidget(QPDFObjectHandle annotation)
+{
+    return annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Widget");
+}
+
+// The page's annotations; none when /Annots is no array.
+std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
+{
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
+}
+
+// Every link that leads within the source leads to its page in the output,
+// or nowhere when that page is not in it.
+void pointOutputLinks(const Output& output, SourceChanges& changes)
+{
+    for (QPDFObjectHandle page : output.pages)
+        for (QPDFObjectHandle annotation : annotationsOf(page)) {
+            if (!isLocalLink(annotation))
+                continue;
+            changes.keep(annotation, "/Dest");
+            changes.keep(annotation, "/A");
+            Destination destination = destinationOf(output.source, annotation);
+            pointAt(annotation, output.pageInOutput(destination.page), destination);
+        }
+}
+
+bool holdsFormField(const Output& output)
+{
+    for (QPDFObjectHandle page : output.pages)
+        for (QPDFObjectHandle annotation : annotationsOf(page))
+            if (isWidget(annotation))
+                return true;
+    return false;
+}
+
+// A page outside the output that the written objects reach brings its
+// /Parent along, and so the source's page tree: a written node of that tree,
+// or a page that does not hang under its /Parent, shows it.
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, QPDFWriter& writer)
+{
+    for (QPDFObjGen node : pageTree)
+        if (writer.getRenumberedObjGen(node).getObj() != 0)
+            return true;
+    return false;
+}
+
+// The output's catalog over a page tree of its own, with the bookmarks of
+// the pages inserted with theirs.
+QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred, SourceChanges& changes)
+{
+    QPDFObjectHandle tree = changes.make(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(output.pages));
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(output.pages.size())));
+    for (QPDFObjectHandle page : output.pages)
+        changes.set(page, "/Parent", tree);
+    QPDFObjectHandle catalog = changes.make(QPDFObjectHandle::newDictionary());
+    catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
+    catalog.replaceKey("/Pages", tree);
+
+    std::vector<QPDFObjGen> bookmarked;
+    for (size_t i = 0; i < deferred.pages.size(); ++i)
+        if (deferred.pages[i].bookmarks)
+            bookmarked.push_back(output.pages[i].getObjGen());
+    QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    std::vector<QPDFObjectHandle> items =
+        addBookmarks(output.source.qpdf, outlines, output.source, bookmarked,
+                     [&output](QPDFObjGen page) { return output.pageInOutput(page); });
+    for (QPDFObjectHandle item : items)
+        changes.adopt(item);
+    if (!items.empty()) {
+        countBookmarks(outlines);
+        catalog.replaceKey("/Outlines", outlines);
+    }
+    return catalog;
+}
+
+// The source's trailer leads to the output's catalog only. The writer puts
+// its own /Size where it finds the key; /Encrypt and /ID stay, for the writer
+// to take the source's encryption from, and are never written as they are.
+void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, SourceChanges& changes)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    for (const std::string& key : trailer.getKeys()) {
+        if (key == "/Encrypt" || key == "/ID")
+            continue;
+        changes.keep(trailer, key);
+        trailer.removeKey(key);
+    }
+    changes.set(trailer, "/Size", QPDFObjectHandle::newInteger(0));
+    changes.set(trailer, "/Root", catalog);
+}
+
+}  // namespace
+
+bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
+{
+    QpdfDocument& source = *deferred.source;
+    Output output{source, deferred.held, {}};
+    for (const DeferredPage& page : deferred.pages)
+        output.pages.push_back(pageAt(source, page.index));
+    // What the source says of the whole document comes along with copies.
+    if (holdsFormField(output) || hasSourceParts(source))
+        return false;
+    const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
+    SourceChanges changes(source.qpdf);
+    pointOutputLinks(output, changes);
+    pointTrailerAt(source.qpdf, makeCatalog(output, deferred, changes), changes);
+    bool alone = true;
+    write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
+    return alone;
+}
