@@ -39,5 +39,5 @@ bool posixFromDeviceIndependent(char*, std::size_t) { return true; }
 
 }  // namespace
 
-const PathConvention windowsPaths = {isWindowsSeparator, '\\', windowsFromDeviceIndependent};
-const PathConvention posixPaths = {isPosixSeparator, '/', posixFromDeviceIndependent};
+const PathConvention windowsPaths = {isWindowsSeparator, '\\', windowsFromDeviceIndependent, true};
+const PathConvention posixPaths = {isPosixSeparator, '/', posixFromDeviceIndependent, false};

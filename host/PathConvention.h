@@ -11,6 +11,8 @@ struct PathConvention {
     // path text in place, in a buffer of `size` bytes. Gives false, with the text
     // untouched, when the result would not fit.
     bool (*fromDeviceIndependent)(char* text, std::size_t size);
+    // File names that differ only in the case of their letters name one file.
+    bool caseBlindNames;
 };
 
 extern const PathConvention windowsPaths;

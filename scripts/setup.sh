@@ -3,14 +3,21 @@
 #   setup.sh            the Linux build: plug-in, stand-in viewer, tests
 #   setup.sh --windows  also the 32-bit Windows plug-in (build-windows/) and
 #                       Wine to run it; without Wine the Windows test is skipped
+#   setup.sh --sanitize only the sanitizer build (build-sanitize/): the Linux
+#                       build with clang, AddressSanitizer and
+#                       UndefinedBehaviorSanitizer, and the fuzz targets
 #   setup.sh TARGET...  only those targets of the Linux build and what they
 #                       need, such as `tobrinel` (the program and its plug-in)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 windows=false
+sanitize=false
 if [ "${1:-}" = --windows ]; then
   windows=true
+  shift
+elif [ "${1:-}" = --sanitize ]; then
+  sanitize=true
   shift
 fi
 targets=()
@@ -42,6 +49,20 @@ install_missing() {
 # read the manual page (man-db) and check the census's JSON (nlohmann-json3-dev).
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
   binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils dpkg-dev file man-db nlohmann-json3-dev
+
+# ccache, where it is installed, keeps rebuilds short.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+if $sanitize; then
+  # libclang-rt-14-dev holds the sanitizers' runtimes and libFuzzer.
+  install_missing clang libclang-rt-14-dev
+  cmake --preset sanitize -S "$root" "${launcher[@]}" >/dev/null
+  cmake --build --preset sanitize -j "$(nproc)" >&2
+  exit 0
+fi
 
 configure=()
 if $windows; then

@@ -42,7 +42,7 @@ void findOutputLines()
         outputLine[row] = row;
         for (int earlier = 0; earlier < row; ++earlier) {
             if (sizeClassTable.rows[earlier].pageCount > 0 &&
-                sameOutputName(sizeClassTable.rows[earlier].label, sizeClassTable.rows[row].label)) {
+                sameOutputName(sizeClassTable.rows[earlier].label, sizeClassTable.rows[row].label, platformPaths)) {
                 outputLine[row] = earlier;
                 break;
             }

@@ -121,3 +121,9 @@ void resetRunFields(SizeClassTable& table)
         table.rows[row].pageCount = 0;
     }
 }
+
+void dropRunClasses(SizeClassTable& table)
+{
+    if (table.listedCount >= 0 && table.listedCount < table.count)
+        table.count = table.listedCount;
+}

@@ -26,6 +26,7 @@ struct SizeClass {
 struct SizeClassTable {
     SizeClass rows[sizeClassCapacity];
     int32_t count;
+    int32_t listedCount;   // rows 0 to listedCount - 1 came from the size-table file
 };
 
 // The classes of the size-table file, and those the current run added.
@@ -63,3 +64,7 @@ int classifyPage(SizeClassTable& table, const PageMeasure& measure, bool& newRow
 
 // Clears what the last run left in the rows: no document made, no pages counted.
 void resetRunFields(SizeClassTable& table);
+
+// Drops the classes that an earlier run made, so that each run starts from
+// the listed classes alone.
+void dropRunClasses(SizeClassTable& table);

@@ -3,15 +3,39 @@
 #include "FileReplacement.h"
 #include "HostTables.h"
 #include "SizeClasses.h"
+#include "SplitRun.h"
 #include "Version.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
+
+// The pages of the file that row writes first: its own and those of every
+// later row that shares the file.
+int32_t pagesInOutput(int row)
+{
+    int32_t pages = 0;
+    for (int other = row; other < sizeClassTable.count; ++other) {
+        const SizeClass& sizeClass = sizeClassTable.rows[other];
+        if (sizeClass.created && sameOutputName(sizeClass.label, sizeClassTable.rows[row].label, platformPaths))
+            pages += sizeClass.pageCount;
+    }
+    return pages;
+}
+
+// The note with the report's path and the system's reason appended.
+void noteReportFailure(const char* note, const char* reportPath, int error)
+{
+    char message[reportPathSize + 128];
+    std::snprintf(message, sizeof message, "%s %s: %s", note, reportPath, std::strerror(error != 0 ? error : EIO));
+    acroView()->AVAlertNote(message);
+}
 
 // Room for the report's name and the suffix of a temporary one.
 const int temporaryPathSize = reportPathSize + 16;
@@ -39,10 +63,9 @@ bool writeReportLines(std::FILE* report, const char* fullPath, int32_t pageLimit
                    std::fprintf(report, "Total Pages           : %d\r\n", static_cast<int>(pageLimit)) >= 0 &&
                    std::fprintf(report, "\r\nSplit to file(s)\r\n----------------\r\n") >= 0;
     for (int row = 0; written && row < sizeClassTable.count; ++row) {
-        const SizeClass& sizeClass = sizeClassTable.rows[row];
-        if (sizeClass.created)
-            written = std::fprintf(report, "%s = %d Pages\r\n", sizeClass.outputPath,
-                                   static_cast<int>(sizeClass.pageCount)) >= 0;
+        if (sizeClassTable.rows[row].created && firstRowOfOutput(row) == row)
+            written = std::fprintf(report, "%s = %d Pages\r\n", sizeClassTable.rows[row].outputPath,
+                                   static_cast<int>(pagesInOutput(row))) >= 0;
     }
     return written && std::fflush(report) == 0;
 }
@@ -62,17 +85,24 @@ int16_t writeSplitReport(const char* basePath, const char* fullPath, int32_t pag
     // Written beside the report and renamed into place, as the outputs are: an
     // old report stays whole until the new one is, and a link at its name is
     // replaced, never written through.
-    std::FILE* report =
-        formatReportPath(reportPath, basePath) ? createTemporaryBeside(reportPath, temporaryPath) : nullptr;
-    if (report == nullptr) {
+    if (!formatReportPath(reportPath, basePath)) {
         acroView()->AVAlertNote("Can't open report file");
         return 0;
     }
+    errno = 0;
+    std::FILE* report = createTemporaryBeside(reportPath, temporaryPath);
+    if (report == nullptr) {
+        noteReportFailure("Can't open report file", reportPath, errno);
+        return 0;
+    }
+    errno = 0;
     bool written = writeReportLines(report, fullPath, pageLimit);
     // A full disk shows only at the flush or the close; a cut-off report is not kept.
-    if (std::fclose(report) != 0 || !written || !replaceFile(temporaryPath, reportPath)) {
+    bool closed = std::fclose(report) == 0;
+    if (!closed || !written || !replaceFile(temporaryPath, reportPath)) {
+        int error = errno;
         std::remove(temporaryPath);
-        acroView()->AVAlertNote("Error writing report file");
+        noteReportFailure("Error writing report file", reportPath, error);
         return 0;
     }
     if (acroView()->AVAlertConfirm("Done!, Do you wish to open report now ?"))

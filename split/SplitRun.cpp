@@ -48,20 +48,6 @@ char outputNameChar(char c)
     return unsafe ? '_' : c;
 }
 
-}  // namespace
-
-bool sameOutputName(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (outputNameChar(*a) != outputNameChar(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-namespace {
-
 // Rows whose labels give the same file name write into one document, so that
 // no pages are lost to a later save over the same file.
 PDDoc documentSharedWith(int row)
@@ -69,7 +55,7 @@ PDDoc documentSharedWith(int row)
     for (int other = 0; other <= sizeClassTable.count && other < sizeClassCapacity; ++other) {
         const SizeClass& candidate = sizeClassTable.rows[other];
         if (other != row && candidate.created && candidate.document != nullptr &&
-            sameOutputName(candidate.label, sizeClassTable.rows[row].label))
+            sameOutputName(candidate.label, sizeClassTable.rows[row].label, platformPaths))
             return candidate.document;
     }
     return nullptr;
@@ -104,6 +90,18 @@ int16_t stopRun(const char* message)
     closeClassDocuments();
     progressClose();
     return splitStopped;
+}
+
+// The path of the output being saved, held across the save: a viewer error
+// leaves it to the run's frame to give back.
+ASPathName pathInHand;
+
+void releasePathInHand()
+{
+    ASPathName path = pathInHand;
+    pathInHand = nullptr;
+    if (path != nullptr)
+        acroSupport()->ASFileSysReleasePath(nullptr, path);
 }
 
 int16_t splitPages(PDDoc source, int32_t pageLimit)
@@ -166,6 +164,7 @@ int16_t splitInFrame(PDDoc source)
     ASInt32 errorCode = 0;
     if (!runGuarded(splitStep, &call, errorCode)) {
         running = false;
+        releasePathInHand();
         progressClose();
         closeClassDocuments();
         pdModel()->PDDocRelease(source);
@@ -199,6 +198,7 @@ bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
         showNote("PDF filename is too long!");
         return false;
     }
+    dropRunClasses(sizeClassTable);
     resetRunFields(sizeClassTable);
     // Every page is taken, however many there are.
     pageLimit = pdModel()->PDDocGetNumPages(source);
@@ -261,6 +261,32 @@ bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
     return length >= 0 && length < pathSize;
 }
 
+bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention)
+{
+    for (const char *a = labelA, *b = labelB;; ++a, ++b) {
+        char x = outputNameChar(*a);
+        char y = outputNameChar(*b);
+        if (convention.caseBlindNames && x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (convention.caseBlindNames && y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+int firstRowOfOutput(int row)
+{
+    for (int other = 0; other < row; ++other) {
+        if (sizeClassTable.rows[other].created &&
+            sameOutputName(sizeClassTable.rows[other].label, sizeClassTable.rows[row].label, platformPaths))
+            return other;
+    }
+    return row;
+}
+
 namespace {
 
 bool getSourcePath(PDDoc document, char* sourcePath)
@@ -319,11 +345,11 @@ int16_t saveClassDocuments(const char* basePath)
         // A row that shares an earlier row's document was saved with it.
         if (!sizeClass.created || sizeClass.document == nullptr)
             continue;
-        ASPathName path = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString(cstringPathType),
-                                                                 sizeClass.outputPath, nullptr);
-        pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, path,
+        pathInHand = acroSupport()->ASFileSysCreatePathName(nullptr, core()->ASAtomFromString(cstringPathType),
+                                                            sizeClass.outputPath, nullptr);
+        pdModel()->PDDocSave(sizeClass.document, PDSaveFull | PDSaveBinaryOK | PDSaveCollectGarbage, pathInHand,
                              acroSupport()->ASGetDefaultFileSys(), nullptr, nullptr);
-        acroSupport()->ASFileSysReleasePath(nullptr, path);
+        releasePathInHand();
         closeClassDocument(row);
     }
     return 1;

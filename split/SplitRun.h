@@ -40,9 +40,6 @@ bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
 // shown, when one does not fit.
 bool formatOutputPaths(const char* basePath);
 
-// True when two labels name the same output file.
-bool sameOutputName(const char* labelA, const char* labelB);
-
 // Cuts the extension off the file name in place, by the convention's
 // separators; a dot in a folder name or at the start of the file name does not count.
 void cutExtension(char* path, const PathConvention& convention);
@@ -50,3 +47,12 @@ void cutExtension(char* path, const PathConvention& convention);
 // "%s_%s.pdf" of the base path and the label, with every character of the
 // label that a file name cannot hold made '_'; false when it does not fit.
 bool formatOutputPath(char* outputPath, const char* basePath, const char* label);
+
+// True when the two labels give one output file: the same characters once
+// made safe for a file name, letters of either case alike where the platform's
+// file names ignore case.
+bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention);
+
+// The first row that received pages and writes the same output file as row
+// (row itself when no earlier one does): rows sharing a file share its document.
+int firstRowOfOutput(int row);

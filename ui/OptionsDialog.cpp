@@ -10,6 +10,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 const char webSiteAddress[] = TOBRINEL_WEBSITE;
 const char dialogTitle[] = "Tobrinel " TOBRINEL_VERSION;
 
@@ -40,6 +42,26 @@ const ItemNotify optionsItems[] = {
     {SetupPageSizesItem, setupPageSizesNotify},
     {ReloadItem, reloadNotify},
 };
+
+const int sizeTableNoteSize = 1024;
+
+// The last note about the size table shown when the dialog opened: the same
+// problem is told once, not at every opening.
+char lastSizeTableNote[sizeTableNoteSize];
+
+void noteSizeTableProblem(bool read)
+{
+    char note[sizeTableNoteSize];
+    if (read && !sizeLinesSkipped(sizeTableReading)) {
+        lastSizeTableNote[0] = '\0';
+        return;
+    }
+    describeSizeTableFile(note, sizeof note);
+    if (std::strcmp(note, lastSizeTableNote) == 0)
+        return;
+    std::memcpy(lastSizeTableNote, note, sizeof note);
+    acroView()->AVAlertNote(note);
+}
 
 void openWithShell(const char* target) { ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOW); }
 
@@ -98,7 +120,7 @@ ASInt32 HOSTCALL optionsDialogInit(ADMDialogRef dialog)
     for (const ItemNotify& entry : optionsItems)
         admItemSuite->SetNotifyProc(admDialogSuite->GetItem(dialog, entry.item), entry.notify);
     admItemSuite->SetText(admDialogSuite->GetItem(dialog, WebSiteItem), "WebSite");
-    readSizeTableFile();
+    noteSizeTableProblem(readSizeTableFile() != 0);
     return 0;
 }
 
@@ -117,8 +139,14 @@ void HOSTCALL setupPageSizesNotify(ADMItemRef item, ADMNotifierRef notifier)
 
 void HOSTCALL reloadNotify(ADMItemRef, ADMNotifierRef)
 {
-    if (readSizeTableFile())
-        acroView()->AVAlertNote("Loaded OK");
+    char note[sizeTableNoteSize];
+    const char loaded[] = "Loaded OK\n";
+    bool read = readSizeTableFile() != 0;
+    if (read)
+        std::memcpy(note, loaded, sizeof loaded);
+    size_t used = read ? sizeof loaded - 1 : 0;
+    describeSizeTableFile(note + used, static_cast<int>(sizeof note - used));
+    acroView()->AVAlertNote(note);
 }
 
 void HOSTCALL webSiteNotify(ADMItemRef, ADMNotifierRef) { openWithShell(webSiteAddress); }

@@ -4,82 +4,26 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 char sizeTablePath[pathSize];
+SizeTableReading sizeTableReading;
+int sizeTableError;
 
-namespace {
-
-// A line is read in pieces of at most 254 characters, its line feed included;
-// the rest of a longer line comes as a piece of its own.
-const int pieceSize = 255;
-const char separators[] = ";\n";
-const int sizeLineFields = 6;   // keyword, label, heightMin, heightMax, widthMin, widthMax
-
-// The next field of a piece, NUL-terminated in place; null when none is left.
-// A run of separators counts as one, so no field is empty.
-char* nextField(char*& cursor)
+bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading, int* openError)
 {
-    cursor += std::strspn(cursor, separators);
-    if (*cursor == '\0')
-        return nullptr;
-    char* field = cursor;
-    cursor += std::strcspn(cursor, separators);
-    if (*cursor != '\0')
-        *cursor++ = '\0';
-    return field;
-}
-
-// Read as atoi reads (leading digits, 0 without any), with overflow held at the limits.
-int32_t readNumber(const char* field)
-{
-    long long value = std::strtoll(field, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-// Fills row `count` from a size line, which the caller keeps within the table;
-// a line without all six fields is skipped.
-void takeSizeLine(char* piece, SizeClassTable& table)
-{
-    char* fields[sizeLineFields];
-    int found = 0;
-    char* cursor = piece;
-    while (found < sizeLineFields && (fields[found] = nextField(cursor)) != nullptr)
-        ++found;
-    if (found < sizeLineFields || std::strncmp(fields[0], "SIZE", 4) != 0)
-        return;
-    SizeClass& row = table.rows[table.count];
-    // A label longer than 51 characters is cut to fit.
-    std::snprintf(row.label, sizeof row.label, "%s", fields[1]);
-    row.heightMin = readNumber(fields[2]);
-    row.heightMax = readNumber(fields[3]);
-    row.widthMin = readNumber(fields[4]);
-    row.widthMax = readNumber(fields[5]);
-    ++table.count;
-}
-
-}  // namespace
-
-void readSizeLines(std::FILE* file, SizeClassTable& table)
-{
-    table.count = 0;
-    char piece[pieceSize];
-    while (table.count < sizeClassCapacity && std::fgets(piece, sizeof piece, file) != nullptr)
-        takeSizeLine(piece, table);
-}
-
-bool readSizeTable(const char* path, SizeClassTable& table)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    // An empty path, left by a path too long to build, opens nothing.
+    errno = 0;
+    std::FILE* file = path[0] != '\0' ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) {
+        *openError = path[0] != '\0' && errno != 0 ? errno : ENOENT;
         return false;
-    readSizeLines(file, table);
+    }
+    *openError = 0;
+    readSizeLines(file, table, reading);
     std::fclose(file);
     return true;
 }
@@ -87,8 +31,22 @@ bool readSizeTable(const char* path, SizeClassTable& table)
 int16_t readSizeTableFile()
 {
     buildSizeTablePath(sizeTablePath);
-    // An empty path, left by a path too long to build, opens nothing.
-    return readSizeTable(sizeTablePath, sizeClassTable) ? 1 : 0;
+    return readSizeTable(sizeTablePath, sizeClassTable, sizeTableReading, &sizeTableError) ? 1 : 0;
+}
+
+void describeSizeTableFile(char* note, int noteSize)
+{
+    if (sizeTablePath[0] == '\0') {
+        std::snprintf(note, noteSize, "Can't read the size table: its path is too long");
+        return;
+    }
+    if (sizeTableError != 0) {
+        std::snprintf(note, noteSize, "Can't read the size table %s: %s", sizeTablePath, std::strerror(sizeTableError));
+        return;
+    }
+    int used = std::snprintf(note, noteSize, "Size table %s: ", sizeTablePath);
+    if (used >= 0 && used < noteSize)
+        describeSizeTableReading(sizeTableReading, note + used, noteSize - used);
 }
 
 bool sizeTablePathFromCommandLine(const char* commandLine, const PathConvention& paths, char* path)

@@ -4,16 +4,25 @@
 
 #include "PathConvention.h"
 #include "SizeClasses.h"
+#include "SizeTableLines.h"
 
 #include <cstdint>
-#include <cstdio>
 
 // The platform path of the size-table file as last built; empty until then.
 extern char sizeTablePath[pathSize];
 
+// What the last reading found, and the system's error number when the file
+// could not be opened (0 when it was read).
+extern SizeTableReading sizeTableReading;
+extern int sizeTableError;
+
 // Rebuilds sizeTablePath and reads the file into sizeClassTable. False, with the
 // table untouched, when the file cannot be opened.
 int16_t readSizeTableFile();
+
+// A note on the last reading, naming the file: why it could not be read, or
+// how many classes it gave and which lines were passed over.
+void describeSizeTableFile(char* note, int noteSize);
 
 // Writes the platform path of the size-table file into text (pathSize bytes).
 // A path that would not fit leaves text empty, so that nothing opens.
@@ -28,9 +37,5 @@ void diPathToPlatformPath(char* text);
 bool sizeTablePathFromCommandLine(const char* commandLine, const PathConvention& paths, char* path);
 
 // Opens the file at path and reads it into table. False, with the table
-// untouched, when it cannot be opened.
-bool readSizeTable(const char* path, SizeClassTable& table);
-
-// Replaces the classes of table with the size lines of an open file, in file
-// order, up to the table's capacity. The run fields of the rows stay as they are.
-void readSizeLines(std::FILE* file, SizeClassTable& table);
+// untouched and the system's reason in openError, when it cannot be opened.
+bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading, int* openError);

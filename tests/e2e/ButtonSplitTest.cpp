@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,9 @@ void makePdf(const fs::path& path, const PageSizes& sizes)
             QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + box + " /Resources << >> >>"));
         pages.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter writer(pdf, path.string().c_str());
+    // The writer keeps the name it is given until it is done.
+    const std::string name = path.string();
+    QPDFWriter writer(pdf, name.c_str());
     writer.write();
 }
 
@@ -81,8 +84,10 @@ class ButtonSplitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process id keeps runs of other build folders at the same time apart.
         folder = fs::path(::testing::TempDir()) /
-                 (std::string("button_split_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 (std::string("button_split_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                  "_" + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

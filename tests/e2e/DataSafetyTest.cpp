@@ -95,9 +95,11 @@ void editPlan(const UserFolder& folder, const std::function<void(QPDF&)>& change
     QPDF pdf;
     pdf.processFile(folder.path("plan.pdf").c_str());
     change(pdf);
-    QPDFWriter writer(pdf, folder.path("edited.pdf").c_str());
+    // The writer keeps the name it is given until it is done.
+    const std::string edited = folder.path("edited.pdf");
+    QPDFWriter writer(pdf, edited.c_str());
     writer.write();
-    fs::rename(folder.path("edited.pdf"), folder.path("plan.pdf"));
+    fs::rename(edited, folder.path("plan.pdf"));
 }
 
 struct SafetyCase {
@@ -337,7 +339,9 @@ TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
     ProgramResult result = runProgram(folder.argv({source}), limited);
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.err.find("Error writing report file\n"), std::string::npos) << result.err;
+    std::string report = folder.path(std::string(150, 'p') + "_split_report.txt");
+    EXPECT_NE(result.err.find("Error writing report file " + report + ": File too large\n"), std::string::npos)
+        << result.err;
     std::vector<std::string> files = listFolder(folder.work);
     EXPECT_EQ(files.size(), 1u + pages.size());
     for (const std::string& name : files) {

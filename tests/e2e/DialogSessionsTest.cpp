@@ -263,6 +263,16 @@ TEST_F(Sessions, InteractiveKeysReachSplit)
     EXPECT_EQ(outputsIn(byProgram, {"plan.pdf"}), outputsIn(byHand, {"plan.pdf"}));
 }
 
+TEST_F(Sessions, CancelInTheTerminalSplitsNothingAndExitsOne)
+{
+    writeSources({{"plan.pdf", {a4Portrait}}});
+    Terminal terminal(byProgram, {"-i", "plan.pdf"});
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
+    terminal.type("\033");
+    EXPECT_EQ(terminal.exitCode(), 1);
+    EXPECT_FALSE(fs::exists(byProgram + "/plan_split_report.txt"));
+}
+
 TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
 {
     writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -132,8 +137,7 @@ TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
     expectPages(split.pdf("plan_11.69x16.54.pdf"), {4});
     EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
               reportText(split.pdf("plan.pdf"), 4,
-                         {split.pdf("plan_Sheet.pdf") + " = 2 Pages", split.pdf("plan_Sheet.pdf") + " = 1 Pages",
-                          split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
+                         {split.pdf("plan_Sheet.pdf") + " = 3 Pages", split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
 }
 
 TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
@@ -343,6 +347,149 @@ TEST(SplitEndToEnd, MoreSizesThanTheTableHolds)
     EXPECT_EQ(split.files(), std::vector<std::string>{"sizes.pdf"});
 }
 
+// Sizes over three tenths apart, a class each, starting from the first page's width.
+std::vector<PageSize> distinctSizes(double firstWidth, int count)
+{
+    std::vector<PageSize> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back({firstWidth + 10 * i, 842});
+    return pages;
+}
+
+TEST(SplitEndToEnd, ClassesMadeByARunBelongToThatRun)
+{
+    const std::string* tables[] = {nullptr, &emptyTable};
+    for (const std::string* table : tables) {
+        const char* name = table == nullptr ? "no size table" : "empty size table";
+        Split split(table);
+        // 600 and 601 points lie within one tenth: g2 alone makes its own class.
+        writePdf(split.pdf("g1.pdf"), pagesOf(distinctSizes(600, 120)));
+        std::vector<PageSize> g2 = distinctSizes(2000, 120);
+        g2.insert(g2.begin(), {601, 842});
+        writePdf(split.pdf("g2.pdf"), pagesOf(g2));
+        EXPECT_EQ(split.run({split.pdf("g1.pdf"), split.pdf("g2.pdf")}).exitCode, 0) << name << ": " << split.result.err;
+        std::vector<std::string> files = split.files();
+        EXPECT_TRUE(std::count(files.begin(), files.end(), "g2_8.35x11.69.pdf")) << name;
+        EXPECT_FALSE(std::count(files.begin(), files.end(), "g2_8.33x11.69.pdf")) << name;
+        EXPECT_EQ(files.size(), 2u + 120 + 1 + 121 + 1) << name;
+    }
+}
+
+TEST(SplitEndToEnd, AFileTheLibraryFailsToCopyLeavesTheNextFileSplit)
+{
+    // Found by fuzzing: damaged form fields that the library fails to copy,
+    // after which freeing the output document crashed the next opening.
+    const std::string failing =
+        readFileBytes(std::string(TOBRINEL_SOURCE_DIR) + "/fuzz/regressions/split/form-fields-the-library-fails-to-copy.pdf");
+    Split split;
+    writeFileBytes(split.pdf("a.pdf"), failing);
+    writePdf(split.pdf("b.pdf"), pagesOf({a4}));
+    EXPECT_EQ(split.run({split.pdf("a.pdf"), split.pdf("b.pdf")}).exitCode, 1) << split.result.err;
+    EXPECT_TRUE(fileExists(split.pdf("b_split_report.txt"))) << split.result.err;
+    EXPECT_NE(split.result.err.find(split.pdf("a.pdf") + ": "), std::string::npos) << split.result.err;
+}
+
+// A PDF whose page lists a null among its /Annots.
+void writeNullAnnotsPdf(const std::string& path)
+{
+    writePdf(path, pagesOf({a4}));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    annots.appendItem(QPDFObjectHandle::newNull());
+    page.replaceKey("/Annots", annots);
+    // The writer keeps the name it is given until it is done.
+    const std::string written = path + ".tmp";
+    QPDFWriter writer(pdf, written.c_str());
+    writer.write();
+    std::filesystem::rename(written, path);
+}
+
+struct NoteCase {
+    const char* name;
+    const std::string* sizeTable;
+    std::vector<std::string> arguments;   // "@x" stands for the path of file x in the test's folder
+    std::function<void(Split&)> prepare;
+    ProgramOptions options;
+    int exitCode;
+    // What stderr holds, "@x" standing for paths as in arguments;
+    // with a trailing "...", only its start.
+    std::string err;
+};
+
+std::string withPaths(const Split& split, std::string text)
+{
+    for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        size_t end = text.find_first_of(" :\n", at);
+        std::string name = text.substr(at + 1, end - at - 1);
+        text.replace(at, end - at, split.pdf(name));
+    }
+    return text;
+}
+
+TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
+{
+    const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
+    const std::string question = "Done!, Do you wish to open report now ? no\n";
+    const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
+    const std::string missingTable =
+        "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
+    auto a4Files = [](Split& split) {
+        writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+        writePdf(split.pdf("b.pdf"), pagesOf({a4}));
+    };
+    auto noBoxes = [](Split& split) {
+        writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+        PdfRecipe noBox = pagesOf({a4, letter});
+        noBox.rawBoxes = {{2, ""}};
+        writePdf(split.pdf("b.pdf"), noBox);
+        writePdf(split.pdf("c.pdf"), noBox);
+    };
+    ProgramOptions noOpener;
+    noOpener.environment = {"PATH=/nonexistent"};
+    const NoteCase cases[] = {
+        {"size table missing: said once", nullptr, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         missingTable + question + question},
+        {"size table lines skipped: said once, with why", &badLines, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
+         "Line 1 skipped: a number is not a whole number\n"
+         "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
+        {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
+         question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
+        {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
+         [](Split& split) {
+             writePdf(split.pdf("a.pdf"), pagesOf({a4}));
+             std::filesystem::create_directory(split.pdf("a_split_report.txt"));
+         },
+         {}, 1, "@a.pdf: Error writing report file @a_split_report.txt: Is a directory\n"},
+        {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
+         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
+        {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
+         "tobrinel: unknown option --bogus\nUsage: ..."},
+        {"no opener for the report: where it is", &emptyTable, {"--open-report", "@a.pdf"}, a4Files, noOpener, 0,
+         "Done!, Do you wish to open report now ? yes\n"
+         "Could not open @a_split_report.txt: no program to open it (xdg-open is not installed)\n"},
+    };
+    for (const NoteCase& c : cases) {
+        Split split(c.sizeTable);
+        c.prepare(split);
+        // Quiet: the notes alone, without the line per file split.
+        std::vector<std::string> arguments{"--quiet"};
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(withPaths(split, argument));
+        EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
+        std::string expected = withPaths(split, c.err);
+        const std::string more = "...";
+        if (expected.size() > more.size() && expected.compare(expected.size() - more.size(), more.size(), more) == 0) {
+            expected.resize(expected.size() - more.size());
+            EXPECT_EQ(split.result.err.substr(0, expected.size()), expected) << c.name;
+        } else {
+            EXPECT_EQ(split.result.err, expected) << c.name;
+        }
+    }
+}
+
 // ---- Outputs that look and behave as the source
 
 // Sheets i, ii, A-101 to A-103: A4, Letter, A4, Letter drawn at twice the
@@ -482,7 +629,9 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
         std::string output = std::string("plan_") + row.label + ".pdf";
         EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
-        std::string note = row.unusable ? "Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n" : "";
+        std::string note = row.unusable ? split.pdf("plan.pdf") +
+                                              ": Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n"
+                                        : "";
         EXPECT_EQ(split.result.err, note + "Done!, Do you wish to open report now ? no\n") << row.name;
         EXPECT_EQ(renderPage(split.pdf(output), 1), renderPage(split.pdf("plan.pdf"), 1)) << row.name;
     }
@@ -495,7 +644,8 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
     recipe.rawBoxes = {{2, ""}, {3, "[0 0 0 0]"}, {5, "[0 0 612]"}};
     writePdf(split.pdf("plan.pdf"), recipe);
     ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
-    EXPECT_EQ(split.result.err, "Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
+    EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
+                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
                                 "Done!, Do you wish to open report now ? no\n");
     expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
     EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));

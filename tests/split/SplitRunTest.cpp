@@ -61,6 +61,32 @@ TEST(FormatOutputPath, LabelCharactersThatCannotBeInAFileName)
     }
 }
 
+struct SameOutputCase {
+    const char* name;
+    const char* a;
+    const char* b;
+    bool onWindows;
+    bool onPosix;
+};
+
+TEST(SameOutputName, CaseCountsOnlyWhereFileNamesKeepIt)
+{
+    const SameOutputCase cases[] = {
+        {"same label", "A4", "A4", true, true},
+        {"case only", "A4", "a4", true, false},
+        {"case of a longer label", "Letter Landscape", "LETTER landscape", true, false},
+        {"characters made safe alike", "A/4", "A:4", true, true},
+        {"safe character against its stand-in", "A/4", "A_4", true, true},
+        {"one label longer", "A4", "A4x", false, false},
+        {"other letters", "A4", "A5", false, false},
+    };
+    for (const SameOutputCase& c : cases) {
+        EXPECT_EQ(sameOutputName(c.a, c.b, windowsPaths), c.onWindows) << c.name;
+        EXPECT_EQ(sameOutputName(c.b, c.a, windowsPaths), c.onWindows) << c.name;
+        EXPECT_EQ(sameOutputName(c.a, c.b, posixPaths), c.onPosix) << c.name;
+    }
+}
+
 TEST(FormatOutputPath, NamesThatDoNotFitAreRefusedWithinTheBuffer)
 {
     // base + "_" + label + ".pdf": 255 characters fit, 256 do not.

@@ -234,7 +234,7 @@ TEST_F(CommandLoop, ReloadReadsTheEditedFile)
     user.press("<----- Re-Load");
     user.press("&Cancel");
     runSplitCommandAs(user);
-    EXPECT_EQ(user.notes, std::vector<std::string>{"Loaded OK"});
+    EXPECT_EQ(user.notes, std::vector<std::string>{"Loaded OK\nSize table " + tablePath + ": 2 size classes read"});
     EXPECT_EQ(user.modalShowings(), 1) << "the dialog stays open";
     EXPECT_EQ(user.stepsLeft(), 0u);
     ASSERT_EQ(sizeClassTable.count, 2);
@@ -249,10 +249,56 @@ TEST_F(CommandLoop, ReloadWithTheFileGoneKeepsTheRows)
     user.press("<----- Re-Load");
     user.press("&Cancel");
     runSplitCommandAs(user);
-    EXPECT_TRUE(user.notes.empty());
+    EXPECT_EQ(user.notes,
+              std::vector<std::string>{"Can't read the size table " + tablePath + ": No such file or directory"});
     EXPECT_EQ(user.stepsLeft(), 0u);
     ASSERT_EQ(sizeClassTable.count, 1);
     EXPECT_STREQ(sizeClassTable.rows[0].label, "A4");
+}
+
+struct OpeningCase {
+    const char* name;
+    const std::string* table;   // null: no file
+    std::string note;           // "" for none; "@" stands for the file's path
+};
+
+TEST_F(CommandLoop, SizeTableProblemsAreToldOnceWhenTheDialogOpens)
+{
+    const std::string readable = a4Row;
+    const std::string skipped = "SIZE;A4;290;300;205;215\nSIZE;X;9;8;1;2\n";
+    std::string full;
+    for (int i = 0; i <= sizeClassCapacity; ++i)
+        full += "SIZE;C" + std::to_string(i) + ";1;2;3;4\n";
+    const OpeningCase cases[] = {
+        {"readable", &readable, ""},
+        {"missing", nullptr, "Can't read the size table @: No such file or directory"},
+        {"lines skipped", &skipped,
+         "Size table @: 1 size class read\nLine 2 skipped: a lowest value is above the highest"},
+        {"cut at capacity", &full,
+         "Size table @: 200 size classes read\n"
+         "The table holds 200 classes: 1 size lines from line 201 on were not read"},
+    };
+    for (const OpeningCase& c : cases) {
+        // A readable file first, so that no earlier case's note counts as told.
+        writeSizeTable(a4Row);
+        RecordingUser before;
+        before.press("&Cancel");
+        runSplitCommandAs(before);
+        if (c.table != nullptr)
+            writeSizeTable(*c.table);
+        else
+            fs::remove(tablePath);
+        RecordingUser user;
+        user.press("&Cancel");
+        user.press("&Cancel");
+        runSplitCommandAs(user);
+        runSplitCommandAs(user);
+        EXPECT_EQ(user.modalShowings(), 2) << c.name;
+        std::string note = c.note;
+        if (note.find('@') != std::string::npos)
+            note.replace(note.find('@'), 1, tablePath);
+        EXPECT_EQ(user.notes, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note}) << c.name;
+    }
 }
 
 TEST_F(CommandLoop, SetupPageSizesAndWebSiteAskTheOpener)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +41,14 @@ std::vector<Row> rowsOf(const SizeClassTable& table)
     return rows;
 }
 
+struct Reading {
+    std::vector<Row> rows;
+    std::vector<std::pair<int32_t, SkipReason>> skipped;   // the first skippedLinesKept
+    SizeTableReading summary;
+};
+
 // Reads the bytes as a size-table file into a fresh table.
-std::vector<Row> readText(const std::string& text)
+Reading readText(const std::string& text)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
@@ -49,65 +56,133 @@ std::vector<Row> readText(const std::string& text)
     std::rewind(file);
     static SizeClassTable table;
     table = SizeClassTable{};
-    readSizeLines(file, table);
+    Reading reading;
+    readSizeLines(file, table, reading.summary);
     std::fclose(file);
-    return rowsOf(table);
+    reading.rows = rowsOf(table);
+    for (int i = 0; i < reading.summary.skippedCount && i < skippedLinesKept; ++i)
+        reading.skipped.emplace_back(reading.summary.skipped[i].line, reading.summary.skipped[i].reason);
+    EXPECT_EQ(table.listedCount, table.count);
+    return reading;
 }
+
+using Skips = std::vector<std::pair<int32_t, SkipReason>>;
+const SkipReason fields = SkipReason::missingFields;
+const SkipReason notWhole = SkipReason::notWholeNumber;
+const SkipReason empty = SkipReason::emptyRange;
 
 struct LineCase {
     const char* name;
     std::string text;
     std::vector<Row> rows;
+    Skips skipped;
 };
 
 TEST(SizeTableFile, LinesGiveRows)
 {
     const std::string long253(253, 'x');
     const std::string long60(60, 'L');
+    const std::string fifty(50, 'L');
+    const std::string umlaut = "\xC3\xB6";   // one character, two bytes
+    const char withNuls[] = "SIZE;\0A\0" "4;1;2\0;3;4\nSIZE;\0\0;B;1;2;3;4\n";
     const LineCase cases[] = {
-        {"CR LF line", "SIZE;A4;295;299;208;212\r\n", {{"A4", 295, 299, 208, 212}}},
-        {"no line end at the end", "SIZE;A3;417;421;294;298", {{"A3", 417, 421, 294, 298}}},
-        {"SIZES qualifies", "SIZES;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}},
-        {"small letters", "size;A4;1;2;3;4\nSize;A4;1;2;3;4\n", {}},
-        {"leading blank", " SIZE;A4;1;2;3;4\n", {}},
-        {"leading tab", "\tSIZE;A4;1;2;3;4\n", {}},
-        {"leading semicolons", ";SIZE;A4;1;2;3;4\n;;;SIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}},
-        {"double separators", "SIZE;;A4;;1;2;;;3;4\n", {{"A4", 1, 2, 3, 4}}},
-        {"decimal point", "SIZE;A4;297.5;300;208,5;212\n", {{"A4", 297, 300, 208, 212}}},
-        {"units after digits", "SIZE;A4;295mm;299 mm;208cm;212\r\n", {{"A4", 295, 299, 208, 212}}},
-        {"blanks before numbers", "SIZE;A4; 295;\t299;  208 ;212\n", {{"A4", 295, 299, 208, 212}}},
-        {"signs", "SIZE;Upside;-299;-295;+208;212\n", {{"Upside", -299, -295, 208, 212}}},
-        {"no leading digits", "SIZE;X;abc;mm5;-;.5\n", {{"X", 0, 0, 0, 0}}},
-        {"number beyond 32 bits", "SIZE;Big;99999999999;-99999999999;1;2\n", {{"Big", INT32_MAX, INT32_MIN, 1, 2}}},
-        {"label keeps blanks and carriage return", "SIZE; Plan A1 ;1;2;3;4\nSIZE;A\r;1;2;3;4\n",
-         {{" Plan A1 ", 1, 2, 3, 4}, {"A\r", 1, 2, 3, 4}}},
-        {"label cut to 51", "SIZE;" + long60 + ";1;2;3;4\n", {{long60.substr(0, 51), 1, 2, 3, 4}}},
-        {"fields after the sixth ignored", "SIZE;A4;1;2;3;4;210 x 297 mm;9\n", {{"A4", 1, 2, 3, 4}}},
-        {"short lines skipped", "SIZE\nSIZE;A4\nSIZE;A4;1;2;3\r\nSIZE;A4;1;2;3;\n", {}},
-        {"comments and headers ignored", "# SIZE;A4;1;2;3;4\n[Sizes]\n\n;\n\r\nA4;1;2;3;4\n", {}},
+        {"CR LF line", "SIZE;A4;295;299;208;212\r\n", {{"A4", 295, 299, 208, 212}}, {}},
+        {"no line end at the end", "SIZE;A3;417;421;294;298", {{"A3", 417, 421, 294, 298}}, {}},
+        {"SIZES qualifies", "SIZES;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"small letters", "size;A4;1;2;3;4\nSize;A4;1;2;3;4\n", {}, {}},
+        {"leading blank", " SIZE;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"leading tab", "\tSIZE;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"leading semicolons", ";SIZE;A4;1;2;3;4\n;;;SIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}, {}},
+        {"double separators", "SIZE;;A4;;1;2;;;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"blank field is no field", "SIZE; ;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"byte-order mark", "\xEF\xBB\xBFSIZE;A4;1;2;3;4\nSIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}, {}},
+        {"half a byte-order mark is text", "\xEF\xBBSIZE;A4;1;2;3;4\n", {}, {}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}, {}},
+        {"fields trimmed", "SIZE ; A4_landscape ;\t207 ; 211;294 ;298\t\n", {{"A4_landscape", 207, 211, 294, 298}}, {}},
+        {"label keeps inner blanks", "SIZE; Plan A1 ;1;2;3;4\n", {{"Plan A1", 1, 2, 3, 4}}, {}},
+        {"CR ends a line", "SIZE;A;1;2;3;4\rSIZE;B;5;6;7;8\r", {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}}, {}},
+        {"LF, CR LF and CR mixed", "SIZE;A;1;2;3;4\nSIZE;B;1;2;3;4\r\nSIZE;C;1;2;3;4\rSIZE;D;1;2;3;4",
+         {{"A", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}, {"C", 1, 2, 3, 4}, {"D", 1, 2, 3, 4}}, {}},
+        {"CR CR is an empty line between", "x\r\rSIZE;A;1;2;;;\n", {}, {{3, fields}}},
+        {"decimal point", "SIZE;A4;297.5;300;208;212\n", {}, {{1, notWhole}}},
+        {"unit after digits", "SIZE;A4;295mm;299;208;212\r\n", {}, {{1, notWhole}}},
+        {"letter O for zero", "SIZE;A4;2O7;299;208;212\n", {}, {{1, notWhole}}},
+        {"blank inside a number", "SIZE;A4;2 07;299;208;212\n", {}, {{1, notWhole}}},
+        {"no digits", "SIZE;X;-;1;2;3\nSIZE;Y;+;1;2;3\n", {}, {{1, notWhole}, {2, notWhole}}},
+        {"signs", "SIZE;Upside;-299;-295;+208;212\n", {{"Upside", -299, -295, 208, 212}}, {}},
+        {"32-bit limits", "SIZE;Edge;-2147483648;2147483647;0;0\n", {{"Edge", INT32_MIN, INT32_MAX, 0, 0}}, {}},
+        {"beyond 32 bits", "SIZE;Big;1;2147483648;1;2\nSIZE;Low;-2147483649;2;1;2\nSIZE;Long;1;2;3;"
+         "00000000000000000000000000000000000000000000000000000000000000000004\n",
+         {}, {{1, notWhole}, {2, notWhole}, {3, notWhole}}},
+        {"empty height range", "SIZE;X;300;299;1;2\n", {}, {{1, empty}}},
+        {"empty width range", "SIZE;X;1;2;9;8\n", {}, {{1, empty}}},
+        {"one-value range", "SIZE;X;5;5;7;7\n", {{"X", 5, 5, 7, 7}}, {}},
+        {"label cut to 51", "SIZE;" + long60 + ";1;2;3;4\n", {{long60.substr(0, 51), 1, 2, 3, 4}}, {}},
+        {"label cut before a character", "SIZE;" + fifty + umlaut + ";1;2;3;4\n", {{fifty, 1, 2, 3, 4}}, {}},
+        {"label of 51 bytes kept whole", "SIZE;" + fifty.substr(1) + umlaut + ";1;2;3;4\n",
+         {{fifty.substr(1) + umlaut, 1, 2, 3, 4}}, {}},
+        {"label cut leaves no blank at its end", "SIZE;" + fifty + "  tail;1;2;3;4\n", {{fifty, 1, 2, 3, 4}}, {}},
+        {"long label, numbers after it", "SIZE;" + long253 + long253 + ";1;2;3;4\n",
+         {{long253.substr(0, 51), 1, 2, 3, 4}}, {}},
+        {"NUL bytes dropped", std::string(withNuls, sizeof withNuls - 1),
+         {{"A4", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}}, {}},
+        {"fields after the sixth ignored", "SIZE;A4;1;2;3;4;210 x 297 mm;9\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"short lines skipped", "SIZE\nSIZE;A4\nSIZE;A4;1;2;3\r\nSIZE;A4;1;2;3;\n", {},
+         {{1, fields}, {2, fields}, {3, fields}, {4, fields}}},
+        {"comments and headers ignored", "# SIZE;A4;1;2;3;4\n[Sizes]\n\n;\n\r\nA4;1;2;3;4\n", {}, {}},
         {"file order kept", "SIZE;B;1;1;1;1\n# between\nSIZE;A;2;2;2;2\nSIZE;B;3;3;3;3\n",
-         {{"B", 1, 1, 1, 1}, {"A", 2, 2, 2, 2}, {"B", 3, 3, 3, 3}}},
-        {"no size lines", "# nothing here\n", {}},
-        {"empty file", "", {}},
-        // A piece holds 254 characters: what follows them is read as a line of its own.
-        {"rest after 254 characters is a line", "#" + long253 + "SIZE;Tail;1;2;3;4\n", {{"Tail", 1, 2, 3, 4}}},
-        {"rest after 253 characters is not", "#" + long253.substr(1) + "SIZE;Tail;1;2;3;4\n", {}},
-        {"size line with a long note", "SIZE;A4;1;2;3;4;" + long253 + "SIZE;X\n", {{"A4", 1, 2, 3, 4}}},
-        {"line of exactly 254 with its line feed", "#" + long253.substr(1) + "\nSIZE;A4;1;2;3;4\n",
-         {{"A4", 1, 2, 3, 4}}},
+         {{"B", 1, 1, 1, 1}, {"A", 2, 2, 2, 2}, {"B", 3, 3, 3, 3}}, {}},
+        {"no size lines", "# nothing here\n", {}, {}},
+        {"empty file", "", {}, {}},
+        // A long line is one line, however long: no part of it starts another.
+        {"SIZE at character 255 of a comment", "#" + long253 + "SIZE;Ghost;0;99999;0;99999\n", {}, {}},
+        {"size line with a long note", "SIZE;A4;1;2;3;4;" + long253 + "SIZE;X\n", {{"A4", 1, 2, 3, 4}}, {}},
+        {"lines counted across long lines", "#" + long253 + long253 + "\nSIZE;A4;1;2\n", {}, {{2, fields}}},
     };
-    for (const LineCase& c : cases)
-        EXPECT_EQ(readText(c.text), c.rows) << c.name;
+    for (const LineCase& c : cases) {
+        Reading reading = readText(c.text);
+        EXPECT_EQ(reading.rows, c.rows) << c.name;
+        EXPECT_EQ(reading.skipped, c.skipped) << c.name;
+        EXPECT_EQ(reading.summary.classesRead, static_cast<int32_t>(c.rows.size())) << c.name;
+    }
 }
 
-TEST(SizeTableFile, StopsAtCapacity)
+TEST(SizeTableFile, StopsAtCapacityAndSaysWhere)
 {
-    std::string text;
+    std::string text = "# header\n";
     for (int i = 0; i < sizeClassCapacity + 5; ++i)
-        text += "SIZE;C" + std::to_string(i) + ";" + std::to_string(i) + ";1;2;3\n";
-    std::vector<Row> rows = readText(text);
-    ASSERT_EQ(rows.size(), static_cast<size_t>(sizeClassCapacity));
-    EXPECT_EQ(rows.back(), (Row{"C199", 199, 1, 2, 3}));
+        text += "SIZE;C" + std::to_string(i) + ";" + std::to_string(i) + ";999;2;3\n";
+    Reading reading = readText(text);
+    ASSERT_EQ(reading.rows.size(), static_cast<size_t>(sizeClassCapacity));
+    EXPECT_EQ(reading.rows.back(), (Row{"C199", 199, 999, 2, 3}));
+    EXPECT_EQ(reading.summary.linesBeyondCapacity, 5);
+    EXPECT_EQ(reading.summary.firstLineBeyondCapacity, 202);
+    char note[512];
+    describeSizeTableReading(reading.summary, note, sizeof note);
+    EXPECT_STREQ(note, "200 size classes read\n"
+                       "The table holds 200 classes: 5 size lines from line 202 on were not read");
+}
+
+TEST(SizeTableFile, NoteNamesSkippedLinesAndWhy)
+{
+    std::string text = "SIZE;A4;294;298;207;211\nSIZE;X;2O7;1;1;1\nSIZE;Y;9;8;1;2\nSIZE;Z\n";
+    for (int i = 0; i < 4; ++i)
+        text += "SIZE;W;1;2;3;x\n";
+    char note[512];
+    describeSizeTableReading(readText(text).summary, note, sizeof note);
+    EXPECT_STREQ(note, "1 size class read\n"
+                       "Line 2 skipped: a number is not a whole number\n"
+                       "Line 3 skipped: a lowest value is above the highest\n"
+                       "Line 4 skipped: a SIZE line needs a label and four numbers\n"
+                       "Line 5 skipped: a number is not a whole number\n"
+                       "Line 6 skipped: a number is not a whole number\n"
+                       "2 more size lines skipped");
+    // A note buffer too small is cut, never overrun.
+    char small[24];
+    std::memset(small, '#', sizeof small);
+    describeSizeTableReading(readText(text).summary, small, 20);
+    EXPECT_EQ(std::strlen(small), 19u);
+    EXPECT_EQ(small[20], '#');
 }
 
 TEST(SizeTableFile, ReplacesClassesAndKeepsRunFields)
@@ -122,7 +197,8 @@ TEST(SizeTableFile, ReplacesClassesAndKeepsRunFields)
     ASSERT_NE(file, nullptr);
     std::fputs("SIZE;A4;294;298;207;211\n", file);
     std::rewind(file);
-    readSizeLines(file, table);
+    SizeTableReading reading;
+    readSizeLines(file, table, reading);
     std::fclose(file);
     EXPECT_EQ(rowsOf(table), (std::vector<Row>{{"A4", 294, 298, 207, 211}}));
     EXPECT_EQ(table.rows[0].created, 1);
@@ -170,7 +246,10 @@ TEST_F(SizeTableOnDisk, FileThatCannotBeOpenedLeavesTheTable)
     for (const std::string& path : {missing, std::string()}) {
         SizeClassTable table = tableAfterARun();
         SizeClassTable before = table;
-        EXPECT_FALSE(readSizeTable(path.c_str(), table)) << path;
+        SizeTableReading reading;
+        int error = 0;
+        EXPECT_FALSE(readSizeTable(path.c_str(), table, reading, &error)) << path;
+        EXPECT_EQ(error, ENOENT) << path;
         EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << path;
     }
 }
@@ -180,7 +259,10 @@ TEST_F(SizeTableOnDisk, ReadableFileReplacesTheTable)
     const std::filesystem::path path = folder / "Tobrinel.ini";
     std::ofstream(path, std::ios::binary) << "# plans\r\nSIZE;A1;837;843;591;595\r\n";
     SizeClassTable table = tableAfterARun();
-    EXPECT_TRUE(readSizeTable(path.string().c_str(), table));
+    SizeTableReading reading;
+    int error = -1;
+    EXPECT_TRUE(readSizeTable(path.string().c_str(), table, reading, &error));
+    EXPECT_EQ(error, 0);
     EXPECT_EQ(rowsOf(table), (std::vector<Row>{{"A1", 837, 843, 591, 595}}));
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,8 @@ public:
 
     int started = 0;
     int completed = 0;
+    // The file the command works on: every note is shown under its name.
+    std::string file;
 
     void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
     void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
@@ -44,7 +48,13 @@ public:
     }
     DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
 
-    void showNote(const char* message) override { alerts.showNote(message); }
+    void showNote(const char* message) override
+    {
+        if (file.empty() || std::strstr(message, file.c_str()) != nullptr)
+            alerts.showNote(message);
+        else
+            alerts.showNote((file + ": " + message).c_str());
+    }
     bool askConfirm(const char* question) override
     {
         if (completed < started)
@@ -70,6 +80,7 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, SplitP
     user.press("Split");
     user.press("&Cancel");
     RunTally tally(user, user);
+    tally.file = file;
     bool commandEnded = viewer.pressToolButton();
     viewer.closeFile();
     progress.clear();
@@ -105,7 +116,12 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
             allDone = false;
             continue;
         }
-        allDone = viewer.pressToolButton() && allDone;
+        tally.file = file;
+        int completedBefore = tally.completed;
+        // A file is split only by a run that completed: leaving the dialog with
+        // "&Cancel" splits nothing.
+        allDone = viewer.pressToolButton() && tally.completed > completedBefore && allDone;
+        tally.file.clear();
         viewer.closeFile();
     }
     return allDone && tally.completed == tally.started;

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.mode = Mode::census;
         else if (arg == "--json")
             options.json = true;
-        else
+        else {
+            std::fprintf(stderr, "tobrinel: unknown option %s\n", arg.c_str());
             return false;
+        }
     }
     if (options.json && options.mode != Mode::census)
         return false;
@@ -264,7 +267,13 @@ int main(int argc, char** argv)
     resetMenubarToDefault();
     loadPlugInFolder(plugInFolder());
     initialisePlugIns();
-    int status = run(options);
+    int status = 1;
+    try {
+        status = run(options);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out outside any viewer call still ends in one line.
+        std::fprintf(stderr, "tobrinel: %s\n", outOfMemoryMessage);
+    }
     unloadPlugIns();
     return status;
 }

@@ -34,7 +34,18 @@ ADMDialogRec* live(ADMDialogRef dialog)
     return std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end() ? dialog : nullptr;
 }
 
-ADMItemRec* liveItem(ADMItemRef item) { return item != nullptr && live(item->dialog) ? item : nullptr; }
+// An item is looked for among the items of the live dialogs, never read
+// through: the one handed back may belong to a dialog already destroyed.
+ADMItemRec* liveItem(ADMItemRef item)
+{
+    for (ADMDialogRec* dialog : liveDialogs()) {
+        for (const std::unique_ptr<ADMItemRec>& owned : dialog->items) {
+            if (owned.get() == item)
+                return item;
+        }
+    }
+    return nullptr;
+}
 
 bool isOnScreen(const ADMDialogRec* dialog)
 {

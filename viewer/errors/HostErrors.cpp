@@ -44,6 +44,8 @@ void popExceptionFrame()
 
 int exceptionFrameDepth() { return static_cast<int>(frames().size()); }
 
+const char outOfMemoryMessage[] = "Not enough memory to go on";
+
 void copyErrorMessage(char* target, unsigned size, const char* message)
 {
     std::snprintf(target, size, "%s", message);

@@ -6,6 +6,7 @@
 #include "HostInterface.h"
 
 #include <exception>
+#include <new>
 
 void pushExceptionFrame(ASExceptionFrame* frame, ASRestoreProc restore);
 void popExceptionFrame();
@@ -28,6 +29,9 @@ const char* lastHostError();
 
 void copyErrorMessage(char* target, unsigned size, const char* message);
 
+// What the user reads when memory ran out, in place of the library's own words.
+extern const char outOfMemoryMessage[];
+
 // Runs work and turns anything it throws into a host error. The frames that
 // the jump leaves must hold no objects with destructors, so keep those inside work.
 template <class Work>
@@ -37,6 +41,9 @@ void atBoundary(Work&& work)
     bool failed = false;
     try {
         work();
+    } catch (const std::bad_alloc&) {
+        copyErrorMessage(message, sizeof message, outOfMemoryMessage);
+        failed = true;
     } catch (const std::exception& error) {
         copyErrorMessage(message, sizeof message, error.what());
         failed = true;

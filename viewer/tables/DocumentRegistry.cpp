@@ -23,9 +23,17 @@ std::vector<std::unique_ptr<PDDocRec>>& closedDocuments()
     return *closed;
 }
 
+// A document that the library failed to copy pages into may hold objects that
+// the library cannot destroy (damaged form fields): it is never freed.
+std::vector<std::unique_ptr<PDDocRec>>& documentsNeverFreed()
+{
+    static auto* kept = new std::vector<std::unique_ptr<PDDocRec>>;
+    return *kept;
+}
+
 void retire(std::unordered_map<PDDoc, std::unique_ptr<PDDocRec>>::iterator found)
 {
-    closedDocuments().push_back(std::move(found->second));
+    (found->second->copyFailed ? documentsNeverFreed() : closedDocuments()).push_back(std::move(found->second));
     openDocuments().erase(found);
 }
 

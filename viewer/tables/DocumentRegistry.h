@@ -25,6 +25,7 @@ struct PDDocRec {
     bool heldByView = false;           // closed with its view, never by PDDocClose
     int holds = 0;                     // PDDocAcquire calls not yet released
     bool closing = false;              // closed while held: goes when the last hold is released
+    bool copyFailed = false;           // the library failed while copying pages into it
 };
 
 // Opens the PDF at the path; throws with a message that names the path and the reason.

@@ -101,8 +101,13 @@ void HOSTCALL docInsertPages(PDDoc target, ASInt32 afterPage, PDDoc source, ASIn
             throw std::runtime_error("No pages to insert");
         refuseForbiddenAssembly(*from);
         makeReal(*from);
-        for (ASInt32 i = 0; i < pageCount; ++i)
-            insertPage(into, from, firstPage + i, (insertFlags & PDInsertBookmarks) != 0);
+        try {
+            for (ASInt32 i = 0; i < pageCount; ++i)
+                insertPage(into, from, firstPage + i, (insertFlags & PDInsertBookmarks) != 0);
+        } catch (...) {
+            openedDocument(target).copyFailed = true;
+            throw;
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "BoundaryNames.h"
 #include "Core.h"
 #include "Documents.h"
+#include "QpdfWarnings.h"
 #include "SweetPea.h"
 #include "ViewerWindows.h"
 
@@ -55,6 +56,7 @@ const std::vector<ASVersion>& viewerTableVersions()
 
 void offerViewerTables()
 {
+    keepLibraryWarningsQuiet();
     for (int i = 0; i < hostTableCount; ++i)
         offerHostTable(hostTableNames[i], servedTable(i), versionsOf(i));
 }

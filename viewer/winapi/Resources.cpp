@@ -2,6 +2,7 @@
 
 #include "Modules.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -56,10 +57,18 @@ bool readName(const unsigned char* header, size_t headerSize, size_t* offset, Re
 
 bool isNumbered(const ResourceName& name, uint16_t number) { return name.numbered && name.number == number; }
 
+// Windows keeps a bitmap until it is deleted or the process ends; the plug-in
+// never deletes its own, so the stand-in keeps every one it handed out.
+std::vector<std::unique_ptr<StandInBitmap>>& bitmapsHandedOut()
+{
+    static std::vector<std::unique_ptr<StandInBitmap>> bitmaps;
+    return bitmaps;
+}
+
 const uint32_t uncompressedBitmap = 0;   // BI_RGB
 
-// The shape of a device-independent bitmap, checked against its length; only
-// uncompressed bitmaps are served.
+}  // namespace
+
 bool readBitmapShape(const unsigned char* dib, size_t size, StandInBitmap* bitmap)
 {
     const size_t infoHeaderSize = 40;
@@ -92,7 +101,6 @@ bool readBitmapShape(const unsigned char* dib, size_t size, StandInBitmap* bitma
     return true;
 }
 
-}  // namespace
 
 bool findResourceEntry(const unsigned char* image, size_t imageSize, uint16_t type, uint16_t id,
                        ResourceEntry* found)
@@ -149,5 +157,6 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE module, LPCSTR name, UINT type, in
     if ((width != 0 && width != bitmap.width) || (height != 0 && height != storedHeight))
         return nullptr;
     bitmap.dib.assign(dib, dib + size);
-    return new StandInBitmap(std::move(bitmap));
+    bitmapsHandedOut().push_back(std::make_unique<StandInBitmap>(std::move(bitmap)));
+    return bitmapsHandedOut().back().get();
 }

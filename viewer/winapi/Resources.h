@@ -30,12 +30,17 @@ bool findResourceEntry(const unsigned char* image, size_t imageSize, uint16_t ty
 const unsigned char* standInFindResource(HMODULE module, uint16_t type, uint16_t id, size_t* size);
 
 // What LoadImageA gives back for a bitmap. The plug-in never deletes it, so it
-// lives as long as the process.
+// lives as long as the process, kept by the stand-in.
 struct StandInBitmap {
     int32_t width;
     int32_t height;   // positive: rows stored bottom-up
     uint16_t bitCount;
     std::vector<unsigned char> dib;   // info header, colour table and pixels, as stored
 };
+
+// The shape of a device-independent bitmap (its info header, colour table and
+// pixels), checked against its length; false for what the stand-in does not
+// serve: only uncompressed bitmaps, and nothing beyond `size` is read.
+bool readBitmapShape(const unsigned char* dib, size_t size, StandInBitmap* bitmap);
 
 inline const StandInBitmap* standInBitmap(HANDLE bitmap) { return static_cast<const StandInBitmap*>(bitmap); }

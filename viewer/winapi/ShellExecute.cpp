@@ -1,5 +1,6 @@
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,10 +17,15 @@ extern "C" HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR
     char opener[] = "xdg-open";
     char* argv[] = {opener, const_cast<char*>(file), nullptr};
     pid_t child;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) {
+        // Windows would say so in a box of its own; here it is a line on stderr.
+        std::fprintf(stderr, "Could not open %s: no program to open it (%s is not installed)\n", file, opener);
         return failed;
+    }
     int status = 0;
-    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "Could not open %s: %s failed\n", file, opener);
         return failed;
+    }
     return reinterpret_cast<HINSTANCE>(42);
 }

@@ -69,7 +69,9 @@ public:
         base = static_cast<unsigned char*>(mapped);
         mprotect(base + dataPages, page, PROT_NONE);
         start = base + dataPages - bytes.size();
-        std::memcpy(start, bytes.data(), bytes.size());
+        // An empty vector may have no storage at all.
+        if (!bytes.empty())
+            std::memcpy(start, bytes.data(), bytes.size());
         count = bytes.size();
     }
     ~GuardedBytes() { munmap(base, length); }

@@ -240,15 +240,26 @@ bool itemEnabled(const ExpectedItem& expected)
     return item != nullptr && askComputeEnabled(item->computeEnabled, item->enabledData);
 }
 
-// The plug-in reads its size table from Plug_ins beside the viewer's program;
-// without one, every class is one that the split makes, named by its size.
-bool noSizeTableBesideHost()
+// The plug-in reads its size table from Plug_ins beside the viewer's program.
+std::string sizeTableBesideHost()
 {
     char program[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string folder = program;
     folder.erase(folder.find_last_of('\\') + 1);
-    return GetFileAttributesA((folder + "Plug_ins\\Tobrinel.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+    return folder + "Plug_ins\\Tobrinel.ini";
+}
+
+// What the plug-in says, once, of the size table that is not there.
+std::string missingSizeTableNote()
+{
+    return "Can't read the size table " + sizeTableBesideHost() + ": No such file or directory";
+}
+
+// Without a size table every class is one that the split makes, named by its size.
+bool noSizeTableBesideHost()
+{
+    return GetFileAttributesA(sizeTableBesideHost().c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void openSourceDocument()
@@ -347,7 +358,7 @@ void checkSaves()
 
 void checkNothingLeftOver()
 {
-    checkEqual(joined(alertNotes()), "", "no note alerts");
+    checkEqual(joined(alertNotes()), missingSizeTableNote(), "one note: the size table beside the host cannot be read");
     checkEqual(alertQuestions().size(), 1, "one question (whether to open the report), answered no");
     checkEqual(joined(suitesStillHeld()), "", "every dialog-manager suite acquired is released");
     check(pluginResourceAccess() == nullptr, "the plug-in's resource access is restored");
@@ -374,7 +385,8 @@ void chooseCensusAndCheck()
     ASInt32 error = runInHostFrame(chooseItem, item);
     checkEqual(error, 0, "the census runs without a host error");
     checkEqual(framesLeftByLastStep(), 0, "the census pops every exception frame it pushes");
-    checkEqual(joined(alertNotes()), std::string(expectedCensusNote), "the census note");
+    // After the note of the split before it, told once.
+    checkEqual(joined(alertNotes()), missingSizeTableNote() + " | " + expectedCensusNote, "the census note");
     checkEqual(savedDocuments().size(), savesBefore, "the census saves nothing");
     checkEqual(documentCounts().created, createdBefore, "the census creates no document");
 }

@@ -1,0 +1,94 @@
+// Writes the fuzz targets' seed corpora into the folder given: a few small
+// inputs of each kind that reach the readers' main paths.
+//   make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES... 
+#include "PdfFixtures.h"
+#include "ResourceNumbers.h"
+#include "Resources.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void sizeTableSeeds(const fs::path& folder, const fs::path& shipped)
+{
+    fs::copy_file(shipped, folder / "shipped.ini", fs::copy_options::overwrite_existing);
+    writeBytes(folder / "quirks.ini",
+               "\xEF\xBB\xBF"
+               "SIZE;A4;294;298;207;211\r\n"
+               "SIZE ; A4 landscape ;207;211;294;298\rSIZE;Odd;2O7;300;1;2\n"
+               ";;SIZE;;Empty;300;200;1;2\n"
+               "SIZE;Gr\xC3\xB6\xC3\x9F" "e;1;2;3;4\n"
+               "# comment\n[Sizes]\nSIZE;Short;1;2\n");
+}
+
+void resourceSeeds(const fs::path& resourceFolder, const fs::path& templateFolder,
+                   const std::vector<fs::path>& compiled)
+{
+    for (const fs::path& res : compiled) {
+        fs::copy_file(res, resourceFolder / res.filename(), fs::copy_options::overwrite_existing);
+        std::string image = readBytes(res);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+        // 201: the extended template of the dialog fixtures.
+        for (uint16_t id : {OptionsDialogTemplate, ProgressWindowTemplate, 201}) {
+            ResourceEntry entry;
+            if (findResourceEntry(bytes, image.size(), dialogResourceType, id, &entry))
+                writeBytes(templateFolder / (res.stem().string() + "-" + std::to_string(id)),
+                           std::string(reinterpret_cast<const char*>(entry.data), entry.size));
+        }
+    }
+}
+
+void pdfSeeds(const fs::path& folder)
+{
+    PdfRecipe mixed;
+    mixed.pages = {{595, 842}, {612, 792}, {595, 842}, {842, 1191}};
+    mixed.outline = {{"One", 1, {{"Three", 3, {}}}}, {"Two", 2, {}}};
+    mixed.links = {{1, 3, false}, {2, 4, true}};
+    mixed.fieldPages = {2};
+    writePdf((folder / "mixed.pdf").string(), mixed);
+
+    PdfRecipe inherited;
+    inherited.pages = {{595, 842}, {595, 842}, {612, 792}, {595, 842}};
+    inherited.inheritBox = true;
+    inherited.wrongCounts = true;
+    inherited.rawBoxes = {{3, "[612 792 0 0]"}};
+    writePdf((folder / "inherited.pdf").string(), inherited);
+
+    writeDamagedPdf((folder / "damaged.pdf").string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES...\n");
+        return 2;
+    }
+    const fs::path seeds = argv[1];
+    const char* kinds[] = {"size_table", "resources", "dialog_template", "split"};
+    for (const char* kind : kinds)
+        fs::create_directories(seeds / kind);
+    sizeTableSeeds(seeds / "size_table", argv[2]);
+    resourceSeeds(seeds / "resources", seeds / "dialog_template", {argv + 3, argv + argc});
+    pdfSeeds(seeds / "split");
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "QpdfWarnings.h"
+
+#include <qpdf/QPDFLogger.hh>
+
+void keepLibraryWarningsQuiet()
+{
+    std::shared_ptr<QPDFLogger> logger = QPDFLogger::defaultLogger();
+    logger->setWarn(logger->discard());
+}
