@@ -150,7 +150,11 @@ TEST(Install, DebianPackageHoldsTheInstalledTree)
 
     // What apt-get must bring along on a machine that has none of it.
     ProgramResult depends = runProgram({dpkgDeb, "-f", deb, "Depends"});
-    for (const char* package : {"libqpdf", "libtcmalloc-minimal", "libstdc++"})
+    std::vector<const char*> packages{"libqpdf", "libstdc++"};
+#ifdef TOBRINEL_LINKS_TCMALLOC
+    packages.push_back("libtcmalloc-minimal");
+#endif
+    for (const char* package : packages)
         EXPECT_NE(depends.out.find(package), std::string::npos) << "Depends: " << depends.out;
 }
 

@@ -256,9 +256,11 @@ void addReplyAcrossPages(const std::string& path)
     reply.replaceKey("/IRT", note);
     pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
     pages[0].getKey("/Annots").appendItem(reply);
-    QPDFWriter writer(pdf, (path + ".new").c_str());
+    // The writer keeps the name it is given until it writes.
+    std::string written = path + ".new";
+    QPDFWriter writer(pdf, written.c_str());
     writer.write();
-    std::rename((path + ".new").c_str(), path.c_str());
+    std::rename(written.c_str(), path.c_str());
 }
 
 TEST(SaveFromSource, PagesThatReachAPageOutsideTheOutputAreCopiedInstead)
