@@ -8,7 +8,6 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -92,14 +91,7 @@ void writeReport(const UserFolder& folder, const std::string& source, const std:
 void editPlan(const UserFolder& folder, const std::function<void(QPDF&)>& change)
 {
     folder.pdf("plan.pdf", {a4});
-    QPDF pdf;
-    pdf.processFile(folder.path("plan.pdf").c_str());
-    change(pdf);
-    // The writer keeps the name it is given until it is done.
-    const std::string edited = folder.path("edited.pdf");
-    QPDFWriter writer(pdf, edited.c_str());
-    writer.write();
-    fs::rename(edited, folder.path("plan.pdf"));
+    editPdf(folder.path("plan.pdf"), change);
 }
 
 struct SafetyCase {

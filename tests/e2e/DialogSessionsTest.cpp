@@ -273,6 +273,25 @@ TEST_F(Sessions, CancelInTheTerminalSplitsNothingAndExitsOne)
     EXPECT_FALSE(fs::exists(byProgram + "/plan_split_report.txt"));
 }
 
+TEST_F(Sessions, InTheTerminalTheProgressWindowIsNotRedrawnForEveryPage)
+{
+    const size_t pages = 400;
+    writeSources({{"plan.pdf", std::vector<std::pair<double, double>>(pages, a4Portrait)}});
+    Terminal terminal(byProgram, {"-i", "plan.pdf"});
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
+    terminal.type("\t\t ");   // "Split"
+    ASSERT_TRUE(terminal.waitFor("Do you wish to open report now ?"));
+    size_t screens = 0;
+    const std::string clear = "\033[H\033[2J";
+    for (size_t at = terminal.output().find(clear); at != std::string::npos; at = terminal.output().find(clear, at + 1))
+        ++screens;
+    terminal.type("n");
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
+    terminal.type("\033");
+    EXPECT_EQ(terminal.exitCode(), 0);
+    EXPECT_LT(screens, pages / 4) << "a few screens a second, not one a page";
+}
+
 TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
 {
     writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});

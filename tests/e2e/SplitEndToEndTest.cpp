@@ -8,7 +8,6 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <filesystem>
@@ -393,17 +392,12 @@ TEST(SplitEndToEnd, AFileTheLibraryFailsToCopyLeavesTheNextFileSplit)
 void writeNullAnnotsPdf(const std::string& path)
 {
     writePdf(path, pagesOf({a4}));
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-    annots.appendItem(QPDFObjectHandle::newNull());
-    page.replaceKey("/Annots", annots);
-    // The writer keeps the name it is given until it is done.
-    const std::string written = path + ".tmp";
-    QPDFWriter writer(pdf, written.c_str());
-    writer.write();
-    std::filesystem::rename(written, path);
+    editPdf(path, [](QPDF& pdf) {
+        QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+        annots.appendItem(QPDFObjectHandle::newNull());
+        page.replaceKey("/Annots", annots);
+    });
 }
 
 struct NoteCase {

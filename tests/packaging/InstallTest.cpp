@@ -150,11 +150,10 @@ TEST(Install, DebianPackageHoldsTheInstalledTree)
 
     // What apt-get must bring along on a machine that has none of it.
     ProgramResult depends = runProgram({dpkgDeb, "-f", deb, "Depends"});
-    std::vector<const char*> packages{"libqpdf", "libstdc++"};
-#ifdef TOBRINEL_LINKS_TCMALLOC
-    packages.push_back("libtcmalloc-minimal");
-#endif
-    for (const char* package : packages)
+    std::vector<std::string> packages = {"libqpdf", "libstdc++"};
+    if (TOBRINEL_LINKS_TCMALLOC)
+        packages.push_back("libtcmalloc-minimal");
+    for (const std::string& package : packages)
         EXPECT_NE(depends.out.find(package), std::string::npos) << "Depends: " << depends.out;
 }
 
@@ -163,7 +162,7 @@ TEST(Install, ManualPageHasNoWarnings)
     std::string man = findProgram("man");
     if (man.empty())
         GTEST_SKIP() << "man is missing (apt-get install man-db): the manual page cannot be checked";
-    ProgramResult result = runProgram({man, "--warnings", "-l", sourceDir + "/doc/tobrinel.1"}, {{"MANWIDTH=80"}});
+    ProgramResult result = runProgram({man, "--warnings", "-l", sourceDir + "/doc/tobrinel.1"}, {{"MANWIDTH=80"}, "", 0});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("EXIT STATUS"), std::string::npos);

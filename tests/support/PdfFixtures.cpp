@@ -549,6 +549,18 @@ void writePdf(const std::string& path, const PdfRecipe& recipe)
     writer.write();
 }
 
+void editPdf(const std::string& path, const std::function<void(QPDF&)>& change)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    change(pdf);
+    // The writer keeps the name it is given until it is done.
+    const std::string edited = path + ".edited";
+    QPDFWriter writer(pdf, edited.c_str());
+    writer.write();
+    std::filesystem::rename(edited, path);
+}
+
 void writeDamagedPdf(const std::string& path)
 {
     PdfRecipe recipe;

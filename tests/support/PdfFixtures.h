@@ -6,9 +6,12 @@
 // page it came from. Reading gives everything per page in file order.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+class QPDF;
 
 struct PageSize {
     double width;   // points
@@ -80,6 +83,10 @@ struct PdfRecipe {
 
 // Writes the PDF; throws on failure.
 void writePdf(const std::string& path, const PdfRecipe& recipe);
+
+// Opens the PDF at the path, lets change edit it, and writes it back in place;
+// throws on failure.
+void editPdf(const std::string& path, const std::function<void(QPDF&)>& change);
 
 // A three-page PDF cut off in the middle: no cross-reference table, no trailer.
 void writeDamagedPdf(const std::string& path);

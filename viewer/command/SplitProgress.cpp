@@ -9,10 +9,6 @@
 
 namespace {
 
-// A few redraws a second read as smooth movement and cost nothing next to
-// the work they show.
-const double redrawInterval = 0.2;
-
 std::string withTimeLeft(const std::string& text, double elapsed, double share)
 {
     std::string left = timeLeftText(elapsed, share);
@@ -36,7 +32,7 @@ void SplitProgress::fileStarted()
 
 void SplitProgress::fileOpened(long long count) { pageCount = count; }
 
-bool SplitProgress::tooSoon(double now) const { return drawn && now - lastDrawn < redrawInterval; }
+bool SplitProgress::tooSoon(double now) const { return drawn && now - lastDrawn < progressRedrawInterval; }
 
 void SplitProgress::drawWindow(const ADMDialogRec& window, double now)
 {

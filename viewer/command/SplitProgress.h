@@ -14,6 +14,10 @@ struct ADMDialogRec;
 // Seconds since any fixed moment, steadily rising.
 double steadySeconds();
 
+// A few redraws a second read as smooth movement and cost nothing next to
+// the work they show.
+const double progressRedrawInterval = 0.2;
+
 class SplitProgress : public SaveFollower {
 public:
     using Clock = double (*)();

@@ -1,6 +1,7 @@
 #include "TerminalUser.h"
 
 #include "DialogManager.h"
+#include "SplitProgress.h"
 #include "TerminalScreen.h"
 
 #include <poll.h>
@@ -145,7 +146,18 @@ void TerminalUser::dialogShown(const ADMDialogRec& dialog)
     redraw("");
 }
 
-void TerminalUser::dialogRedrawn(const ADMDialogRec&) { redraw(""); }
+void TerminalUser::dialogRedrawn(const ADMDialogRec& dialog)
+{
+    // A progress window changes with every page: drawing the whole screen
+    // each time would cost more than the page did.
+    if (!dialog.modal) {
+        double now = steadySeconds();
+        if (now - lastModelessRedraw < progressRedrawInterval)
+            return;
+        lastModelessRedraw = now;
+    }
+    redraw("");
+}
 
 void TerminalUser::dialogClosed(const ADMDialogRec& dialog)
 {

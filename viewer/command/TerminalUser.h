@@ -38,4 +38,5 @@ private:
     termios saved;
     bool restore;
     std::map<const ADMDialogRec*, ASInt32> focus;
+    double lastModelessRedraw = 0;
 };

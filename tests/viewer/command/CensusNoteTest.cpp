@@ -56,7 +56,7 @@ TEST(CensusNote, ReadBackAsJson)
             continue;
         std::string json = censusJson(census);
         EXPECT_EQ(json, row.json);
-        EXPECT_NO_THROW(nlohmann::json::parse(json)) << json;
+        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(CensusNote, JsonStrings)
         SCOPED_TRACE(row.name);
         std::string json = jsonString(row.text);
         EXPECT_EQ(json, row.json);
-        EXPECT_NO_THROW(nlohmann::json::parse(json)) << json;
+        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
     }
 }
 

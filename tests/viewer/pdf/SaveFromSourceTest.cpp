@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <fstream>
 #include <sstream>
@@ -244,23 +243,18 @@ TEST(SaveFromSource, DocumentPartsAndFieldsComeAlongAndTheSourceKeepsThem)
 // The source with a note on page 1 that answers a note on page 2.
 void addReplyAcrossPages(const std::string& path)
 {
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
-    QPDFObjectHandle note = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (note) >>"));
-    note.replaceKey("/P", pages[1]);
-    QPDFObjectHandle reply = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (reply) >>"));
-    reply.replaceKey("/P", pages[0]);
-    reply.replaceKey("/IRT", note);
-    pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
-    pages[0].getKey("/Annots").appendItem(reply);
-    // The writer keeps the name it is given until it writes.
-    std::string written = path + ".new";
-    QPDFWriter writer(pdf, written.c_str());
-    writer.write();
-    std::rename(written.c_str(), path.c_str());
+    editPdf(path, [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle note = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (note) >>"));
+        note.replaceKey("/P", pages[1]);
+        QPDFObjectHandle reply = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (reply) >>"));
+        reply.replaceKey("/P", pages[0]);
+        reply.replaceKey("/IRT", note);
+        pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
+        pages[0].getKey("/Annots").appendItem(reply);
+    });
 }
 
 TEST(SaveFromSource, PagesThatReachAPageOutsideTheOutputAreCopiedInstead)
