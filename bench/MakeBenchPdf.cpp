@@ -199,6 +199,10 @@ int main(int argc, char** argv)
     }
     pdf.getRoot().replaceKey("/Pages", makePagesNode(pdf, nodes, pageCount));
     addOutline(pdf, pages, order);
+    // Nearly every real file has document information.
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(Handle::parse(
+                                             "<< /Title (Mixed sizes) /Producer (make_bench_pdf) "
+                                             "/CreationDate (D:20240501120000Z) >>")));
 
     QPDFWriter writer(pdf, argv[1]);
     writer.setStaticID(true);

@@ -19,7 +19,9 @@
 struct ObjGenHash {
     size_t operator()(const QPDFObjGen& og) const
     {
-        return std::hash<long long>()((static_cast<long long>(og.getObj()) << 20) ^ og.getGen());
+        // Unsigned: a damaged file can give negative numbers, which may not be shifted.
+        unsigned long long obj = static_cast<unsigned>(og.getObj());
+        return std::hash<unsigned long long>()((obj << 20) ^ static_cast<unsigned>(og.getGen()));
     }
 };
 

@@ -29,13 +29,13 @@ void carryKey(QPDFObjectHandle from, QPDFObjectHandle to, const std::string& key
 void carryDocumentItems(const SourceParts& parts)
 {
     QPDFObjectHandle info = parts.source.qpdf.getTrailer().getKey("/Info");
-    QPDFObjectHandle trailer = parts.output.qpdf.getTrailer();
+    QPDFObjectHandle trailer = parts.trailer;
     if (info.isDictionary()) {
         QPDFObjectHandle copy = parts.copy(info);
-        trailer.replaceKey("/Info", copy.isIndirect() ? copy : parts.output.qpdf.makeIndirectObject(copy));
+        trailer.replaceKey("/Info", copy.isIndirect() ? copy : parts.make(copy));
     } else {
         trailer.removeKey("/Info");
     }
     for (const char* key : catalogItems)
-        carryKey(parts.source.qpdf.getRoot(), parts.output.qpdf.getRoot(), key, parts);
+        carryKey(parts.source.qpdf.getRoot(), parts.catalog, key, parts);
 }

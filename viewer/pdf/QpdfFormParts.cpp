@@ -52,7 +52,7 @@ void restrictKids(const FieldSet& kept, const SourceParts& parts)
         QPDFObjectHandle field = parts.source.qpdf.getObject(id);
         QPDFObjectHandle kids = field.getKey("/Kids");
         if (kids.isArray())
-            parts.copy(field).replaceKey("/Kids", keptCopies(kids, kept, parts));
+            parts.set(parts.copy(field), "/Kids", keptCopies(kids, kept, parts));
     }
 }
 
@@ -60,7 +60,7 @@ void restrictKids(const FieldSet& kept, const SourceParts& parts)
 
 void carryForm(const SourceParts& parts)
 {
-    QPDFObjectHandle root = parts.output.qpdf.getRoot();
+    QPDFObjectHandle root = parts.catalog;
     QPDFObjectHandle form = parts.source.qpdf.getRoot().getKey("/AcroForm");
     FieldSet kept = form.isDictionary() ? keptFields(parts) : FieldSet();
     QPDFObjectHandle fields = keptCopies(form.isDictionary() ? form.getKey("/Fields") : form, kept, parts);
@@ -76,5 +76,5 @@ void carryForm(const SourceParts& parts)
             continue;
         copy.replaceKey(key, key == "/Fields" ? fields : key == "/CO" ? keptCopies(value, kept, parts) : parts.copy(value));
     }
-    root.replaceKey("/AcroForm", parts.output.qpdf.makeIndirectObject(copy));
+    root.replaceKey("/AcroForm", parts.make(copy));
 }

@@ -105,7 +105,7 @@ QPDFObjectHandle restrictedConfiguration(QPDFObjectHandle config, const GroupSet
 
 void carryOptionalContent(const SourceParts& parts)
 {
-    QPDFObjectHandle root = parts.output.qpdf.getRoot();
+    QPDFObjectHandle root = parts.catalog;
     QPDFObjectHandle properties = parts.source.qpdf.getRoot().getKey("/OCProperties");
     GroupSet used;
     if (properties.isDictionary()) {
@@ -132,5 +132,5 @@ void carryOptionalContent(const SourceParts& parts)
                 kept.push_back(restrictedConfiguration(config, used, parts));
         copy.replaceKey("/Configs", QPDFObjectHandle::newArray(kept));
     }
-    root.replaceKey("/OCProperties", parts.output.qpdf.makeIndirectObject(copy));
+    root.replaceKey("/OCProperties", parts.make(copy));
 }

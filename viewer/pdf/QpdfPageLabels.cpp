@@ -4,7 +4,7 @@
 
 void carryPageLabels(const SourceParts& parts)
 {
-    QPDFObjectHandle root = parts.output.qpdf.getRoot();
+    QPDFObjectHandle root = parts.catalog;
     QPDFPageLabelDocumentHelper labels(parts.source.qpdf);
     if (!labels.hasPageLabels()) {
         root.removeKey("/PageLabels");
@@ -26,5 +26,5 @@ void carryPageLabels(const SourceParts& parts)
         entry = parts.copy(entry);
     QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
     tree.replaceKey("/Nums", QPDFObjectHandle::newArray(nums));
-    root.replaceKey("/PageLabels", parts.output.qpdf.makeIndirectObject(tree));
+    root.replaceKey("/PageLabels", parts.make(tree));
 }

@@ -11,21 +11,17 @@ void carrySourceParts(QpdfDocument& output)
     if (output.copiedSources.size() != 1)
         return;
     CopiedSource& from = output.copiedSources.front();
-    SourceParts parts{*from.source, output, from.pages,
-                      [&](QPDFObjectHandle object) { return copyObject(output, from, object); }};
+    carrySourceParts(SourceParts{
+        *from.source, from.pages, output.qpdf.getRoot(), output.qpdf.getTrailer(),
+        [&](QPDFObjectHandle object) { return copyObject(output, from, object); },
+        [&](QPDFObjectHandle direct) { return output.qpdf.makeIndirectObject(direct); },
+        [](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) { holder.replaceKey(key, value); }});
+}
+
+void carrySourceParts(const SourceParts& parts)
+{
     carryDocumentItems(parts);
     carryOptionalContent(parts);
     carryPageLabels(parts);
     carryForm(parts);
-}
-
-bool hasSourceParts(QpdfDocument& source)
-{
-    static const char* const catalogParts[] = {"/Metadata", "/Lang",         "/OutputIntents", "/ViewerPreferences",
-                                               "/MarkInfo", "/OCProperties", "/PageLabels",    "/AcroForm"};
-    QPDFObjectHandle root = source.qpdf.getRoot();
-    for (const char* key : catalogParts)
-        if (!root.getKey(key).isNull())
-            return true;
-    return source.qpdf.getTrailer().getKey("/Info").isDictionary();
 }

@@ -6,14 +6,20 @@
 #include "QpdfDocument.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct SourceParts {
     QpdfDocument& source;
-    QpdfDocument& output;
     const std::vector<ASInt32>& sourcePages;   // zero-based, in the output's order
+    QPDFObjectHandle catalog;                   // the output's, which the parts go into
+    QPDFObjectHandle trailer;                   // the output's, for its document information
     // The output's own copy of a source object: the one already made, or a new one.
     std::function<QPDFObjectHandle(QPDFObjectHandle)> copy;
+    // A direct object made an indirect one of the output's.
+    std::function<QPDFObjectHandle(QPDFObjectHandle)> make;
+    // Sets a key of an object that `copy` gave.
+    std::function<void(QPDFObjectHandle, const std::string&, QPDFObjectHandle)> set;
 };
 
 // Before a save: the source's document information and metadata and what the
@@ -22,5 +28,5 @@ struct SourceParts {
 // several documents is a part of none of them and gets none of this.
 void carrySourceParts(QpdfDocument& output);
 
-// True when the source has any of what carrySourceParts carries.
-bool hasSourceParts(QpdfDocument& source);
+// The same into the catalog and trailer that `parts` names.
+void carrySourceParts(const SourceParts& parts);

@@ -69,6 +69,7 @@ private:
 struct Output {
     QpdfDocument& source;
     const ObjGenSet& held;
+    std::vector<ASInt32> indexes;
     std::vector<QPDFObjectHandle> pages;
 
     QPDFObjectHandle pageInOutput(QPDFObjGen page) const
@@ -76,11 +77,6 @@ struct Output {
         return held.count(page) != 0 ? source.qpdf.getObject(page) : QPDFObjectHandle::newNull();
     }
 };
-
-bool isWidget(QPDFObjectHandle annotation)
-{
-    return annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Widget");
-}
 
 // The page's annotations; none when /Annots is no array.
 std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
@@ -104,15 +100,6 @@ void pointOutputLinks(const Output& output, SourceChanges& changes)
         }
 }
 
-bool holdsFormField(const Output& output)
-{
-    for (QPDFObjectHandle page : output.pages)
-        for (QPDFObjectHandle annotation : annotationsOf(page))
-            if (isWidget(annotation))
-                return true;
-    return false;
-}
-
 // A page outside the output that the written objects reach brings its
 // /Parent along, and so the source's page tree: a written node of that tree,
 // or a page that does not hang under its /Parent, shows it.
@@ -122,6 +109,21 @@ bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, QPDFWriter& writ
         if (writer.getRenumberedObjGen(node).getObj() != 0)
             return true;
     return false;
+}
+
+// The source's document-level parts, restricted to the output, into its
+// catalog; the source's own objects serve, and those the form restricts are
+// changed for this write only. Gives the output's document information.
+QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, SourceChanges& changes)
+{
+    QPDFObjectHandle trailer = QPDFObjectHandle::newDictionary();
+    carrySourceParts(SourceParts{
+        output.source, output.indexes, catalog, trailer, [](QPDFObjectHandle object) { return object; },
+        [&changes](QPDFObjectHandle direct) { return changes.make(direct); },
+        [&changes](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) {
+            changes.set(holder, key, value);
+        }});
+    return trailer.getKey("/Info");
 }
 
 // The output's catalog over a page tree of its own, with the bookmarks of
@@ -155,10 +157,11 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     return catalog;
 }
 
-// The source's trailer leads to the output's catalog only. The writer puts
-// its own /Size where it finds the key; /Encrypt and /ID stay, for the writer
-// to take the source's encryption from, and are never written as they are.
-void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, SourceChanges& changes)
+// The source's trailer leads to the output's catalog and document
+// information only. The writer puts its own /Size where it finds the key;
+// /Encrypt and /ID stay, for the writer to take the source's encryption
+// from, and are never written as they are.
+void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, SourceChanges& changes)
 {
     QPDFObjectHandle trailer = pdf.getTrailer();
     for (const std::string& key : trailer.getKeys()) {
@@ -169,6 +172,8 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, SourceChanges& changes)
     }
     changes.set(trailer, "/Size", QPDFObjectHandle::newInteger(0));
     changes.set(trailer, "/Root", catalog);
+    if (!info.isNull())
+        changes.set(trailer, "/Info", info);
 }
 
 }  // namespace
@@ -177,15 +182,16 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
     Output output{source, deferred.held, {}};
-    for (const DeferredPage& page : deferred.pages)
+    for (const DeferredPage& page : deferred.pages) {
+        output.indexes.push_back(page.index);
         output.pages.push_back(pageAt(source, page.index));
-    // What the source says of the whole document comes along with copies.
-    if (holdsFormField(output) || hasSourceParts(source))
-        return false;
+    }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf);
     pointOutputLinks(output, changes);
-    pointTrailerAt(source.qpdf, makeCatalog(output, deferred, changes), changes);
+    QPDFObjectHandle catalog = makeCatalog(output, deferred, changes);
+    QPDFObjectHandle info = carryParts(output, catalog, changes);
+    pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
     write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
     return alone;

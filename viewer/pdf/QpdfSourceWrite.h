@@ -1,7 +1,8 @@
 // Writing an output that is not assembled yet straight from its source: the
 // source's own objects, under a catalog and page tree of the output's, with
-// links and bookmarks leading to the output's pages. What this changes in the
-// source is undone once the output is written, or fails to be.
+// links and bookmarks leading to the output's pages and the source's
+// document-level parts restricted to them. What this changes in the source is
+// undone once the output is written, or fails to be.
 #pragma once
 
 #include "QpdfDocument.h"
@@ -16,7 +17,6 @@ using WriteObjects = std::function<void(QPDF& objects, const std::function<void(
 
 // Writes the output through `write`. Gives false when the output cannot be
 // written this way and what was written, if anything, is to be thrown away:
-// its source has document-level parts (QpdfSourceParts.h) or its pages hold
-// form fields, which copying carries over, or they reach a page outside the
-// output other than through their links, which copying cuts.
+// its objects reach a page outside the output other than through its links
+// and its form's restricted fields, which copying cuts.
 bool writeFromSource(DeferredPages& deferred, const WriteObjects& write);

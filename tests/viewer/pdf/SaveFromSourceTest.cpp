@@ -184,6 +184,62 @@ TEST(SaveFromSource, TheSourceIsAsItWasOnceItsOutputsAreWritten)
     pd().PDDocClose(second);
 }
 
+// The book with document information, page labels and a field with a
+// widget on each of pages 1 and 2.
+void addDocumentParts(const std::string& path)
+{
+    PdfRecipe recipe = linkedBook();
+    recipe.info = {{"/Title", "(Book)"}};
+    recipe.catalog = {{"/PageLabels", "<< /Nums [0 << /S /r >> 3 << /S /D >>] >>"}};
+    recipe.groupFieldPages = {1, 2};
+    writePdf(path, recipe);
+}
+
+std::string titleOf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value();
+}
+
+std::string fieldsOf(const PdfContents& contents)
+{
+    std::string text;
+    for (const FormField& field : contents.fields)
+        text += field.name + "@" + std::to_string(field.page) + " ";
+    for (const std::string& label : contents.labels)
+        text += label + " ";
+    return text;
+}
+
+TEST(SaveFromSource, DocumentPartsAndFieldsComeAlongAndTheSourceKeepsThem)
+{
+    OpenBook book(addDocumentParts);
+    ASSERT_NE(book.doc, nullptr);
+    PDDoc first = copyPages(book.doc, {0, 2}, 0);
+    PDDoc second = copyPages(book.doc, {1, 3}, 0);
+    for (auto [doc, name] : {std::pair{first, "first"}, {second, "second"}})
+        ASSERT_EQ(saveAs(doc, book.folder + "/" + name + ".pdf"), "");
+    ASSERT_EQ(saveAs(first, book.folder + "/again.pdf"), "");
+    ASSERT_EQ(saveAs(book.doc, book.folder + "/whole.pdf"), "");
+    // Each output keeps the field's widget on its own pages only, and the
+    // second one still finds the widget that the first one left out.
+    PdfContents firstContents = readPdf(book.folder + "/first.pdf");
+    PdfContents secondContents = readPdf(book.folder + "/second.pdf");
+    EXPECT_EQ(fieldsOf(firstContents), "group@1 i iii ");
+    EXPECT_EQ(fieldsOf(secondContents), "group@2 ii 1 ");
+    EXPECT_EQ(firstContents.problems, std::vector<std::string>{});
+    EXPECT_EQ(secondContents.problems, std::vector<std::string>{});
+    EXPECT_EQ(titleOf(book.folder + "/first.pdf"), "Book");
+    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again.pdf"));
+    PdfContents whole = readPdf(book.folder + "/whole.pdf");
+    EXPECT_EQ(fieldsOf(whole), fieldsOf(readPdf(book.folder + "/source.pdf")));
+    EXPECT_EQ(summary(whole), summary(readPdf(book.folder + "/source.pdf")));
+    EXPECT_EQ(titleOf(book.folder + "/whole.pdf"), "Book");
+    pd().PDDocClose(first);
+    pd().PDDocClose(second);
+}
+
 // The source with a note on page 1 that answers a note on page 2.
 void addReplyAcrossPages(const std::string& path)
 {
