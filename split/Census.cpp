@@ -38,16 +38,8 @@ int outputLine[sizeClassCapacity];
 
 void findOutputLines()
 {
-    for (int row = 0; row < sizeClassTable.count; ++row) {
-        outputLine[row] = row;
-        for (int earlier = 0; earlier < row; ++earlier) {
-            if (sizeClassTable.rows[earlier].pageCount > 0 &&
-                sameOutputName(sizeClassTable.rows[earlier].label, sizeClassTable.rows[row].label, platformPaths)) {
-                outputLine[row] = earlier;
-                break;
-            }
-        }
-    }
+    for (int row = 0; row < sizeClassTable.count; ++row)
+        outputLine[row] = firstRowOfOutput(row);
 }
 
 void appendQuoted(const char* text)
@@ -80,11 +72,7 @@ void appendPageRanges(int line, int32_t pageLimit, const uint8_t* rowOfPage)
 
 void appendOutputLine(int line, int32_t pageLimit, const uint8_t* rowOfPage)
 {
-    int32_t pages = 0;
-    for (int row = line; row < sizeClassTable.count; ++row) {
-        if (outputLine[row] == line)
-            pages += sizeClassTable.rows[row].pageCount;
-    }
+    int32_t pages = pagesInOutput(line);
     const SizeClass& sizeClass = sizeClassTable.rows[line];
     censusNote += censusNoteLineEnd;
     appendQuoted(sizeClass.label);

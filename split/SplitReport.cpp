@@ -16,19 +16,6 @@
 
 namespace {
 
-// The pages of the file that row writes first: its own and those of every
-// later row that shares the file.
-int32_t pagesInOutput(int row)
-{
-    int32_t pages = 0;
-    for (int other = row; other < sizeClassTable.count; ++other) {
-        const SizeClass& sizeClass = sizeClassTable.rows[other];
-        if (sizeClass.created && sameOutputName(sizeClass.label, sizeClassTable.rows[row].label, platformPaths))
-            pages += sizeClass.pageCount;
-    }
-    return pages;
-}
-
 // The note with the report's path and the system's reason appended.
 void noteReportFailure(const char* note, const char* reportPath, int error)
 {

@@ -280,11 +280,22 @@ bool sameOutputName(const char* labelA, const char* labelB, const PathConvention
 int firstRowOfOutput(int row)
 {
     for (int other = 0; other < row; ++other) {
-        if (sizeClassTable.rows[other].created &&
+        if (sizeClassTable.rows[other].pageCount > 0 &&
             sameOutputName(sizeClassTable.rows[other].label, sizeClassTable.rows[row].label, platformPaths))
             return other;
     }
     return row;
+}
+
+int32_t pagesInOutput(int row)
+{
+    int32_t pages = 0;
+    for (int other = row; other < sizeClassTable.count; ++other) {
+        const SizeClass& sizeClass = sizeClassTable.rows[other];
+        if (sizeClass.pageCount > 0 && sameOutputName(sizeClass.label, sizeClassTable.rows[row].label, platformPaths))
+            pages += sizeClass.pageCount;
+    }
+    return pages;
 }
 
 namespace {

@@ -56,3 +56,7 @@ bool sameOutputName(const char* labelA, const char* labelB, const PathConvention
 // The first row that received pages and writes the same output file as row
 // (row itself when no earlier one does): rows sharing a file share its document.
 int firstRowOfOutput(int row);
+
+// The pages of the file that row writes first: its own and those of every
+// later row that shares the file.
+int32_t pagesInOutput(int row);

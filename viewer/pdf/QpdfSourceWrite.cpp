@@ -181,7 +181,7 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, 
 bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
-    Output output{source, deferred.held, {}};
+    Output output{source, deferred.held, {}, {}};
     for (const DeferredPage& page : deferred.pages) {
         output.indexes.push_back(page.index);
         output.pages.push_back(pageAt(source, page.index));
