@@ -123,6 +123,12 @@ public:
     bool askConfirm(const char*) override { return false; }
 };
 
+// When the plug-in's button or item is not there, the plug-in most likely is not either.
+void notePlugInMissing(const char* what, const char* name)
+{
+    std::fprintf(stderr, "tobrinel: no %s %s: is Tobrinel.api in %s?\n", name, what, plugInFolder().c_str());
+}
+
 AVDoc openedView;
 
 void openFile(void* path) { openedView = openDocumentView(static_cast<const char*>(path)); }
@@ -145,8 +151,7 @@ int splitFiles(const Options& options)
 {
     AVToolButton button = findToolButton(plugInName);
     if (button == nullptr) {
-        std::fprintf(stderr, "tobrinel: no %s button on the tool bar: is Tobrinel.api in %s?\n", plugInName,
-                     plugInFolder().c_str());
+        notePlugInMissing("button on the tool bar", plugInName);
         return 1;
     }
     ViewerSteps viewer;
@@ -167,8 +172,7 @@ int countFiles(const Options& options)
 {
     AVMenuItem item = findMenuItem(censusItemName);
     if (item == nullptr) {
-        std::fprintf(stderr, "tobrinel: no %s menu item: is Tobrinel.api in %s?\n", censusItemName,
-                     plugInFolder().c_str());
+        notePlugInMissing("menu item", censusItemName);
         return 1;
     }
     CensusSteps viewer;
@@ -182,8 +186,7 @@ int showAbout()
 {
     AVMenuItem item = findMenuItem(aboutItemName);
     if (item == nullptr) {
-        std::fprintf(stderr, "tobrinel: no %s menu item: is Tobrinel.api in %s?\n", aboutItemName,
-                     plugInFolder().c_str());
+        notePlugInMissing("menu item", aboutItemName);
         return 1;
     }
     NotesToStdout notes;
