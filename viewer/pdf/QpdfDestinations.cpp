@@ -56,6 +56,36 @@ QPDFObjectHandle copyOfViewItem(QPDFObjectHandle item)
     return QPDFObjectHandle::newNull();
 }
 
+// The page, then how to show it as the view says.
+QPDFObjectHandle explicitDestination(QPDFObjectHandle page, QPDFObjectHandle view)
+{
+    std::vector<QPDFObjectHandle> items{page};
+    for (int i = 1; i < view.getArrayNItems(); ++i)
+        items.push_back(copyOfViewItem(view.getArrayItem(i)));
+    return QPDFObjectHandle::newArray(items);
+}
+
+bool isViewItem(QPDFObjectHandle item)
+{
+    return !item.isIndirect() && (item.isNumber() || item.isName() || item.isBool() || item.isNull());
+}
+
+// A view that explicitDestination would give again, for the page itself: it
+// can serve as it is, without a copy.
+bool leadsTo(QPDFObjectHandle view, QPDFObjectHandle page)
+{
+    if (view.isIndirect() || !view.isArray() || view.getArrayNItems() == 0)
+        return false;
+    QPDFObjectHandle target = view.getArrayItem(0);
+    if (!target.isIndirect() || target.getObjGen() != page.getObjGen() ||
+        target.getOwningQPDF() != page.getOwningQPDF())
+        return false;
+    for (int i = 1; i < view.getArrayNItems(); ++i)
+        if (!isViewItem(view.getArrayItem(i)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool hasLocalDestination(QPDFObjectHandle holder)
@@ -86,15 +116,11 @@ Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder)
 
 void pointAt(QPDFObjectHandle holder, QPDFObjectHandle page, const Destination& destination)
 {
-    if (page.isNull()) {
+    if (page.isNull())
         holder.removeKey("/Dest");
-    } else {
-        QPDFObjectHandle view = destination.view;
-        std::vector<QPDFObjectHandle> items{page};
-        for (int i = 1; i < view.getArrayNItems(); ++i)
-            items.push_back(copyOfViewItem(view.getArrayItem(i)));
-        holder.replaceKey("/Dest", QPDFObjectHandle::newArray(items));
-    }
+    else
+        holder.replaceKey("/Dest", leadsTo(destination.view, page) ? destination.view
+                                                                  : explicitDestination(page, destination.view));
     if (isGoTo(holder.getKey("/A")))
         holder.removeKey("/A");
 }

@@ -31,8 +31,9 @@ QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
             parts.push_back(QPDFObjectHandle::newReal(part.getNumericValue(), 4));
         item.replaceKey("/C", QPDFObjectHandle::newArray(parts));
     }
-    if (source.getKey("/F").isInteger())
-        item.replaceKey("/F", QPDFObjectHandle::newInteger(source.getKey("/F").getIntValue()));
+    QPDFObjectHandle style = source.getKey("/F");
+    if (style.isInteger())
+        item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
     // A negative count marks a closed item; countBookmarks keeps the sign.
     QPDFObjectHandle count = source.getKey("/Count");
     if (count.isInteger() && count.getIntValue() < 0)
