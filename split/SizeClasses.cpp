@@ -42,6 +42,45 @@ void formatHundredths(double value, char* text, size_t size)
     std::snprintf(text, size, "%s%llu.%02llu", std::signbit(value) ? "-" : "", hundredths / 100, hundredths % 100);
 }
 
+// A document's pages come in few sizes, and formatting to 17 digits is the
+// dearest step of the page loop: the labels made last are kept, by the exact
+// bits of the size, so that a kept label is the one formatting would give.
+struct KnownLabel {
+    double widthInches;
+    double heightInches;
+    char label[labelSize];
+};
+const int knownLabelCapacity = 8;
+KnownLabel knownLabels[knownLabelCapacity];
+int knownLabelCount;
+int nextKnownLabel;
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+KnownLabel* knownLabelOf(const PageMeasure& measure)
+{
+    for (int i = 0; i < knownLabelCount; ++i)
+        if (sameBits(knownLabels[i].widthInches, measure.widthInches) &&
+            sameBits(knownLabels[i].heightInches, measure.heightInches))
+            return &knownLabels[i];
+    return nullptr;
+}
+
+// The oldest kept label makes way.
+void rememberLabel(const PageMeasure& measure, const char* label)
+{
+    KnownLabel& known = knownLabels[nextKnownLabel];
+    known.widthInches = measure.widthInches;
+    known.heightInches = measure.heightInches;
+    std::strcpy(known.label, label);
+    nextKnownLabel = (nextKnownLabel + 1) % knownLabelCapacity;
+    if (knownLabelCount < knownLabelCapacity)
+        ++knownLabelCount;
+}
+
 // Truncated toward zero; a size that a large user unit makes too big for 32
 // bits stops at the limit rather than wrapping around.
 int32_t wholeTenths(double cm)
@@ -74,11 +113,17 @@ PageMeasure measurePage(const ASFixedRect& mediaBox, double userUnit)
 
 void formatSizeLabel(const PageMeasure& measure, char* label)
 {
+    KnownLabel* known = knownLabelOf(measure);
+    if (known != nullptr) {
+        std::strcpy(label, known->label);
+        return;
+    }
     char width[24];
     char height[24];
     formatHundredths(measure.widthInches, width, sizeof width);
     formatHundredths(measure.heightInches, height, sizeof height);
     std::snprintf(label, labelSize, "%sx%s", width, height);
+    rememberLabel(measure, label);
 }
 
 int findSizeClass(const SizeClassTable& table, const PageMeasure& measure)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -20,20 +21,21 @@ struct MeasureCase {
     const char* label;
 };
 
+const MeasureCase measureCases[] = {
+    {"A4", pointsBox(0, 842, 595, 0), 209, 296, "8.26x11.69"},
+    {"Letter", pointsBox(0, 792, 612, 0), 215, 279, "8.50x11.00"},
+    {"offset origin", pointsBox(100, 942, 695, 100), 209, 296, "8.26x11.69"},
+    {"top below bottom", pointsBox(0, 0, 595, 842), 209, -296, "8.26x-11.69"},
+    {"exact halves round away from zero", pointsBox(0, 801, 621, 0), 219, 282, "8.63x11.13"},
+    {"negative exact half", pointsBox(621, 801, 0, 0), -219, 282, "-8.63x11.13"},
+    {"A0 landscape", pointsBox(0, 2384, 3370, 0), 1188, 840, "46.81x33.11"},
+    {"empty", pointsBox(0, 0, 0, 0), 0, 0, "0.00x0.00"},
+    {"just under a half stays down", pointsBox(0, 0.5, 0.36, 0), 0, 0, "0.00x0.01"},
+};
+
 TEST(MeasurePage, TenthsAndLabels)
 {
-    const MeasureCase cases[] = {
-        {"A4", pointsBox(0, 842, 595, 0), 209, 296, "8.26x11.69"},
-        {"Letter", pointsBox(0, 792, 612, 0), 215, 279, "8.50x11.00"},
-        {"offset origin", pointsBox(100, 942, 695, 100), 209, 296, "8.26x11.69"},
-        {"top below bottom", pointsBox(0, 0, 595, 842), 209, -296, "8.26x-11.69"},
-        {"exact halves round away from zero", pointsBox(0, 801, 621, 0), 219, 282, "8.63x11.13"},
-        {"negative exact half", pointsBox(621, 801, 0, 0), -219, 282, "-8.63x11.13"},
-        {"A0 landscape", pointsBox(0, 2384, 3370, 0), 1188, 840, "46.81x33.11"},
-        {"empty", pointsBox(0, 0, 0, 0), 0, 0, "0.00x0.00"},
-        {"just under a half stays down", pointsBox(0, 0.5, 0.36, 0), 0, 0, "0.00x0.01"},
-    };
-    for (const MeasureCase& c : cases) {
+    for (const MeasureCase& c : measureCases) {
         PageMeasure measure = measurePage(c.box);
         char label[labelSize];
         formatSizeLabel(measure, label);
@@ -41,6 +43,18 @@ TEST(MeasurePage, TenthsAndLabels)
         EXPECT_EQ(measure.heightTenths, c.heightTenths) << c.name;
         EXPECT_STREQ(label, c.label) << c.name;
     }
+}
+
+// Labels are kept for sizes seen before: sizes met again, in another order
+// and after more sizes than are kept, still get their own label.
+TEST(MeasurePage, LabelsOfSizesMetAgain)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        for (auto c = std::rbegin(measureCases); c != std::rend(measureCases); ++c) {
+            char label[labelSize];
+            formatSizeLabel(measurePage(c->box), label);
+            EXPECT_STREQ(label, c->label) << c->name << ", pass " << pass;
+        }
 }
 
 TEST(MeasurePage, IntermediateValuesFollowTheSystemCentimetre)
@@ -92,7 +106,7 @@ TEST(FindSizeClass, BoundsIncludedFirstRowWins)
         {"lower width bound", tenths(210, 290), 1},
         {"upper bounds", tenths(220, 300), 1},
         {"just past the width", tenths(221, 296), noSizeClass},
-        {"just under the height", tenths(215, 289), noSizeClass},
+    {"just under the height", tenths(215, 289), noSizeClass},
         {"landscape never swapped", tenths(296, 209), noSizeClass},
         {"negative height", tenths(209, -296), 2},
         {"first of two overlapping rows", tenths(550, 550), 3},
