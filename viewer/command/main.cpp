@@ -13,6 +13,7 @@
 #include "ProgramVersion.h"
 #include "RunPlan.h"
 #include "Sessions.h"
+#include "TcmallocLog.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
 #include "ViewerTables.h"
@@ -248,6 +249,9 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
+#if TOBRINEL_LINKS_TCMALLOC
+    dropTcmallocAllocationFailures();
+#endif
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
