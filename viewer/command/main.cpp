@@ -16,6 +16,7 @@
 #include "TcmallocLog.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
+#include "UncaughtOutOfMemory.h"
 #include "ViewerTables.h"
 
 #include <cstdio>
@@ -269,6 +270,7 @@ int main(int argc, char** argv)
         return 2;
     }
     handleSaveSignals();
+    handleUncaughtOutOfMemory();
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();
