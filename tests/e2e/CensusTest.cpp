@@ -195,7 +195,8 @@ TEST(Census, StopsLikeTheSplitWhenEveryRowIsInUse)
     ProgramResult census = viewer.run({"--census", source});
     EXPECT_EQ(census.exitCode, 1);
     EXPECT_EQ(census.out, "");
-    EXPECT_NE(census.err.find("Too many page sizes, no room for another!"), std::string::npos) << census.err;
+    EXPECT_NE(census.err.find(source + ": Too many page sizes, no room for another!\n"), std::string::npos)
+        << census.err;
     sizes.pop_back();
     writePdf(source, pagesOf(sizes));
     census = viewer.run({"--census", source});

@@ -342,6 +342,36 @@ TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
     }
 }
 
+TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    UserFolder folder;
+    folder.pdf("small.pdf", {a4, letter});
+    // Memory runs out among the many small objects libqpdf makes of these pages.
+    std::vector<PageSize> pages;
+    for (int i = 0; i < 20000; ++i)
+        pages.push_back(i % 2 == 0 ? a4 : letter);
+    folder.pdf("plan.pdf", pages);
+    // The program and a small split fit in about 30 MiB; opening those pages
+    // takes about 100.
+    ProgramOptions limited;
+    limited.addressSpaceLimit = 64L << 20;
+
+    ProgramResult small = runProgram(folder.argv({"small.pdf"}), limited);
+    ASSERT_EQ(small.exitCode, 0) << "the limit leaves too little to start: " << small.err;
+    ProgramResult result = runProgram(folder.argv({"plan.pdf"}), limited);
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    // One line, under the file's name: "not enough memory", or "Not enough
+    // memory to go on" when it runs out during the split.
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_NE(result.err.find(folder.path("plan.pdf")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ot enough memory"), std::string::npos) << result.err;
+    EXPECT_EQ(listFolder(folder.work), (std::vector<std::string>{"plan.pdf", "small.pdf", "small_8.50x11.00.pdf",
+                                                                  "small_A4.pdf", "small_split_report.txt"}));
+}
+
 // Waits for the first hidden file in the folder: a save has begun.
 bool saveBegins(int watch)
 {

@@ -63,6 +63,10 @@ StartedProgram::StartedProgram(const std::vector<std::string>& argv, const Progr
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> args = argv;
+    // Set in the child alone, by prlimit: the test process, with all that it
+    // has mapped, may be over that limit already.
+    if (options.addressSpaceLimit > 0)
+        args.insert(args.begin(), {"/usr/bin/prlimit", "--as=" + std::to_string(options.addressSpaceLimit)});
     std::vector<std::string> environment = mergedEnvironment(options.environment);
     // The limit is inherited by the child.
     struct rlimit saved;

@@ -16,6 +16,7 @@ struct ProgramOptions {
     std::vector<std::string> environment;   // "NAME=value", added or replacing
     std::string workingFolder;              // "" keeps the test's own
     long fileSizeLimit = 0;                 // bytes; 0 for none. As under `ulimit -f`.
+    long addressSpaceLimit = 0;             // bytes; 0 for none. As under `ulimit -v`.
 };
 
 // A fresh folder under the system's temporary folder, removed with its contents.

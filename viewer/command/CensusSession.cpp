@@ -3,15 +3,19 @@
 #include "CensusJson.h"
 #include "CensusNote.h"
 #include "FrontEnd.h"
+#include "HostErrors.h"
+#include "NoteUnderFile.h"
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
-// Takes the census note for the session; every other note goes to the user.
+// Takes the census note for the session; every other note goes to the user,
+// under the name of the file counted.
 class CensusCatcher : public FrontEnd {
 public:
-    CensusCatcher() { setFrontEnd(this); }
+    explicit CensusCatcher(const std::string& file) : file(file) { setFrontEnd(this); }
     ~CensusCatcher() override { setFrontEnd(nullptr); }
     CensusCatcher(const CensusCatcher&) = delete;
     CensusCatcher& operator=(const CensusCatcher&) = delete;
@@ -26,29 +30,42 @@ public:
             counted = true;
             note = message;
         } else {
-            user.showNote(message);
+            user.showNote(noteUnderFile(file, message).c_str());
         }
     }
     bool askConfirm(const char* question) override { return user.askConfirm(question); }
 
 private:
+    std::string file;
     ScriptedFrontEnd user{false};
 };
 
-bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
+void printCensus(const CensusCatcher& catcher, bool json, bool first)
 {
-    if (!viewer.openFile(file))
-        return false;
-    CensusCatcher catcher;
-    bool commandEnded = viewer.chooseCensusItem();
-    viewer.closeFile();
-    if (!catcher.counted)
-        return false;
     if (json)
         std::printf("%s\n", censusJson(catcher.census).c_str());
     else
         std::printf("%s%s\n", first ? "" : "\n", catcher.note.c_str());
     std::fflush(stdout);
+}
+
+bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
+{
+    if (!viewer.openFile(file))
+        return false;
+    CensusCatcher catcher(file);
+    bool commandEnded = viewer.chooseCensusItem();
+    viewer.closeFile();
+    if (!catcher.counted)
+        return false;
+    try {
+        printCensus(catcher, json, first);
+    } catch (const std::bad_alloc&) {
+        // Made after the file is closed, outside any viewer call: the note
+        // is this file's all the same.
+        catcher.showNote(outOfMemoryMessage);
+        return false;
+    }
     return commandEnded;
 }
 

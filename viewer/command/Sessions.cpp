@@ -2,6 +2,7 @@
 
 #include "DialogManager.h"
 #include "Documents.h"
+#include "NoteUnderFile.h"
 #include "ScriptedUser.h"
 #include "SplitProgress.h"
 #include "TerminalUser.h"
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -48,13 +48,7 @@ public:
     }
     DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
 
-    void showNote(const char* message) override
-    {
-        if (file.empty() || std::strstr(message, file.c_str()) != nullptr)
-            alerts.showNote(message);
-        else
-            alerts.showNote((file + ": " + message).c_str());
-    }
+    void showNote(const char* message) override { alerts.showNote(noteUnderFile(file, message).c_str()); }
     bool askConfirm(const char* question) override
     {
         if (completed < started)

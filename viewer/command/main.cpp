@@ -13,8 +13,10 @@
 #include "ProgramVersion.h"
 #include "RunPlan.h"
 #include "Sessions.h"
+#include "TcmallocLog.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
+#include "UncaughtOutOfMemory.h"
 #include "ViewerTables.h"
 
 #include <cstdio>
@@ -248,6 +250,9 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
+#if TOBRINEL_LINKS_TCMALLOC
+    dropTcmallocAllocationFailures();
+#endif
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -265,6 +270,7 @@ int main(int argc, char** argv)
         return 2;
     }
     handleSaveSignals();
+    handleUncaughtOutOfMemory();
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();

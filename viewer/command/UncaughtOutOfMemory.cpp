@@ -1,0 +1,41 @@
+#include "UncaughtOutOfMemory.h"
+
+#include "FrontEnd.h"
+#include "HostErrors.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+namespace {
+
+std::terminate_handler previousHandler = nullptr;
+
+bool memoryRanOut()
+{
+    try {
+        if (std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+[[noreturn]] void endUncaught()
+{
+    if (!memoryRanOut()) {
+        previousHandler();
+        std::abort();
+    }
+    frontEnd().showNote(outOfMemoryMessage);
+    std::fflush(stdout);
+    // Nothing that destructors or exit handlers would do can be trusted now.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void handleUncaughtOutOfMemory() { previousHandler = std::set_terminate(endUncaught); }
