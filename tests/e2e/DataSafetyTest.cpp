@@ -7,15 +7,19 @@
 #include "ViewerInstall.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <poll.h>
+#include <random>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -370,6 +374,92 @@ TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
     EXPECT_NE(result.err.find("ot enough memory"), std::string::npos) << result.err;
     EXPECT_EQ(listFolder(folder.work), (std::vector<std::string>{"plan.pdf", "small.pdf", "small_8.50x11.00.pdf",
                                                                   "small_A4.pdf", "small_split_report.txt"}));
+}
+
+// An A4 page that draws an image of that many random bytes, and a Letter
+// page; written by hand, the image before the second page, as many writers
+// place it.
+void writeImagePdf(const std::string& path, size_t bytes)
+{
+    std::string pixels(bytes, '\0');
+    std::mt19937 random(7);
+    for (char& byte : pixels)
+        byte = static_cast<char>(random());
+    const std::string drawing = "q 595 0 0 842 0 0 cm /Im Do Q";
+    const std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+        " /Resources << /XObject << /Im 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(bytes / 1000) +
+            " /Height 1000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+            std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+    std::string file = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// The bytes of the first page's image as stored.
+size_t imageBytes(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle page = pdf.getAllPages().front();
+    QPDFObjectHandle image = page.getKey("/Resources").getKey("/XObject").getKey("/Im");
+    return image.getRawStreamData()->getSize();
+}
+
+// libqpdf writes a stream it could not hold in memory short and goes on, or
+// runs out in a destructor: whatever the limit, the split gives whole outputs,
+// or one line and no file at all.
+TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    UserFolder folder;
+    writeImagePdf(folder.path("image.pdf"), 12000000);
+    const size_t stored = imageBytes(folder.path("image.pdf"));
+    const std::vector<std::string> whole{"image.pdf", "image_8.50x11.00.pdf", "image_A4.pdf",
+                                         "image_split_report.txt"};
+    // From too little to open the file to enough for the whole split.
+    bool failed = false;
+    bool split = false;
+    for (long megabytes = 36; megabytes <= 120; megabytes += 2) {
+        ProgramOptions limited;
+        limited.addressSpaceLimit = megabytes << 20;
+        ProgramResult result = runProgram(folder.argv({"image.pdf"}), limited);
+        std::string at = std::to_string(megabytes) + " MiB: " + result.err;
+        if (result.exitCode == 0) {
+            split = true;
+            ASSERT_EQ(listFolder(folder.work), whole) << at;
+            EXPECT_EQ(imageBytes(folder.path("image_A4.pdf")), stored) << at;
+            for (const std::string& name : whole)
+                if (name != "image.pdf")
+                    fs::remove(folder.path(name));
+            continue;
+        }
+        failed = true;
+        EXPECT_EQ(result.exitCode, 1) << at;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << at;
+        EXPECT_NE(result.err.find("ot enough memory"), std::string::npos) << at;
+        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"image.pdf"}) << at;
+    }
+    EXPECT_TRUE(failed && split) << "the limits do not reach from failing to splitting";
 }
 
 // Waits for the first hidden file in the folder: a save has begun.

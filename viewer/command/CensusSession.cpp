@@ -2,6 +2,7 @@
 
 #include "CensusJson.h"
 #include "CensusNote.h"
+#include "FailedAllocations.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
 #include "NoteUnderFile.h"
@@ -51,6 +52,7 @@ void printCensus(const CensusCatcher& catcher, bool json, bool first)
 
 bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
 {
+    unsigned long mark = failedAllocations();
     if (!viewer.openFile(file))
         return false;
     CensusCatcher catcher(file);
@@ -59,10 +61,12 @@ bool countFile(const std::string& file, bool json, bool first, const CensusSteps
     if (!catcher.counted)
         return false;
     try {
+        // libqpdf may have read a page as damaged when memory ran out.
+        requireNoFailedAllocationSince(mark);
         printCensus(catcher, json, first);
     } catch (const std::bad_alloc&) {
-        // Made after the file is closed, outside any viewer call: the note
-        // is this file's all the same.
+        // After the file is closed, outside any viewer call: the note is
+        // this file's all the same.
         catcher.showNote(outOfMemoryMessage);
         return false;
     }

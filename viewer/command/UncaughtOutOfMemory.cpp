@@ -2,6 +2,7 @@
 
 #include "FrontEnd.h"
 #include "HostErrors.h"
+#include "PendingFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,11 @@ bool memoryRanOut()
         previousHandler();
         std::abort();
     }
+    // Nothing that destructors or exit handlers would do can be trusted now;
+    // the save's temporary file goes here.
+    removePendingFiles();
     frontEnd().showNote(outOfMemoryMessage);
     std::fflush(stdout);
-    // Nothing that destructors or exit handlers would do can be trusted now.
     std::_Exit(1);
 }
 

@@ -17,12 +17,9 @@ volatile sig_atomic_t used[slotCount];
 
 const int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void removePendingFiles(int signal)
+void removeAndEnd(int signal)
 {
-    for (int slot = 0; slot < slotCount; ++slot) {
-        if (used[slot])
-            unlink(names[slot]);
-    }
+    removePendingFiles();
     // Ends as the signal would have ended it, so the caller sees which.
     std::signal(signal, SIG_DFL);
     raise(signal);
@@ -44,7 +41,7 @@ sigset_t blockHandledSignals()
 void handleSaveSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = removePendingFiles;
+    action.sa_handler = removeAndEnd;
     sigemptyset(&action.sa_mask);
     for (int signal : handledSignals)
         sigaddset(&action.sa_mask, signal);
@@ -84,5 +81,13 @@ void forgetPendingFile(const char* name)
     for (int slot = 0; slot < slotCount; ++slot) {
         if (used[slot] && std::strcmp(names[slot], name) == 0)
             used[slot] = 0;
+    }
+}
+
+void removePendingFiles()
+{
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (used[slot])
+            unlink(names[slot]);
     }
 }

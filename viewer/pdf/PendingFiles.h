@@ -12,3 +12,7 @@ int makePendingFile(char* pattern);
 
 // The file was renamed into place or removed: a signal no longer touches it.
 void forgetPendingFile(const char* name);
+
+// Removes them all, for an end that leaves no destructor to do it. Safe in a
+// signal handler.
+void removePendingFiles();

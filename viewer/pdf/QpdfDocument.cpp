@@ -1,5 +1,6 @@
 #include "QpdfDocument.h"
 
+#include "FailedAllocations.h"
 #include "QpdfDamage.h"
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
@@ -37,6 +38,7 @@ QpdfDocument::~QpdfDocument() = default;
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 {
     try {
+        unsigned long mark = failedAllocations();
         auto doc = std::make_shared<QpdfDocument>();
         doc->bytes = std::make_unique<SourceBytes>(path);
         doc->qpdf.setSuppressWarnings(true);
@@ -45,6 +47,8 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
         doc->repaired = wasRepaired(doc->qpdf);
+        requireNoFailedAllocationSince(mark);
+        doc->failedAllocationsAtOpen = mark;
         return doc;
     } catch (const SourceFileError& error) {
         throw openFailure(path, error.what());
@@ -62,6 +66,7 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 std::shared_ptr<QpdfDocument> createQpdfDocument()
 {
     auto doc = std::make_shared<QpdfDocument>();
+    doc->failedAllocationsAtOpen = failedAllocations();
     doc->qpdf.emptyPDF();
     doc->pages = &doc->qpdf.getAllPages();
     return doc;

@@ -80,6 +80,7 @@ struct QpdfDocument {
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     bool repaired = false;   // the file was damaged and read only after repairs
+    unsigned long failedAllocationsAtOpen = 0;   // see FailedAllocations.h
     // Made on first need, once per document.
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;

@@ -1,5 +1,6 @@
 #include "QpdfSave.h"
 
+#include "FailedAllocations.h"
 #include "PendingFiles.h"
 #include "QpdfCopier.h"
 #include "QpdfEncryption.h"
@@ -232,17 +233,23 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
 // gives true; otherwise the temporary file goes away.
 bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
 {
+    unsigned long mark = failedAllocations();
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
     if (!write(sink))
         return false;
     sink.confirmWritten();
+    requireNoFailedAllocationSince(mark);
     temporary.replaceTarget(mode);
     return true;
 }
 
 void writeDocument(QpdfDocument& doc, const char* path)
 {
+    // Memory that ran out since a document was read may have cost it objects.
+    requireNoFailedAllocationSince(doc.failedAllocationsAtOpen);
+    for (QpdfDocument* source : sourcesOf(doc))
+        requireNoFailedAllocationSince(source->failedAllocationsAtOpen);
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
