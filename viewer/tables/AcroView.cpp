@@ -8,11 +8,17 @@
 
 namespace {
 
-void HOSTCALL alertNote(const char* message) { frontEnd().showNote(message != nullptr ? message : ""); }
+// Showing a note takes memory too; running out raises, as any call may.
+void HOSTCALL alertNote(const char* message)
+{
+    atBoundary([&] { frontEnd().showNote(message != nullptr ? message : ""); });
+}
 
 ASBool HOSTCALL alertConfirm(const char* question)
 {
-    return frontEnd().askConfirm(question != nullptr ? question : "") ? 1 : 0;
+    bool confirmed = false;
+    atBoundary([&] { confirmed = frontEnd().askConfirm(question != nullptr ? question : ""); });
+    return confirmed ? 1 : 0;
 }
 
 AVDoc HOSTCALL appGetActiveDoc() { return activeDocumentView(); }

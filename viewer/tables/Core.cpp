@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -34,15 +35,20 @@ std::map<std::string, OfferedTable>& offeredTables()
 
 ASAtom HOSTCALL atomFromString(const char* text)
 {
-    Atoms& all = atoms();
-    auto found = all.byText.find(text);
-    if (found != all.byText.end())
-        return found->second;
-    if (all.texts.size() > 0xFFFF)
-        raiseHostError("Out of atoms");
-    auto atom = static_cast<ASAtom>(all.texts.size());
-    all.texts.emplace_back(text);
-    all.byText.emplace(text, atom);
+    ASAtom atom = 0;
+    atBoundary([&] {
+        Atoms& all = atoms();
+        auto found = all.byText.find(text);
+        if (found != all.byText.end()) {
+            atom = found->second;
+            return;
+        }
+        if (all.texts.size() > 0xFFFF)
+            throw std::runtime_error("Out of atoms");
+        atom = static_cast<ASAtom>(all.texts.size());
+        all.texts.emplace_back(text);
+        all.byText.emplace(text, atom);
+    });
     return atom;
 }
 
@@ -50,19 +56,28 @@ ASCallback HOSTCALL callbackCreate(ASExtension owner, void* procedure)
 {
     // Callbacks live as long as the viewer; a deque keeps their addresses.
     static std::deque<ASCallbackRec> callbacks;
-    callbacks.push_back({procedure, owner});
-    return &callbacks.back();
+    ASCallback callback = nullptr;
+    atBoundary([&] {
+        callbacks.push_back({procedure, owner});
+        callback = &callbacks.back();
+    });
+    return callback;
 }
 
 const void* HOSTCALL extensionMgrGetHFT(ASAtom tableName, ASVersion version)
 {
-    const char* name = atomText(tableName);
-    hostTableRequests().push_back({name, version});
-    auto found = offeredTables().find(name);
-    if (found == offeredTables().end())
-        return nullptr;
-    const std::vector<ASVersion>& versions = found->second.versions;
-    return std::find(versions.begin(), versions.end(), version) != versions.end() ? found->second.table : nullptr;
+    const void* table = nullptr;
+    atBoundary([&] {
+        const char* name = atomText(tableName);
+        hostTableRequests().push_back({name, version});
+        auto found = offeredTables().find(name);
+        if (found == offeredTables().end())
+            return;
+        const std::vector<ASVersion>& versions = found->second.versions;
+        if (std::find(versions.begin(), versions.end(), version) != versions.end())
+            table = found->second.table;
+    });
+    return table;
 }
 
 void HOSTCALL hostFree(void* memory) { std::free(memory); }
