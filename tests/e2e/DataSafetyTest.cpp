@@ -6,8 +6,8 @@
 #include "ProgramRunner.h"
 #include "ViewerInstall.h"
 
-#include <qpdf/QPDF.hh>
 #include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 
 #include <gtest/gtest.h>
@@ -456,6 +456,7 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
         failed = true;
         EXPECT_EQ(result.exitCode, 1) << at;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << at;
+        EXPECT_NE(result.err.find(folder.path("image.pdf")), std::string::npos) << at;
         EXPECT_NE(result.err.find("ot enough memory"), std::string::npos) << at;
         EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"image.pdf"}) << at;
     }
