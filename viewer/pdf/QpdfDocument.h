@@ -61,7 +61,7 @@ struct DeferredPage {
 struct DeferredPages {
     std::shared_ptr<QpdfDocument> source;   // kept open for the save, also when its view is closed
     std::vector<DeferredPage> pages;
-    ObjGenSet held;                         // the source pages above
+    ObjGenMap<QPDFObjectHandle> held;       // the source pages above, by number
 };
 
 // The bookmarks that the last save added to the document's outline: they are

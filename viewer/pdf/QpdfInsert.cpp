@@ -61,7 +61,8 @@ bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source
         target.deferred->source = source;
     }
     DeferredPages& deferred = *target.deferred;
-    if (deferred.source != source || !deferred.held.insert(pageAt(*source, index).getObjGen()).second)
+    QPDFObjectHandle page = pageAt(*source, index);
+    if (deferred.source != source || !deferred.held.emplace(page.getObjGen(), page).second)
         return false;
     deferred.pages.push_back({index, bookmarks});
     return true;

@@ -68,14 +68,14 @@ private:
 // The output as written from its source: the source pages it holds, in order.
 struct Output {
     QpdfDocument& source;
+    const ObjGenMap<QPDFObjectHandle>& held;
     std::vector<ASInt32> indexes;
     std::vector<QPDFObjectHandle> pages;
-    ObjGenMap<QPDFObjectHandle> pageOf;
 
     QPDFObjectHandle pageInOutput(QPDFObjGen page) const
     {
-        auto found = pageOf.find(page);
-        return found != pageOf.end() ? found->second : QPDFObjectHandle::newNull();
+        auto found = held.find(page);
+        return found != held.end() ? found->second : QPDFObjectHandle::newNull();
     }
 };
 
@@ -182,11 +182,10 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, 
 bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
-    Output output{source, {}, {}, {}};
+    Output output{source, deferred.held, {}, {}};
     for (const DeferredPage& page : deferred.pages) {
         output.indexes.push_back(page.index);
         output.pages.push_back(pageAt(source, page.index));
-        output.pageOf.emplace(output.pages.back().getObjGen(), output.pages.back());
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf);

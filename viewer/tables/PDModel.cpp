@@ -80,7 +80,7 @@ double HOSTCALL pageGetUserUnitSize(PDPage page)
     atBoundary([&] {
         if (page == nullptr)
             throw std::runtime_error("No page");
-        unit = userUnitOf(*openedDocument(page->doc).pdf, page->index);
+        unit = userUnitOf(assembledDocument(page->doc), page->index);
     });
     return unit;
 }
