@@ -49,6 +49,13 @@ for tool in cmake ninja python3; do
 done
 
 mkdir -p "$work"
+# Some kernels refuse every 32-bit program; Wine cannot run the DLL there,
+# whatever our code does, so that alone is a skip.
+probe_status=0
+probe_reason=$(python3 "$here/probe_i386.py" "$work/i386-probe") || probe_status=$?
+[ "$probe_status" -ne 77 ] || skip "$probe_reason"
+[ "$probe_status" -eq 0 ] || fail "$probe_reason"
+
 echo "Building the Windows test host in $work/host"
 cmake -S "$here/host" -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86 \
