@@ -18,6 +18,9 @@
 # compared share the machine's load; the fastest run of a command counts, by
 # elapsed time and by processor time (user and system) alike, and its largest
 # peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
+# REFERENCE_BUILD, a build directory whose bin/tobrinel was built otherwise
+# (say with -DTOBRINEL_HARDENING=OFF): its split of each size's first file is
+# timed in the same rounds, and this build's must be no slower.
 #
 # The split also runs on a terminal (through `script`), where it draws its
 # progress line: no slower than with stderr thrown away.
@@ -39,8 +42,9 @@ work=${BENCH_DIR:-/tmp/tobrinel-bench}
 runs=${RUNS:-3}
 runsMillion=${RUNS_MILLION:-1}
 timer=/usr/bin/time
+reference=${REFERENCE_BUILD:+$(cd "$REFERENCE_BUILD" && pwd)}
 
-for tool in "$build/bin/tobrinel" "$build/bin/make_bench_pdf" "$build/bin/check_bench_split" "$timer" \
+for tool in "$build/bin/tobrinel" ${reference:+"$reference/bin/tobrinel"} "$build/bin/make_bench_pdf" "$build/bin/check_bench_split" "$timer" \
     "$(command -v qpdf)"; do
     [[ -x $tool ]] || { echo "missing: $tool" >&2; exit 2; }
 done
@@ -120,6 +124,10 @@ bench() {
         # With a terminal (`script` gives it one) the progress line is drawn.
         run "terminal $size" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$base")" /dev/null
         rm -f "${base%.pdf}"_*
+        if [[ -n $reference ]]; then
+            run "reference $size" "$reference/bin/tobrinel" --quiet "$base"
+            rm -f "${base%.pdf}"_*
+        fi
         for pdf in "${files[@]}"; do
             split "$pdf" "$pages"
             split "$pdf" "$pages" --keep-bookmarks
@@ -129,7 +137,7 @@ bench() {
     printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
         "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
     printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
-    for command in "cp $size" "qpdf $size" "terminal $size"; do
+    for command in "cp $size" "qpdf $size" "terminal $size" ${reference:+"reference $size"}; do
         printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
     done
     for pdf in "${files[@]}"; do
@@ -149,6 +157,10 @@ bench() {
     fi
     verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
         "$(ratio "${elapsed[terminal $size]}" "${elapsed[$split]}")" 1.00
+    if [[ -n $reference ]]; then
+        verdict "$size: tobrinel / reference build's, elapsed" \
+            "$(ratio "${elapsed[$split]}" "${elapsed[reference $size]}")" 1.05
+    fi
     for pdf in "${files[@]}"; do
         local file
         file=$(basename "${pdf%.pdf}")
