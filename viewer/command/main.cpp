@@ -13,6 +13,7 @@
 #include "ProgramVersion.h"
 #include "RunPlan.h"
 #include "Sessions.h"
+#include "SizeTableOption.h"
 #include "TcmallocLog.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
@@ -28,9 +29,9 @@
 namespace {
 
 const char usage[] =
-    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] FILE.pdf...\n"
-    "       tobrinel -i FILE.pdf...\n"
-    "       tobrinel --census [--json] FILE.pdf...\n"
+    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] [--size-table FILE] FILE.pdf...\n"
+    "       tobrinel -i [--size-table FILE] FILE.pdf...\n"
+    "       tobrinel --census [--json] [--size-table FILE] FILE.pdf...\n"
     "       tobrinel --about\n"
     "       tobrinel --list [FILE.pdf...]\n"
     "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
@@ -42,6 +43,8 @@ const char usage[] =
     "      --open-report     open each report when done (default: leave it)\n"
     "      --quiet           no progress line, no line per file split\n"
     "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
+    "      --size-table FILE read the size classes from FILE in place of\n"
+    "                        Plug_ins/Tobrinel.ini beside the program\n"
     "      --census          choose \"Count page sizes...\" instead: print, for each\n"
     "                        output a split would write, its label, page count,\n"
     "                        path and pages; nothing is written\n"
@@ -53,7 +56,7 @@ const char usage[] =
     "      --version         show the version\n"
     "Earlier outputs named again (listed in the report beside their source) are\n"
     "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
-    "otherwise, 2 on bad usage.\n";
+    "otherwise, 2 on bad usage or a size table that cannot be read.\n";
 
 enum class Mode { split, about, list, census };
 
@@ -62,6 +65,7 @@ struct Options {
     SessionOptions session;
     bool interactive = false;
     bool json = false;
+    std::string sizeTable;   // "" for the one beside the program
     std::vector<std::string> files;
 };
 
@@ -90,6 +94,13 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.mode = Mode::census;
         else if (arg == "--json")
             options.json = true;
+        else if (arg == "--size-table") {
+            if (++i == argc) {
+                std::fprintf(stderr, "tobrinel: --size-table needs a FILE\n");
+                return false;
+            }
+            options.sizeTable = argv[i];
+        }
         else {
             std::fprintf(stderr, "tobrinel: unknown option %s\n", arg.c_str());
             return false;
@@ -269,6 +280,8 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    if (!options.sizeTable.empty() && !chooseSizeTable(options.sizeTable, plugInFolder()))
+        return 2;
     handleSaveSignals();
     handleUncaughtOutOfMemory();
     offerViewerTables();

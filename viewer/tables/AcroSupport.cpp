@@ -4,6 +4,7 @@
 #include "Core.h"
 #include "Documents.h"
 #include "HostErrors.h"
+#include "PathSubstitutes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,7 @@ ASPathName HOSTCALL fileSysCreatePathName(ASFileSys fileSys, ASAtom pathSpecType
         raiseHostError("Unknown file system");
     if (pathSpecType != cstringAtom() || pathText == nullptr)
         raiseHostError("Unsupported path type");
-    return newPathName(static_cast<const char*>(pathText));
+    return newPathName(substitutedPath(static_cast<const char*>(pathText)));
 }
 
 // On Unix a platform path is already device independent.

@@ -1,8 +1,11 @@
 #include <shellapi.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -13,9 +16,17 @@ extern "C" HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR
     const auto failed = reinterpret_cast<HINSTANCE>(2);
     if (verb == nullptr || std::strcmp(verb, "open") != 0 || file == nullptr || *file == '\0')
         return failed;
+    // A link opens as the file it names, as a Windows shortcut does, so that
+    // the user edits a file where it lives: the size table beside the
+    // installed program links to the one in /etc.
+    char target[PATH_MAX];
+    struct stat link;
+    const char* opened = lstat(file, &link) == 0 && S_ISLNK(link.st_mode) && realpath(file, target) != nullptr
+                             ? target
+                             : file;
     // An argument vector, never a shell: the text is a file name or address, not a command.
     char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(file), nullptr};
+    char* argv[] = {opener, const_cast<char*>(opened), nullptr};
     pid_t child;
     if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) {
         // Windows would say so in a box of its own; here it is a line on stderr.
