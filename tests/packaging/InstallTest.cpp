@@ -1,12 +1,14 @@
 // Tobrinel as it is installed: `cmake --install` into a prefix of the test's
-// own and the program run through its bin/ link, the Debian package's
-// contents, the manual page, and the bash completion.
+// own and the program run through its bin/ link, the Debian package (its
+// contents, Debian's checkers, installing, upgrading and purging it), the
+// user's own size table, the manual page, and the bash completion.
 #include "PdfFixtures.h"
 #include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <unistd.h>
 #include <filesystem>
 #include <regex>
@@ -66,13 +68,19 @@ TEST(Install, InstalledProgramSplitsTheSampleThroughItsLink)
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
     const char* installed[] = {"lib/tobrinel/tobrinel", "lib/tobrinel/libtobrinel_winapi.so",
-                               "lib/tobrinel/Plug_ins/Tobrinel.api", "lib/tobrinel/Plug_ins/Tobrinel.ini",
+                               "lib/tobrinel/Plug_ins/Tobrinel.api", "etc/tobrinel/Tobrinel.ini",
                                "share/man/man1/tobrinel.1.gz", "share/doc/tobrinel/README.md",
-                               "share/bash-completion/completions/tobrinel"};
+                               "share/doc/tobrinel/copyright", "share/bash-completion/completions/tobrinel"};
     for (const char* file : installed)
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
-    ASSERT_TRUE(fs::is_symlink(prefix / "bin/tobrinel"));
-    EXPECT_EQ(fs::read_symlink(prefix / "bin/tobrinel"), "../lib/tobrinel/tobrinel");
+    // Links that stay relative, so that the tree works under any prefix.
+    const std::pair<const char*, const char*> links[] = {
+        {"bin/tobrinel", "../lib/tobrinel/tobrinel"},
+        {"lib/tobrinel/Plug_ins/Tobrinel.ini", "../../../etc/tobrinel/Tobrinel.ini"}};
+    for (const auto& [link, target] : links) {
+        ASSERT_TRUE(fs::is_symlink(prefix / link)) << link;
+        EXPECT_EQ(fs::read_symlink(prefix / link), target) << link;
+    }
 
     // Nothing installed may look into the build for what it loads.
     std::string readelf = findProgram("readelf");
@@ -91,11 +99,14 @@ TEST(Install, InstalledProgramSplitsTheSampleThroughItsLink)
     ProgramOptions inWork;
     inWork.workingFolder = dir.file("work");
     std::string link = (prefix / "bin/tobrinel").string();
+    // The table in etc/, edited, is the one the plug-in reads: a class of the
+    // user's own before the shipped ones.
+    fs::path table = prefix / "etc/tobrinel/Tobrinel.ini";
+    writeFileBytes(table.string(), "SIZE;Panorama;170;180;345;360\n" + readFileBytes(table.string()));
     ProgramResult split = runProgram({link, "--quiet", "in/mixed-sizes.pdf"}, inWork);
     ASSERT_EQ(split.exitCode, 0) << split.err;
-    // The shipped size table names the classes.
     const std::pair<const char*, int> outputs[] = {{"A1_landscape", 1}, {"A3_landscape", 2}, {"A4", 3},
-                                                  {"Letter", 1}, {"13.89x6.94", 1}};
+                                                  {"Letter", 1}, {"Panorama", 1}};
     for (const auto& [label, pages] : outputs) {
         std::string output = dir.file(std::string("work/in/mixed-sizes_") + label + ".pdf");
         EXPECT_EQ(readPdf(output).markers.size(), static_cast<size_t>(pages)) << output;
@@ -109,44 +120,89 @@ TEST(Install, InstalledProgramSplitsTheSampleThroughItsLink)
     EXPECT_EQ(version.out, std::string("tobrinel ") + TOBRINEL_VERSION_NUMBER + "\n");
 }
 
-TEST(Install, DebianPackageHoldsTheInstalledTree)
+// The maintainer the package names: the build's, or the test's own when the
+// build names none.
+std::string packageMaintainer()
 {
-    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"}) {
-        if (findProgram(tool).empty())
-            GTEST_SKIP() << tool << " is missing (apt-get install dpkg-dev file): the package cannot be made";
-    }
-    TempDir dir;
-    ProgramResult pack = runProgram({TOBRINEL_CPACK, "-G", "DEB", "--config", std::string(TOBRINEL_BUILD_DIR) +
-                                     "/CPackConfig.cmake", "-B", dir.path()});
-    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
-    std::string deb = dir.file(std::string("tobrinel_") + TOBRINEL_VERSION_NUMBER + "_amd64.deb");
-    if (!fileExists(deb)) {
-        std::vector<std::string> names = listFolder(dir.path());
-        for (const std::string& name : names)
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".deb") == 0)
-                deb = dir.file(name);
-    }
-    ASSERT_TRUE(fileExists(deb)) << pack.out;
+    std::string configured = TOBRINEL_PACKAGE_MAINTAINER;
+    return configured.empty() ? "Tobrinel Test Packager <packager@tobrinel.org>" : configured;
+}
 
-    std::string dpkgDeb = findProgram("dpkg-deb");
+// Runs `cpack -G DEB` into folder, with `extra` arguments; the package's path
+// is "" when none was made.
+std::string makeDebianPackage(const std::string& folder, const std::vector<std::string>& extra,
+                              ProgramResult& pack)
+{
+    std::vector<std::string> command = {TOBRINEL_CPACK, "-G", "DEB", "--config",
+                                        std::string(TOBRINEL_BUILD_DIR) + "/CPackConfig.cmake", "-B", folder};
+    command.insert(command.end(), extra.begin(), extra.end());
+    pack = runProgram(command);
+    for (const std::string& name : listFolder(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".deb") == 0)
+            return folder + "/" + name;
+    }
+    return "";
+}
+
+// What the package holds, one "./path" entry (with " -> target" for a link) each.
+std::set<std::string> packageEntries(const std::string& dpkgDeb, const std::string& deb)
+{
     ProgramResult contents = runProgram({dpkgDeb, "-c", deb});
-    ASSERT_EQ(contents.exitCode, 0) << contents.err;
+    EXPECT_EQ(contents.exitCode, 0) << contents.err;
     std::set<std::string> entries;
     for (const std::string& line : lines(contents.out)) {
         std::string::size_type at = line.find("./");
         if (at != std::string::npos)
             entries.insert(line.substr(at));
     }
+    return entries;
+}
+
+// A package is made only when whoever builds it names its maintainer; the
+// package then holds the installed tree in Debian's layout, its control data
+// reads as apt shows it, and Debian's own checkers find nothing wrong.
+TEST(Install, DebianPackage)
+{
+    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"}) {
+        if (findProgram(tool).empty())
+            GTEST_SKIP() << tool << " is missing (apt-get install dpkg-dev file): the package cannot be made";
+    }
+    std::string dpkgDeb = findProgram("dpkg-deb");
+    TempDir dir;
+    ProgramResult pack;
+    if (std::string(TOBRINEL_PACKAGE_MAINTAINER).empty()) {
+        EXPECT_EQ(makeDebianPackage(dir.file("unnamed"), {}, pack), "");
+        EXPECT_NE(pack.exitCode, 0);
+        EXPECT_NE((pack.out + pack.err).find("maintainer is unset: configure with -DTOBRINEL_PACKAGE_MAINTAINER"),
+                  std::string::npos)
+            << pack.out << pack.err;
+    }
+    std::string deb = makeDebianPackage(dir.file("named"), {"-D", "CPACK_DEBIAN_PACKAGE_MAINTAINER=" +
+                                                            packageMaintainer()}, pack);
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    ASSERT_NE(deb, "") << pack.out;
+    EXPECT_EQ(fs::path(deb).filename(), std::string("tobrinel_") + TOBRINEL_VERSION_NUMBER + "_amd64.deb");
+
+    std::set<std::string> entries = packageEntries(dpkgDeb, deb);
     const char* expected[] = {"./usr/bin/tobrinel -> ../lib/tobrinel/tobrinel",
                               "./usr/lib/tobrinel/tobrinel",
                               "./usr/lib/tobrinel/libtobrinel_winapi.so",
                               "./usr/lib/tobrinel/Plug_ins/Tobrinel.api",
-                              "./usr/lib/tobrinel/Plug_ins/Tobrinel.ini",
+                              "./usr/lib/tobrinel/Plug_ins/Tobrinel.ini -> /etc/tobrinel/Tobrinel.ini",
+                              "./etc/tobrinel/Tobrinel.ini",
                               "./usr/share/man/man1/tobrinel.1.gz",
                               "./usr/share/doc/tobrinel/README.md",
+                              "./usr/share/doc/tobrinel/copyright",
+                              "./usr/share/doc/tobrinel/changelog.gz",
                               "./usr/share/bash-completion/completions/tobrinel"};
     for (const char* entry : expected)
-        EXPECT_EQ(entries.count(entry), 1u) << entry << " is not in the package:\n" << contents.out;
+        EXPECT_EQ(entries.count(entry), 1u) << entry << " is not in the package";
+
+    // The size table is a conffile, and nothing runs at install or removal.
+    TempDir control;
+    ASSERT_EQ(runProgram({dpkgDeb, "--control", deb, control.path()}).exitCode, 0);
+    EXPECT_EQ(listFolder(control.path()), (std::vector<std::string>{"conffiles", "control", "md5sums"}));
+    EXPECT_EQ(readFileBytes(control.file("conffiles")), "/etc/tobrinel/Tobrinel.ini\n");
 
     // What apt-get must bring along on a machine that has none of it.
     ProgramResult depends = runProgram({dpkgDeb, "-f", deb, "Depends"});
@@ -155,6 +211,131 @@ TEST(Install, DebianPackageHoldsTheInstalledTree)
         packages.push_back("libtcmalloc-minimal");
     for (const std::string& package : packages)
         EXPECT_NE(depends.out.find(package), std::string::npos) << "Depends: " << depends.out;
+    EXPECT_EQ(runProgram({dpkgDeb, "-f", deb, "Maintainer"}).out, packageMaintainer() + "\n");
+    EXPECT_EQ(runProgram({dpkgDeb, "-f", deb, "Homepage"}).out, "");
+    // A synopsis, then one paragraph of lines indented by one blank (more would be preformatted).
+    std::vector<std::string> description = lines(runProgram({dpkgDeb, "-f", deb, "Description"}).out);
+    ASSERT_GE(description.size(), 2u);
+    EXPECT_EQ(description[0], "split a PDF into one PDF per page size");
+    for (std::size_t i = 1; i < description.size(); ++i)
+        EXPECT_TRUE(description[i].size() > 2 && description[i][0] == ' ' && description[i][1] != ' ' &&
+                    description[i] != " .")
+            << "line " << i << ": \"" << description[i] << "\"";
+    // The changelog's latest entry is this version's, by the maintainer.
+    TempDir tree;
+    ASSERT_EQ(runProgram({dpkgDeb, "-x", deb, tree.path()}).exitCode, 0);
+    ProgramResult changelog = runProgram({"gzip", "-dc", tree.file("usr/share/doc/tobrinel/changelog.gz")});
+    EXPECT_EQ(changelog.out.rfind(std::string("tobrinel (") + TOBRINEL_VERSION_NUMBER + ") ", 0), 0u)
+        << changelog.out;
+    EXPECT_NE(changelog.out.find("\n -- " + packageMaintainer() + "  "), std::string::npos) << changelog.out;
+
+    std::string lintian = findProgram("lintian");
+    if (lintian.empty()) {
+        std::cout << "lintian is missing (apt-get install lintian): the package is not checked by it\n";
+    } else {
+        ProgramResult check = runProgram({lintian, "-I", "--pedantic", deb});
+        for (const std::string& line : lines(check.out))
+            EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+    }
+    std::string hardeningCheck = findProgram("hardening-check");
+    if (hardeningCheck.empty()) {
+        std::cout << "hardening-check is missing (apt-get install devscripts): the binaries are not checked by it\n";
+    } else {
+        for (const char* binary : {"usr/lib/tobrinel/tobrinel", "usr/lib/tobrinel/libtobrinel_winapi.so",
+                                   "usr/lib/tobrinel/Plug_ins/Tobrinel.api"}) {
+            ProgramResult check = runProgram({hardeningCheck, tree.file(binary)});
+            EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        }
+    }
+}
+
+// Installed by dpkg into a root of the test's own: an edited size table
+// survives a reinstall, and a purge leaves nothing behind.
+TEST(Install, DebianPackageKeepsAnEditedSizeTableAndPurgesClean)
+{
+    std::string dpkg = findProgram("dpkg");
+    if (dpkg.empty() || findProgram("dpkg-shlibdeps").empty() || findProgram("file").empty())
+        GTEST_SKIP() << "dpkg, dpkg-shlibdeps or file is missing (apt-get install dpkg-dev file)";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "dpkg installs files owned by root: run as root";
+    TempDir dir;
+    ProgramResult pack;
+    std::string deb = makeDebianPackage(dir.file("deb"), {"-D", "CPACK_DEBIAN_PACKAGE_MAINTAINER=" +
+                                                          packageMaintainer()}, pack);
+    ASSERT_NE(deb, "") << pack.out << pack.err;
+    fs::path root = dir.file("root");
+    fs::path database = root / "var/lib/dpkg";
+    fs::create_directories(database / "info");
+    fs::create_directories(database / "updates");
+    writeFileBytes((database / "status").string(), "");
+    // The root holds none of the libraries the package depends on.
+    std::vector<std::string> dpkgIn = {dpkg, "--root=" + root.string(), "--log=/dev/null", "--force-depends"};
+    auto runDpkg = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), dpkgIn.begin(), dpkgIn.end());
+        // dpkg looks for ldconfig and start-stop-daemon, which live in the sbin folders.
+        ProgramResult result = runProgram(arguments, {{"PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"}, "", 0});
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    };
+
+    runDpkg({"--install", deb});
+    fs::path table = root / "etc/tobrinel/Tobrinel.ini";
+    ASSERT_TRUE(fs::is_regular_file(table));
+    EXPECT_EQ(fs::read_symlink(root / "usr/lib/tobrinel/Plug_ins/Tobrinel.ini"), "/etc/tobrinel/Tobrinel.ini");
+    std::string edited = "SIZE;Panorama;170;180;345;360\n" + readFileBytes(table.string());
+    writeFileBytes(table.string(), edited);
+    runDpkg({"--install", deb});
+    EXPECT_EQ(readFileBytes(table.string()), edited);
+
+    runDpkg({"--purge", "tobrinel"});
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        fs::path inRoot = fs::relative(entry.path(), root);
+        if (*inRoot.begin() != "var" && !entry.is_directory())
+            left.push_back(inRoot.string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+    for (const char* folder : {"etc/tobrinel", "usr/lib/tobrinel", "usr/share/doc/tobrinel"})
+        EXPECT_FALSE(fs::exists(root / folder)) << folder;
+}
+
+// --size-table FILE: the plug-in reads FILE in place of the table beside the
+// program and names it in its notes; a table that cannot be read stops the
+// run before any file is split.
+TEST(Install, SizeTableOfTheUsersOwn)
+{
+    TempDir dir;
+    fs::copy_file(sourceDir + "/samples/mixed-sizes.pdf", dir.file("plan.pdf"));
+    writeFileBytes(dir.file("mine.ini"), "SIZE;Everything;0;99999;0;99999\nSIZE;bad\n");
+    ProgramOptions inDir;
+    inDir.workingFolder = dir.path();
+    ProgramResult split = runProgram({TOBRINEL_PROGRAM, "--quiet", "--size-table", "mine.ini", "plan.pdf"}, inDir);
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"mine.ini", "plan.pdf", "plan_Everything.pdf", "plan_split_report.txt"}));
+    EXPECT_EQ(readPdf(dir.file("plan_Everything.pdf")).markers.size(), 8u);
+    EXPECT_NE(split.err.find("Size table " + dir.file("mine.ini") + ": "), std::string::npos) << split.err;
+
+    struct RefusedCase {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    fs::create_directory(dir.file("folder"));
+    const RefusedCase cases[] = {
+        {"missing", {"--size-table", "none.ini", "plan.pdf"},
+         "tobrinel: can't read the size table none.ini: No such file or directory\n"},
+        {"a folder", {"--size-table", "folder", "plan.pdf"},
+         "tobrinel: can't read the size table folder: Is a directory\n"},
+        {"no file named", {"plan.pdf", "--size-table"}, "tobrinel: --size-table needs a FILE\nUsage: "},
+    };
+    for (const RefusedCase& c : cases) {
+        std::vector<std::string> argv = {TOBRINEL_PROGRAM, "--quiet"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ProgramResult refused = runProgram(argv, inDir);
+        EXPECT_EQ(refused.exitCode, 2) << c.name;
+        EXPECT_EQ(refused.err.substr(0, c.err.size()), c.err) << c.name;
+    }
+    EXPECT_EQ(listFolder(dir.path()).size(), 5u) << "a refused run wrote a file";
 }
 
 TEST(Install, ManualPageHasNoWarnings)
@@ -197,39 +378,126 @@ TEST(Install, EveryOptionIsDocumentedAndCompleted)
     }
 }
 
-// Options complete from their first letters; file names to PDFs and folders.
+const std::string bashCompletionScript = "/usr/share/bash-completion/bash_completion";
+
+// Options complete from their first letters; file names to PDFs and folders
+// by prefix and inside folders, to any file when no PDF matches, and after --
+// to file names only; the size table to .ini files. With bash-completion's
+// helpers and without them.
 TEST(Install, BashCompletion)
 {
     std::string bash = findProgram("bash");
     if (bash.empty())
         GTEST_SKIP() << "bash is missing";
     TempDir dir;
-    writeFileBytes(dir.file("plan.pdf"), "");
-    writeFileBytes(dir.file("PLAN2.PDF"), "");
-    writeFileBytes(dir.file("notes.txt"), "");
-    fs::create_directory(dir.file("drawings"));
+    for (const char* file : {"plan.pdf", "PLAN2.PDF", "notes.txt", "-weird.pdf", "mine.ini", "drawings/a3.pdf",
+                             "drawings/list.txt"}) {
+        fs::create_directories(fs::path(dir.file(file)).parent_path());
+        writeFileBytes(dir.file(file), "");
+    }
     struct CompletionCase {
-        const char* typed;
+        const char* line;   // what is typed before Tab
         std::vector<std::string> offered;
     };
     const CompletionCase cases[] = {
-        {"--cen", {"--census"}},
-        {"--j", {"--json"}},
-        {"--ver", {"--version"}},
-        {"", {"PLAN2.PDF", "drawings", "plan.pdf"}},
-        {"pl", {"plan.pdf"}},
+        {"tobrinel --cen", {"--census"}},
+        {"tobrinel --j", {"--json"}},
+        {"tobrinel --ver", {"--version"}},
+        {"tobrinel ", {"-weird.pdf", "PLAN2.PDF", "drawings", "plan.pdf"}},
+        {"tobrinel pl", {"plan.pdf"}},
+        {"tobrinel no", {"notes.txt"}},
+        {"tobrinel drawings/", {"drawings/a3.pdf"}},
+        {"tobrinel -b -- -w", {"-weird.pdf"}},
+        {"tobrinel --size-table m", {"mine.ini"}},
     };
-    for (const CompletionCase& row : cases) {
-        std::string script = "source '" + sourceDir + "/packaging/tobrinel.bash-completion'\n"
-                             "shopt -s extglob\n"
-                             "COMP_WORDS=(tobrinel '" + row.typed + "'); COMP_CWORD=1\n"
-                             "_tobrinel\n"
-                             "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
-        ProgramOptions inDir;
-        inDir.workingFolder = dir.path();
-        ProgramResult result = runProgram({bash, "-c", script}, inDir);
-        EXPECT_EQ(lines(result.out), row.offered) << "typed \"" << row.typed << "\": " << result.err;
+    std::vector<std::string> helpers = {""};
+    if (fs::exists(bashCompletionScript))
+        helpers.push_back(bashCompletionScript);
+    for (const std::string& helper : helpers) {
+        for (const CompletionCase& row : cases) {
+            std::string script = (helper.empty() ? "" : "source '" + helper + "'\n") +
+                                 "source '" + sourceDir + "/packaging/tobrinel.bash-completion'\n"
+                                 "COMP_LINE='" + row.line + "'; COMP_POINT=${#COMP_LINE}\n"
+                                 "read -ra COMP_WORDS <<<\"$COMP_LINE\"\n"
+                                 "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
+                                 "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                 "_tobrinel\n"
+                                 "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
+            ProgramOptions inDir;
+            inDir.workingFolder = dir.path();
+            ProgramResult result = runProgram({bash, "-c", script}, inDir);
+            EXPECT_EQ(lines(result.out), row.offered)
+                << "typed \"" << row.line << "\" " << (helper.empty() ? "without" : "with") << " bash-completion: "
+                << result.err;
+        }
     }
+}
+
+// A bash at a terminal of tmux's: tobrinel ab<Tab> completes to the one PDF.
+class InteractiveBash {
+public:
+    InteractiveBash(const std::string& tmux, const std::string& bash, const std::string& folder) : tmux(tmux)
+    {
+        std::string rc = scratch.file("bashrc");
+        writeFileBytes(rc, "HISTFILE=/dev/null\nPS1='ready$ '\nsource '" + bashCompletionScript +
+                               "'\nsource '" + sourceDir + "/packaging/tobrinel.bash-completion'\ncd '" + folder +
+                               "'\n");
+        run({"new-session", "-d", "-x", "200", "-y", "20", bash + " --noprofile --rcfile '" + rc + "' -i"});
+        started = waitFor("ready$ ");
+    }
+    ~InteractiveBash() { run({"kill-server"}); }
+
+    // The screen once it shows `text`, or as it is after ten seconds.
+    bool waitFor(const std::string& text)
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            screen = run({"capture-pane", "-p"}).out;
+            if (screen.find(text) != std::string::npos)
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    void type(const std::string& keys) { run({"send-keys", "-l", keys}); }
+    void press(const std::string& key) { run({"send-keys", key}); }
+
+    bool started = false;
+    std::string screen;
+
+private:
+    ProgramResult run(std::vector<std::string> arguments)
+    {
+        // A server of its own, on a socket of its own, whatever tmux the test runs in.
+        arguments.insert(arguments.begin(), {tmux, "-S", scratch.file("tmux.socket"), "-f", "/dev/null"});
+        return runProgram(arguments, {{"TMUX="}, "", 0});
+    }
+
+    std::string tmux;
+    TempDir scratch;
+};
+
+TEST(Install, TabCompletesAPdfInAnInteractiveBash)
+{
+    std::string tmux = findProgram("tmux");
+    std::string bash = findProgram("bash");
+    if (tmux.empty() || bash.empty())
+        GTEST_SKIP() << "tmux or bash is missing (apt-get install tmux): no terminal to type at";
+    if (!fs::exists(bashCompletionScript))
+        GTEST_SKIP() << bashCompletionScript << " is missing (apt-get install bash-completion)";
+    TempDir dir;
+    for (const char* file : {"abc.pdf", "abd.txt", "sub/plan.pdf"}) {
+        fs::create_directories(fs::path(dir.file(file)).parent_path());
+        writeFileBytes(dir.file(file), "");
+    }
+    InteractiveBash shell(tmux, bash, dir.path());
+    ASSERT_TRUE(shell.started) << shell.screen;
+    shell.type("tobrinel ab");
+    shell.press("Tab");
+    EXPECT_TRUE(shell.waitFor("tobrinel abc.pdf ")) << shell.screen;
+    shell.press("C-u");
+    shell.type("tobrinel sub/");
+    shell.press("Tab");
+    EXPECT_TRUE(shell.waitFor("tobrinel sub/plan.pdf ")) << shell.screen;
 }
 
 }  // namespace
