@@ -30,8 +30,13 @@ sudo=""
 updated=false
 
 # Installs the packages that are not installed yet; gives false when apt-get fails.
+# A first argument --no-install-recommends is handed to apt-get.
 install_missing() {
-  local missing=()
+  local missing=() options=()
+  if [ "${1:-}" = --no-install-recommends ]; then
+    options=("$1")
+    shift
+  fi
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
@@ -41,7 +46,7 @@ install_missing() {
     $sudo apt-get update -q >&2 || return 1
     updated=true
   fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${options[@]}" "${missing[@]}" >&2
 }
 
 # windres preprocesses the resource script with the MinGW C compiler; the tests
@@ -49,6 +54,10 @@ install_missing() {
 # read the manual page (man-db) and check the census's JSON (nlohmann-json3-dev).
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev qpdf libgtest-dev libgoogle-perftools-dev \
   binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils dpkg-dev file man-db nlohmann-json3-dev
+# The package is checked by Debian's own checkers, lintian and hardening-check
+# (from devscripts, whose many recommendations it does not need), and the
+# completion by typing at a bash with bash-completion in a tmux terminal.
+install_missing --no-install-recommends lintian devscripts bash-completion tmux
 
 # ccache, where it is installed, keeps rebuilds short.
 launcher=()
