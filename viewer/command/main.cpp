@@ -29,7 +29,8 @@
 namespace {
 
 const char usage[] =
-    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] [--size-table FILE] FILE.pdf...\n"
+    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet]\n"
+    "                [--size-table FILE] FILE.pdf...\n"
     "       tobrinel -i [--size-table FILE] FILE.pdf...\n"
     "       tobrinel --census [--json] [--size-table FILE] FILE.pdf...\n"
     "       tobrinel --about\n"
