@@ -1,7 +1,6 @@
 # Debian's hardening flags, as dpkg-buildflags gives them with every hardening
-# feature on (fortify, stack protector, stack clash and control-flow
-# protection, relro, bindnow; PIE is the compiler's default there, and
-# CMAKE_POSITION_INDEPENDENT_CODE asks for it elsewhere),
+# feature on (fortify, stack protector, relro, bindnow; PIE is the compiler's
+# default there, and CMAKE_POSITION_INDEPENDENT_CODE asks for it elsewhere),
 # for everything built: the program, the plug-in and the Windows-call layer
 # that the package ships. Optimisation and debug information stay the build
 # type's, and source paths stay as they are.
@@ -26,16 +25,6 @@ elseif(TOBRINEL_HARDENING)
   tobrinel_dpkg_build_flags(CPPFLAGS preprocessorFlags)
   tobrinel_dpkg_build_flags(CXXFLAGS compilerFlags)
   tobrinel_dpkg_build_flags(LDFLAGS linkerFlags)
-  # Newer dpkg-buildflags add these two on amd64 and arm64 (and hardening-check
-  # looks for control-flow protection); an older one is brought level.
-  include(CheckCXXCompilerFlag)
-  foreach(flag -fstack-clash-protection -fcf-protection)
-    string(MAKE_C_IDENTIFIER "TOBRINEL_HAS${flag}" supported)
-    check_cxx_compiler_flag(${flag} ${supported})
-    if(${supported} AND NOT "${flag}" IN_LIST compilerFlags)
-      list(APPEND compilerFlags ${flag})
-    endif()
-  endforeach()
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${preprocessorFlags};${compilerFlags}>")
   add_link_options(${linkerFlags})
   include(CheckPIESupported)

@@ -212,7 +212,7 @@ TEST(Install, DebianPackage)
     for (const std::string& package : packages)
         EXPECT_NE(depends.out.find(package), std::string::npos) << "Depends: " << depends.out;
     EXPECT_EQ(runProgram({dpkgDeb, "-f", deb, "Maintainer"}).out, packageMaintainer() + "\n");
-    EXPECT_EQ(runProgram({dpkgDeb, "-f", deb, "Homepage"}).out, "");
+    EXPECT_EQ(readFileBytes(control.file("control")).find("Homepage:"), std::string::npos) << "there is none";
     // A synopsis, then one paragraph of lines indented by one blank (more would be preformatted).
     std::vector<std::string> description = lines(runProgram({dpkgDeb, "-f", deb, "Description"}).out);
     ASSERT_GE(description.size(), 2u);
@@ -224,7 +224,7 @@ TEST(Install, DebianPackage)
     // The changelog's latest entry is this version's, by the maintainer.
     TempDir tree;
     ASSERT_EQ(runProgram({dpkgDeb, "-x", deb, tree.path()}).exitCode, 0);
-    ProgramResult changelog = runProgram({"gzip", "-dc", tree.file("usr/share/doc/tobrinel/changelog.gz")});
+    ProgramResult changelog = runProgram({findProgram("gzip"), "-dc", tree.file("usr/share/doc/tobrinel/changelog.gz")});
     EXPECT_EQ(changelog.out.rfind(std::string("tobrinel (") + TOBRINEL_VERSION_NUMBER + ") ", 0), 0u)
         << changelog.out;
     EXPECT_NE(changelog.out.find("\n -- " + packageMaintainer() + "  "), std::string::npos) << changelog.out;
@@ -243,7 +243,9 @@ TEST(Install, DebianPackage)
     } else {
         for (const char* binary : {"usr/lib/tobrinel/tobrinel", "usr/lib/tobrinel/libtobrinel_winapi.so",
                                    "usr/lib/tobrinel/Plug_ins/Tobrinel.api"}) {
-            ProgramResult check = runProgram({hardeningCheck, tree.file(binary)});
+            // Debian 12's C start files carry no control-flow marking, so no
+            // program linked there can show it; the rest must all be there.
+            ProgramResult check = runProgram({hardeningCheck, "--nocfprotection", tree.file(binary)});
             EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
         }
     }
@@ -443,11 +445,12 @@ public:
                                "'\nsource '" + sourceDir + "/packaging/tobrinel.bash-completion'\ncd '" + folder +
                                "'\n");
         run({"new-session", "-d", "-x", "200", "-y", "20", bash + " --noprofile --rcfile '" + rc + "' -i"});
-        started = waitFor("ready$ ");
+        started = waitFor("ready$");
     }
     ~InteractiveBash() { run({"kill-server"}); }
 
-    // The screen once it shows `text`, or as it is after ten seconds.
+    // The screen once it shows `text` (tmux drops the blanks that end a line),
+    // or as it is after ten seconds.
     bool waitFor(const std::string& text)
     {
         for (int tries = 0; tries < 100; ++tries) {
@@ -493,11 +496,11 @@ TEST(Install, TabCompletesAPdfInAnInteractiveBash)
     ASSERT_TRUE(shell.started) << shell.screen;
     shell.type("tobrinel ab");
     shell.press("Tab");
-    EXPECT_TRUE(shell.waitFor("tobrinel abc.pdf ")) << shell.screen;
+    EXPECT_TRUE(shell.waitFor("tobrinel abc.pdf")) << shell.screen;
     shell.press("C-u");
     shell.type("tobrinel sub/");
     shell.press("Tab");
-    EXPECT_TRUE(shell.waitFor("tobrinel sub/plan.pdf ")) << shell.screen;
+    EXPECT_TRUE(shell.waitFor("tobrinel sub/plan.pdf")) << shell.screen;
 }
 
 }  // namespace
