@@ -57,7 +57,7 @@ const char usage[] =
     "      --version         show the version\n"
     "Earlier outputs named again (listed in the report beside their source) are\n"
     "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
-    "otherwise, 2 on bad usage or a size table that cannot be read.\n";
+    "otherwise, 2 on bad usage.\n";
 
 enum class Mode { split, about, list, census };
 
