@@ -158,6 +158,9 @@ bench() {
     verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
         "$(ratio "${elapsed[terminal $size]}" "${elapsed[$split]}")" 1.00
     if [[ -n $reference ]]; then
+        printf '  tobrinel / reference build: elapsed %s, cpu %s\n' \
+            "$(ratio "${elapsed[$split]}" "${elapsed[reference $size]}")" \
+            "$(ratio "${cpu[$split]}" "${cpu[reference $size]}")"
         verdict "$size: tobrinel / reference build's, elapsed" \
             "$(ratio "${elapsed[$split]}" "${elapsed[reference $size]}")" 1.05
     fi
