@@ -68,7 +68,7 @@ struct UserFolder {
     {
         std::vector<std::string> argv{viewer.program, "--quiet"};
         for (const std::string& name : names)
-            argv.push_back(name[0] == '/' ? name : path(name));
+            argv.push_back(name[0] == '/' || name[0] == '-' ? name : path(name));
         return argv;
     }
 };
@@ -81,14 +81,33 @@ std::string inFolder(std::string text, const UserFolder& folder)
     return text;
 }
 
-// A report of an earlier split that lists the outputs.
-void writeReport(const UserFolder& folder, const std::string& source, const std::vector<std::string>& outputs)
+struct ListedOutput {
+    std::string name;
+    int pages;
+};
+
+// The text of a report of an earlier split that lists the outputs.
+std::string reportText(const UserFolder& folder, const std::string& source, const std::vector<ListedOutput>& outputs)
 {
-    std::string text = "Tobrinel v1.02\r\n-------------------------\r\n\r\nPDF Filename          : " +
-                       folder.path(source) + "\r\nTotal Pages           : 2\r\n\r\nSplit to file(s)\r\n----------------\r\n";
-    for (const std::string& output : outputs)
-        text += folder.path(output) + " = 1 Pages\r\n";
-    writeFileBytes(folder.path(fs::path(source).stem().string() + "_split_report.txt"), text);
+    int total = 0;
+    std::string lines;
+    for (const ListedOutput& output : outputs) {
+        lines += folder.path(output.name) + " = " + std::to_string(output.pages) + " Pages\r\n";
+        total += output.pages;
+    }
+    return "Tobrinel v1.02\r\n-------------------------\r\n\r\nPDF Filename          : " + folder.path(source) +
+           "\r\nTotal Pages           : " + std::to_string(total) + "\r\n\r\nSplit to file(s)\r\n----------------\r\n" +
+           lines;
+}
+
+std::string reportPathOf(const UserFolder& folder, const std::string& source)
+{
+    return folder.path(fs::path(source).stem().string() + "_split_report.txt");
+}
+
+void writeReport(const UserFolder& folder, const std::string& source, const std::vector<ListedOutput>& outputs)
+{
+    writeFileBytes(reportPathOf(folder, source), reportText(folder, source, outputs));
 }
 
 // plan.pdf rewritten by libqpdf after the change.
@@ -106,6 +125,7 @@ struct SafetyCase {
     std::vector<std::string> notes;       // each a line of stderr
     std::vector<std::string> unchanged;   // files whose bytes must stay
     std::vector<std::string> filesAfter;  // the whole folder afterwards
+    std::string out = "";                 // all of stdout, with '$' for the user's folder
 };
 
 void expectSafeRun(const SafetyCase& c)
@@ -124,6 +144,7 @@ void expectSafeRun(const SafetyCase& c)
     for (const std::string& name : c.unchanged)
         EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
     EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
+    EXPECT_EQ(result.out, inFolder(c.out, folder)) << c.name;
 }
 
 TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
@@ -159,13 +180,6 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf", done},
          {"plan.pdf", "plan.PDF"},
          {"plan.PDF", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
-        {"the same source twice",
-         [](const UserFolder& f) { f.pdf("plan.pdf", {a4}); },
-         {"plan.pdf", "./plan.pdf"},
-         1,
-         {"Not splitting $/plan.pdf: its outputs would replace those of $/plan.pdf"},
-         {"plan.pdf"},
-         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
     };
     for (const SafetyCase& c : cases)
         expectSafeRun(c);
@@ -179,7 +193,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
              f.pdf("plan.pdf", {a4, letter});
              f.pdf("plan_A4.pdf", {a4});
              f.pdf("plan_8.50x11.00.pdf", {letter});
-             writeReport(f, "plan.pdf", {"plan_A4.pdf", "plan_8.50x11.00.pdf"});
+             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 1}, {"plan_8.50x11.00.pdf", 1}});
          },
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
@@ -191,7 +205,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
          [](const UserFolder& f) {
              f.pdf("plan.pdf", {a4});
              f.pdf("plan_A4.pdf", {a4});
-             writeReport(f, "plan.pdf", {"plan_Letter.pdf"});
+             writeReport(f, "plan.pdf", {{"plan_Letter.pdf", 1}});
          },
          {"plan.pdf", "plan_A4.pdf"},
          1,
@@ -218,6 +232,18 @@ TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
                        {"notes.txt", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
 }
+
+void writeUnassemblablePlan(const UserFolder& folder)
+{
+    PdfRecipe recipe;
+    recipe.pages = {a4, letter};
+    recipe.ownerPassword = "owner";
+    recipe.forbidAssembly = true;
+    writePdf(folder.path("plan.pdf"), recipe);
+}
+
+const char forbiddenAssembly[] =
+    "Cannot copy pages of $/plan.pdf: its permissions do not allow assembling it without the owner password";
 
 TEST(DataSafety, FilesThatCannotBeSplitAreRefusedAndNothingIsWritten)
 {
@@ -258,16 +284,10 @@ TEST(DataSafety, FilesThatCannotBeSplitAreRefusedAndNothingIsWritten)
          {"plan.pdf"},
          {"plan.pdf"}},
         {"permissions forbid assembling without the owner password",
-         [](const UserFolder& f) {
-             PdfRecipe recipe;
-             recipe.pages = {a4, letter};
-             recipe.ownerPassword = "owner";
-             recipe.forbidAssembly = true;
-             writePdf(f.path("plan.pdf"), recipe);
-         },
+         writeUnassemblablePlan,
          {"plan.pdf"},
          1,
-         {"Cannot copy pages of $/plan.pdf: its permissions do not allow assembling it without the owner password"},
+         {forbiddenAssembly},
          {"plan.pdf"},
          {"plan.pdf"}},
     };
@@ -519,6 +539,123 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
             EXPECT_EQ(readPdf(folder.path("plan_A4.pdf")).markers.size(), static_cast<size_t>(pageCount)) << c.name;
         }
     }
+}
+
+std::string withLineEnds(std::string text, const std::string& end)
+{
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + end.size()))
+        text.replace(at, 2, end);
+    return text;
+}
+
+// What lies beside the files named, or how they are named, cannot make the
+// run replace a file of the user's, nor make the census say what the split
+// would not.
+TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
+{
+    const SafetyCase cases[] = {
+        {"a report whose page count for a named file is not the file's",
+         [](const UserFolder& f) {
+             f.pdf("a.pdf", {a4});
+             f.pdf("a_A4.pdf", {letter, letter, letter});
+             writeReport(f, "a.pdf", {{"a_A4.pdf", 1}});
+         },
+         {"a.pdf", "a_A4.pdf"},
+         1,
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf", done},
+         {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
+         {"a.pdf", "a_A4.pdf", "a_A4_8.50x11.00.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
+        {"a text that lists a named file but is not in a report's form",
+         [](const UserFolder& f) {
+             f.pdf("a.pdf", {a4});
+             f.pdf("a_A4.pdf", {a4});
+             writeFileBytes(reportPathOf(f, "a.pdf"), withLineEnds(reportText(f, "a.pdf", {{"a_A4.pdf", 1}}), "\n"));
+         },
+         {"a.pdf", "a_A4.pdf"},
+         1,
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf", done},
+         {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
+         {"a.pdf", "a_A4.pdf", "a_A4_A4.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
+        {"a stale report beside report_2024.pdf",
+         [](const UserFolder& f) {
+             f.pdf("report.pdf", {a4});
+             f.pdf("report_2024.pdf", {letter, letter, letter});
+             writeReport(f, "report.pdf", {{"report_2024.pdf", 1}});
+         },
+         {"report_2024.pdf"},
+         0,
+         {done},
+         {"report.pdf", "report_2024.pdf", "report_split_report.txt"},
+         {"report.pdf", "report_2024.pdf", "report_2024_8.50x11.00.pdf", "report_2024_split_report.txt",
+          "report_split_report.txt"}},
+        {"a report over 1 MB is not read",
+         [](const UserFolder& f) {
+             f.pdf("b.pdf", {a4});
+             f.pdf("b_x.pdf", {a4});
+             std::string text = reportText(f, "b.pdf", {{"b_x.pdf", 1}});
+             writeFileBytes(reportPathOf(f, "b.pdf"), text + std::string((1 << 20) + 1 - text.size(), ' '));
+         },
+         {"b_x.pdf"},
+         0,
+         {"Ignoring $/b_split_report.txt: over 1 MB, it is no report of a split", done},
+         {"b.pdf", "b_x.pdf", "b_split_report.txt"},
+         {"b.pdf", "b_split_report.txt", "b_x.pdf", "b_x_A4.pdf", "b_x_split_report.txt"}},
+        {"the census refuses a source whose permissions forbid assembling it",
+         writeUnassemblablePlan,
+         {"--census", "plan.pdf"},
+         1,
+         {forbiddenAssembly},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+        {"the census refuses a source whose outputs could replace a named file",
+         [](const UserFolder& f) {
+             f.pdf("report.pdf", {a4});
+             f.pdf("report_A4.pdf", {a4, letter});
+         },
+         {"--census", "report.pdf", "report_A4.pdf"},
+         1,
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf"},
+         {"report.pdf", "report_A4.pdf"},
+         {"report.pdf", "report_A4.pdf"},
+         "Page sizes of \"$/report_A4.pdf\": 2 pages\n\"A4\" = 1 Pages -> \"$/report_A4_A4.pdf\" (pages 1)\n"
+         "\"8.50x11.00\" = 1 Pages -> \"$/report_A4_8.50x11.00.pdf\" (pages 2)\n"},
+        {"the census skips earlier outputs",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             f.pdf("plan_A4.pdf", {a4});
+             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 1}});
+         },
+         {"--census", "plan.pdf", "plan_A4.pdf"},
+         0,
+         {"Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
+         "Page sizes of \"$/plan.pdf\": 1 pages\n\"A4\" = 1 Pages -> \"$/plan_A4.pdf\" (pages 1)\n"},
+        {"the same file named by other paths is split once",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             fs::create_symlink("plan.pdf", f.path("link.pdf"));
+             fs::create_hard_link(f.path("plan.pdf"), f.path("copy.pdf"));
+         },
+         {"plan.pdf", "./plan.pdf", "link.pdf", "copy.pdf"},
+         0,
+         {"Skipping $/plan.pdf: it is the same file as $/plan.pdf, named before it",
+          "Skipping $/link.pdf: it is the same file as $/plan.pdf, named before it",
+          "Skipping $/copy.pdf: it is the same file as $/plan.pdf, named before it", done},
+         {"plan.pdf"},
+         {"copy.pdf", "link.pdf", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"JSON names keep bytes that are not UTF-8",
+         [](const UserFolder& f) { f.pdf("caf\xe9.pdf", {a4}); },
+         {"--census", "--json", "caf\xe9.pdf"},
+         0,
+         {},
+         {"caf\xe9.pdf"},
+         {"caf\xe9.pdf"},
+         "{\"source\": \"$/caf\\udce9.pdf\", \"totalPages\": 1, \"classes\": [{\"label\": \"A4\", \"pages\": 1, "
+         "\"output\": \"$/caf\\udce9_A4.pdf\", \"pageRanges\": [[1, 1]]}]}\n"},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ const char usage[] =
     "                        not (while the FILEs given are open)\n"
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
-    "Earlier outputs named again (listed in the report beside their source) are\n"
-    "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
-    "otherwise, 2 on bad usage.\n";
+    "Earlier outputs named again (listed in the report beside their source) and\n"
+    "files named twice are skipped. Exit status: 0 when every other file was split\n"
+    "(or counted), 1 otherwise, 2 on bad usage.\n";
 
 enum class Mode { split, about, list, census };
 
@@ -145,6 +145,20 @@ AVDoc openView(const std::string& file)
     return openedView;
 }
 
+void refuseForbiddenCopies(void*) { refuseForbiddenPageCopies(openedView); }
+
+// Opens the file for a census, which refuses what a split would refuse at its
+// first page copy.
+bool openCountable(const std::string& file)
+{
+    if (openView(file) == nullptr)
+        return false;
+    if (runViewerCommand(refuseForbiddenCopies, nullptr))
+        return true;
+    closeDocumentView(openedView);
+    return false;
+}
+
 void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
 
 void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
@@ -178,10 +192,12 @@ int countFiles(const Options& options)
         return 1;
     }
     CensusSteps viewer;
-    viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
+    viewer.openFile = openCountable;
     viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
-    return runCensusSession(options.files, options.json, viewer) ? 0 : 1;
+    // The files a split would take, with the same notes for the others.
+    RunPlan plan = planRun(options.files);
+    return runCensusSession(plan.toSplit, options.json, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int showAbout()
