@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -209,9 +208,7 @@ TEST(Census, StopsLikeTheSplitWhenEveryRowIsInUse)
 TEST(Census, CountsWhereASplitCouldNotNameItsReport)
 {
     Viewer viewer("SIZE;A4;290;300;205;215\n");
-    std::string folder = viewer.dir.path() + "/" + std::string(100, 'd');
-    std::filesystem::create_directory(folder);
-    std::string base = folder + "/" + std::string(254 - 17 + 1 - folder.size() - 1, 'f');
+    std::string base = viewer.dir.file(std::string(254 - 17 + 1 - viewer.dir.path().size() - 1, 'f'));
     ASSERT_EQ(base.size(), 238u);
     std::string source = base + ".pdf";
     writePdf(source, pagesOf({a4, letter, a4}));
