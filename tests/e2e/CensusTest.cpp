@@ -244,6 +244,26 @@ TEST(Census, StopsLikeTheSplitWhenEveryRowIsInUse)
     EXPECT_EQ(census.exitCode, 0) << census.err;
 }
 
+// The census writes no report, so a base path too long for the report's name
+// (254 characters with "_split_report.txt") is still counted; a split of it is not.
+TEST(Census, CountsWhereASplitCouldNotNameItsReport)
+{
+    Viewer viewer("SIZE;A4;290;300;205;215\n");
+    std::string base = viewer.dir.file(std::string(254 - 17 + 1 - viewer.dir.path().size() - 1, 'f'));
+    ASSERT_EQ(base.size(), 238u);
+    std::string source = base + ".pdf";
+    writePdf(source, pagesOf({a4, letter, a4}));
+    ProgramResult census = viewer.run({"--census", source});
+    EXPECT_EQ(census.exitCode, 0) << census.err;
+    EXPECT_EQ(census.out, "Page sizes of \"" + source + "\": 3 pages\n"
+                          "\"A4\" = 2 Pages -> \"" + base + "_A4.pdf\" (pages 1, 3)\n"
+                          "\"8.50x11.00\" = 1 Pages -> \"" + base + "_8.50x11.00.pdf\" (pages 2)\n");
+    EXPECT_EQ(census.err, "");
+    ProgramResult split = viewer.run({"--quiet", source});
+    EXPECT_EQ(split.exitCode, 1);
+    EXPECT_EQ(split.err, source + ": PDF filename is too long!\n");
+}
+
 TEST(Census, BadUsage)
 {
     Viewer viewer("");

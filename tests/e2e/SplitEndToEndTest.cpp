@@ -139,6 +139,79 @@ TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
                          {split.pdf("plan_Sheet.pdf") + " = 3 Pages", split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
 }
 
+// "@x" in text stands for the path of file x in the test's folder.
+std::string withPaths(const Split& split, std::string text)
+{
+    for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        size_t end = text.find_first_of(" :\n", at);
+        std::string name = text.substr(at + 1, end - at - 1);
+        text.replace(at, end - at, split.pdf(name));
+    }
+    return text;
+}
+
+struct TableLineCase {
+    const char* name;
+    const std::string* sizeTable;   // null: no size-table file
+    std::function<void(Split&)> prepare;
+    std::vector<std::string> files;   // beside the source, the source first
+    std::vector<std::string> reportLines;   // empty: the report is not written
+    int exitCode;
+    std::string err;   // "@x" stands for the path of file x in the test's folder
+};
+
+// plan.pdf holds A4, Letter, A4; each size table is one line ended by CR LF.
+TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
+{
+    const std::string pointFive = "SIZE;A4;294.5;298;207;211\r\n";
+    const std::string unit = "SIZE;A4;294mm;298;207;211\r\n";
+    const std::string noDigits = "SIZE;A4;x;298;207;211\r\n";
+    const std::string leadingBlank = " SIZE;A4;294;298;207;211\r\n";
+    const std::string blankLabel = "SIZE; A4 ;294;298;207;211\r\n";
+    const std::string listed = "SIZE;A4;294;298;207;211\r\n";
+    const std::string question = "Done!, Do you wish to open report now ? no\n";
+    const std::vector<std::string> a4Listed{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
+    const std::vector<std::string> noneListed{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf",
+                                              "plan_split_report.txt"};
+    const std::vector<std::string> a4Lines{"@plan_A4.pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"};
+    const std::vector<std::string> madeLines{"@plan_8.26x11.69.pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"};
+    auto nothing = [](Split&) {};
+    const TableLineCase cases[] = {
+        {"a decimal point: 294.5 reads as 294", &pointFive, nothing, a4Listed, a4Lines, 0, question},
+        {"a unit after the digits", &unit, nothing, a4Listed, a4Lines, 0, question},
+        {"no leading digits read as 0", &noDigits, nothing, a4Listed, a4Lines, 0, question},
+        {"a first field that begins with a blank is no size line", &leadingBlank, nothing, noneListed, madeLines, 0,
+         question},
+        {"the label taken whole, blanks included", &blankLabel, nothing,
+         {"plan.pdf", "plan_ A4 .pdf", "plan_8.50x11.00.pdf", "plan_split_report.txt"},
+         {"@plan_ A4 .pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"}, 0, question},
+        {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, question},
+        {"a read-only old report is not replaced", &listed,
+         [](Split& split) {
+             writeFileBytes(split.pdf("plan_split_report.txt"), "old report\r\n");
+             std::filesystem::permissions(split.pdf("plan_split_report.txt"), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::group_read |
+                                                                                   std::filesystem::perms::others_read);
+         },
+         a4Listed, {}, 1, "@plan.pdf: Can't open report file @plan_split_report.txt: Permission denied\n"},
+    };
+    for (const TableLineCase& c : cases) {
+        Split split(c.sizeTable);
+        writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4}));
+        c.prepare(split);
+        EXPECT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, c.exitCode) << c.name << ": " << split.result.err;
+        EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
+        EXPECT_EQ(split.files(), c.files) << c.name;
+        expectPages(split.pdf(c.files[1]), c.files[1] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
+        expectPages(split.pdf(c.files[2]), c.files[2] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
+        std::vector<std::string> lines;
+        for (const std::string& line : c.reportLines)
+            lines.push_back(withPaths(split, line));
+        std::string expected = c.reportLines.empty() ? "old report\r\n" : reportText(split.pdf("plan.pdf"), 3, lines);
+        EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")), expected) << c.name;
+    }
+}
+
 TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
 {
     std::string table = "SIZE;../A4;290;300;205;215\n";
@@ -412,23 +485,15 @@ struct NoteCase {
     std::string err;
 };
 
-std::string withPaths(const Split& split, std::string text)
-{
-    for (size_t at; (at = text.find('@')) != std::string::npos;) {
-        size_t end = text.find_first_of(" :\n", at);
-        std::string name = text.substr(at + 1, end - at - 1);
-        text.replace(at, end - at, split.pdf(name));
-    }
-    return text;
-}
 
 TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
 {
-    const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
     const std::string question = "Done!, Do you wish to open report now ? no\n";
     const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
-    const std::string missingTable =
-        "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
+    // The first class holds A4, and one line more than the table has room for follows.
+    std::string full;
+    for (int i = 0; i <= 200; ++i)
+        full += "SIZE;C" + std::to_string(i) + (i == 0 ? ";290;300;205;215\r\n" : ";1;2;3;4\r\n");
     auto a4Files = [](Split& split) {
         writePdf(split.pdf("a.pdf"), pagesOf({a4}));
         writePdf(split.pdf("b.pdf"), pagesOf({a4}));
@@ -443,12 +508,8 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
     ProgramOptions noOpener;
     noOpener.environment = {"PATH=/nonexistent"};
     const NoteCase cases[] = {
-        {"size table missing: said once", nullptr, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         missingTable + question + question},
-        {"size table lines skipped: said once, with why", &badLines, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
-         "Line 1 skipped: a number is not a whole number\n"
-         "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
+        {"size table cut at capacity: said once", &full, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         "@a.pdf: The table holds 200 classes: 1 size lines from line 201 on were not read\n" + question + question},
         {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
          question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
         {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
@@ -456,7 +517,7 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
              std::filesystem::create_directory(split.pdf("a_split_report.txt"));
          },
-         {}, 1, "@a.pdf: Error writing report file @a_split_report.txt: Is a directory\n"},
+         {}, 1, "@a.pdf: Can't open report file @a_split_report.txt: Is a directory\n"},
         {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
          [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
         {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
