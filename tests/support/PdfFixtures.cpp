@@ -657,6 +657,15 @@ std::string renderPage(const std::string& path, int page)
     return image;
 }
 
+std::string structureText(const std::string& path)
+{
+    std::string text;
+    if (runCommand("pdfinfo -struct-text " + shellQuoted(path) + " 2>&1", text) != 0)
+        throw std::runtime_error("pdfinfo cannot read " + path + ": " + text);
+    static const std::regex objectNumber(R"(Object \d+ \d+)");
+    return std::regex_replace(text, objectNumber, "Object");
+}
+
 std::string makeTestFolder()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

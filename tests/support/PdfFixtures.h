@@ -123,3 +123,8 @@ std::string makeTestFolder();
 
 // The page (numbered from 1) drawn by pdftoppm at a low resolution, as PPM bytes.
 std::string renderPage(const std::string& path, int page);
+
+// The logical structure as poppler reads it (`pdfinfo -struct-text`): each
+// element with its attributes and the text of its content, object numbers
+// left out ("Object" alone).
+std::string structureText(const std::string& path);
