@@ -229,8 +229,7 @@ private:
         for (const auto& [key, at] : order) {
             numbers.push_back(QPDFObjectHandle::newInteger(key));
             const ParentEntry& entry = entries[at];
-            numbers.push_back(entry.isObject ? entry.element
-                                             : parts.make(QPDFObjectHandle::newArray(entry.elementOfMcid)));
+            numbers.push_back(entry.isObject ? entry.element : QPDFObjectHandle::newArray(entry.elementOfMcid));
         }
         QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
         tree.replaceKey("/Nums", QPDFObjectHandle::newArray(numbers));
