@@ -654,7 +654,8 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
 const std::set<int> a4Markers{1, 3};
 const std::set<int> letterMarkers{2, 4};
 
-// Each output's tree against the source's, restricted to the output's pages.
+// Each output's tree against the source's, restricted to the output's pages
+// (for a damaged source: the undamaged one's).
 void expectOwnStructure(const Split& split, const std::string& source)
 {
     const std::pair<const char*, const std::set<int>*> outputs[] = {{"tagged_8.26x11.69.pdf", &a4Markers},
@@ -706,11 +707,14 @@ struct DamageCase {
 TEST(SplitEndToEnd, ADamagedTreeIsToldOnceAndKeptAsFarAsItReads)
 {
     const DamageCase cases[] = {
-        {"a loop", {true, false, false}},
-        {"a kid that is gone", {false, true, false}},
-        {"a page number that leads nowhere", {false, false, true}},
-        {"all of them", {true, true, true}},
+        {"a loop", {true, false, false, false}},
+        {"a kid that is gone", {false, true, false, false}},
+        {"a page number that leads nowhere", {false, false, true, false}},
+        {"an id far beyond what the page draws", {false, false, false, true}},
+        {"all of them", {true, true, true, true}},
     };
+    TempDir undamaged;
+    writeTaggedPdf(undamaged.file("tagged.pdf"));
     for (const DamageCase& row : cases) {
         Split split;
         std::string source = split.pdf("tagged.pdf");
@@ -720,7 +724,7 @@ TEST(SplitEndToEnd, ADamagedTreeIsToldOnceAndKeptAsFarAsItReads)
                   source + ": its logical structure (tags) is damaged; the outputs keep what of it could be read\n"
                            "Done!, Do you wish to open report now ? no\n")
             << row.name;
-        expectOwnStructure(split, source);
+        expectOwnStructure(split, undamaged.file("tagged.pdf"));
     }
 }
 

@@ -313,15 +313,25 @@ struct Reader {
     }
 };
 
-int readMarker(Handle page)
+}  // namespace
+
+std::string pageContents(QPDFObjectHandle page)
 {
     std::string text;
     Pl_String sink("page contents", nullptr, text);
     QPDFPageObjectHelper(page).pipeContents(&sink);
+    return text;
+}
+
+int readMarker(QPDFObjectHandle page)
+{
+    std::string text = pageContents(page);
     std::smatch match;
     static const std::regex marker(R"(\(Page (\d+)\))");
     return std::regex_search(text, match, marker) ? std::stoi(match[1].str()) : 0;
 }
+
+namespace {
 
 std::vector<double> effectiveBox(Handle page)
 {

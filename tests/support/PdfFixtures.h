@@ -6,6 +6,8 @@
 // page it came from. Reading gives everything per page in file order.
 #pragma once
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -105,6 +107,10 @@ struct PdfContents {
     // /AcroForm /Fields, and widgets in /AcroForm that are on no page.
     std::vector<std::string> problems;
 };
+
+// The page's content streams, joined; and the N of the "Page N" it draws, or 0.
+std::string pageContents(QPDFObjectHandle page);
+int readMarker(QPDFObjectHandle page);
 
 // Reads the PDF; throws when libqpdf cannot open it.
 PdfContents readPdf(const std::string& path, const std::string& password = "");

@@ -1,7 +1,7 @@
 #include "TaggedPdf.h"
+#include "PdfFixtures.h"
 #include "PdfTree.h"
 
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -127,6 +127,8 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     }
     Handle table = tree.element("Table", 0, rows, "/C /grid /ID (plan-table)");
     Handle figure = tree.element("Figure", 3, {id(2)}, "/Alt (Site plan) /A << /O /Layout /BBox [72 500 272 600] >>");
+    if (damage.farMcid)
+        figure.getKey("/K").appendItem(id(5000));
     Handle across = tree.element("P", 3, {id(3), tree.content(4, 0)});
     Handle section = tree.element("Sect", 0, {subhead, table, figure, across});
     Handle formElement = tree.element("Form", 4, {tree.object(4, widget), id(1)});
@@ -169,22 +171,10 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     }
 }
 
-int markerOf(Handle page)
-{
-    std::string text;
-    Pl_String sink("page contents", nullptr, text);
-    QPDFPageObjectHelper(page).pipeContents(&sink);
-    std::smatch match;
-    static const std::regex marker(R"(\(Page (\d+)\))");
-    return std::regex_search(text, match, marker) ? std::stoi(match[1].str()) : 0;
-}
-
 // The page's marked content: id to tag.
 std::map<int, std::string> markedContentOf(Handle page)
 {
-    std::string text;
-    Pl_String sink("page contents", nullptr, text);
-    QPDFPageObjectHelper(page).pipeContents(&sink);
+    std::string text = pageContents(page);
     std::map<int, std::string> marked;
     static const std::regex piece(R"(/(\w+)\s*<<\s*/MCID\s+(\d+)\s*>>\s*BDC)");
     for (auto at = std::sregex_iterator(text.begin(), text.end(), piece); at != std::sregex_iterator(); ++at)
@@ -236,7 +226,7 @@ struct Describer {
             return content(kid.getKey("/Pg"), kid.getKey("/MCID").getIntValue());
         if (kid.isDictionary() && kid.getKey("/Type").isNameAndEquals("/OBJR")) {
             Handle page = kid.getKey("/Pg");
-            int marker = page.isDictionary() ? markerOf(page) : 0;
+            int marker = page.isDictionary() ? readMarker(page) : 0;
             if (!counts(marker))
                 return "";
             return kid.getKey("/Obj").getKey("/Subtype").getName().substr(1) + "@p" + std::to_string(marker);
@@ -246,7 +236,7 @@ struct Describer {
 
     std::string content(Handle page, long long mcid)
     {
-        int marker = page.isDictionary() ? markerOf(page) : 0;
+        int marker = page.isDictionary() ? readMarker(page) : 0;
         return counts(marker) ? "p" + std::to_string(marker) + ":" + std::to_string(mcid) : "";
     }
 };
@@ -375,7 +365,7 @@ std::vector<std::string> structureProblems(const std::string& path)
     pdf.processFile(path.c_str());
     Checker checker{pdf, {}, {}};
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
-        checker.checkPage(page.getObjectHandle(), markerOf(page.getObjectHandle()));
+        checker.checkPage(page.getObjectHandle(), readMarker(page.getObjectHandle()));
     Handle root = pdf.getRoot().getKey("/StructTreeRoot");
     std::set<QPDFObjGen> seen;
     for (Handle kid : Describer::kidsOf(root))

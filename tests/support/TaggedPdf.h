@@ -17,6 +17,7 @@ struct TreeDamage {
     bool loop = false;            // the section lists the document element among its kids
     bool missingKid = false;      // the table lists a kid whose object is gone (null)
     bool numberNowhere = false;   // page 2's /StructParents is a number the parent tree lacks
+    bool farMcid = false;         // the figure also names id 5000 on page 3, far beyond what it draws
 };
 
 void writeTaggedPdf(const std::string& path, const TreeDamage& damage = {});

@@ -2,13 +2,18 @@
 
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
 
-// A marked-content id beyond this is taken for damage: the parent tree holds
-// an array as long as the largest id of a page.
-const long long largestMcid = 1 << 20;
+// The parent tree holds for each page (or stream) an array as long as its
+// largest marked-content id. Ids run from 0 without many gaps; one far beyond
+// the number of pieces of content the tree names there is taken for damage,
+// which would otherwise make that array, in memory and in every output, as
+// long as it says.
+const long long largestMcid = 1 << 30;
+const size_t mcidSlack = 64;
 
 struct Walk {
     QPDFObjectHandle item;
@@ -116,6 +121,7 @@ public:
             index.elements.push_back({at.parent, at.item, {}});
             readKids(entry);
         }
+        indexByPage();
     }
 
 private:
@@ -164,12 +170,41 @@ private:
     {
         std::vector<StructureKid>& kids = index.elements[entry].kids;
         kids.push_back(kid);
-        if (kid.kind != StructureKid::element) {
-            std::vector<size_t>& onPage = index.elementsOfPage[kid.page.getObjGen()];
-            if (onPage.empty() || onPage.back() != entry)
-                onPage.push_back(entry);
-        }
         return kids.size() - 1;
+    }
+
+    static QPDFObjGen holderOf(const StructureKid& kid)
+    {
+        QPDFObjectHandle holder = kid.stream;
+        return (holder.isNull() ? kid.page : holder).getObjGen();
+    }
+
+    // Once every kid is known: ids far out of line are dropped, and the
+    // elements are listed under the pages their content is on.
+    void indexByPage()
+    {
+        ObjGenMap<size_t> pieces;
+        for (const StructureElement& element : index.elements)
+            for (const StructureKid& kid : element.kids)
+                if (kid.kind == StructureKid::content)
+                    ++pieces[holderOf(kid)];
+        for (size_t entry = 0; entry < index.elements.size(); ++entry) {
+            std::vector<StructureKid>& kids = index.elements[entry].kids;
+            auto outOfLine = [&](const StructureKid& kid) {
+                return kid.kind == StructureKid::content &&
+                       static_cast<size_t>(kid.mcid) > 2 * pieces[holderOf(kid)] + mcidSlack;
+            };
+            size_t before = kids.size();
+            kids.erase(std::remove_if(kids.begin(), kids.end(), outOfLine), kids.end());
+            index.damaged = index.damaged || kids.size() != before;
+            for (const StructureKid& kid : kids) {
+                if (kid.kind == StructureKid::element)
+                    continue;
+                std::vector<size_t>& onPage = index.elementsOfPage[kid.page.getObjGen()];
+                if (onPage.empty() || onPage.back() != entry)
+                    onPage.push_back(entry);
+            }
+        }
     }
 
     void addContent(size_t entry, QPDFObjectHandle page, QPDFObjectHandle stream, QPDFObjectHandle mcid)
