@@ -2,6 +2,7 @@
 
 #include "QpdfPages.h"
 #include "QpdfStructureIndex.h"
+#include "QpdfTreeChoice.h"
 
 #include <algorithm>
 #include <string>
@@ -35,15 +36,20 @@ public:
     {
         for (ASInt32 position : parts.sourcePages) {
             QPDFObjectHandle page = pageAt(parts.source, position);
-            if (onOutput.emplace(page.getObjGen(), page).second)
+            if (onOutput.emplace(page.getObjGen(), page).second) {
                 pages.push_back(page);
+                pageIds.push_back(page.getObjGen());
+            }
         }
     }
 
     // Gives the output's tree root, or null when none of the tree is on its pages.
     QPDFObjectHandle build()
     {
-        chooseElements();
+        // The elements with content on the output's pages and all their
+        // ancestors, in the tree's order.
+        chosen = chooseWithAncestors(index.elements.size(), index.elementsOfPage, pageIds,
+                                     [this](size_t entry) { return index.elements[entry].parent; });
         for (size_t entry : chosen)
             made.emplace(entry, parts.make(QPDFObjectHandle::newDictionary()));
         QPDFObjectHandle root = chosen.empty() ? QPDFObjectHandle::newNull() : makeRoot();
@@ -66,24 +72,6 @@ public:
     }
 
 private:
-    // The elements with content on the output's pages and all their
-    // ancestors, in the tree's order.
-    void chooseElements()
-    {
-        std::vector<bool> isChosen(index.elements.size(), false);
-        for (QPDFObjectHandle page : pages) {
-            auto found = index.elementsOfPage.find(page.getObjGen());
-            if (found == index.elementsOfPage.end())
-                continue;
-            for (size_t entry : found->second)
-                for (size_t at = entry; at != noStructureElement && !isChosen[at]; at = index.elements[at].parent) {
-                    isChosen[at] = true;
-                    chosen.push_back(at);
-                }
-        }
-        std::sort(chosen.begin(), chosen.end());
-    }
-
     QPDFObjectHandle makeRoot()
     {
         QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
@@ -264,6 +252,7 @@ private:
     StructureIndex& index;
     ObjGenMap<QPDFObjectHandle> onOutput;   // the output's pages in the source
     std::vector<QPDFObjectHandle> pages;    // the same in the output's order
+    std::vector<QPDFObjGen> pageIds;
     std::vector<size_t> chosen;
     std::unordered_map<size_t, QPDFObjectHandle> made;   // the output's element for each chosen entry
     ObjGenMap<size_t> entryOfHolder;                     // by the output's own holder
