@@ -33,7 +33,7 @@ Pages pagesOf(QpdfDocument& doc)
     Pages found;
     for (QPDFObjectHandle page : *doc.pages) {
         found.pages.insert(page.getObjGen());
-        QPDFObjectHandle annotations = page.getKey("/Annots");
+        QPDFObjectHandle annotations = valueOf(page, "/Annots");
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
                 if (annotation.isDictionary() && annotation.isIndirect())
@@ -53,7 +53,7 @@ bool isReference(QPDFObjectHandle kid, const char* type, const char* key)
 {
     if (!kid.isDictionary())
         return false;
-    QPDFObjectHandle given = kid.getKey("/Type");
+    QPDFObjectHandle given = valueOf(kid, "/Type");
     return given.isNameAndEquals(type) || (!given.isName() && !kid.hasKey("/S") && kid.hasKey(key));
 }
 
@@ -71,7 +71,7 @@ bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& p
         return true;
     }
     auto leadsNowhere = [&keys](QPDFObjectHandle holder, const char* key) {
-        QPDFObjectHandle number = holder.getKey(key);
+        QPDFObjectHandle number = valueOf(holder, key);
         return number.isInteger() && keys.count(number.getIntValue()) == 0;
     };
     for (QPDFObjectHandle page : *doc.pages)
@@ -113,7 +113,7 @@ public:
             size_t entry = index.elements.size();
             if (at.parent != noStructureElement)
                 index.elements[at.parent].kids[at.slot].child = entry;
-            QPDFObjectHandle page = at.item.getKey("/Pg");
+            QPDFObjectHandle page = valueOf(at.item, "/Pg");
             // /Pg is not inherited, yet some writers leave it to the parent.
             defaultPages.push_back(isPage(pages, page)         ? page
                                    : at.parent != noStructureElement ? defaultPages[at.parent]
@@ -148,7 +148,7 @@ private:
             if (kid.isInteger())
                 addContent(entry, defaultPages[entry], QPDFObjectHandle::newNull(), kid);
             else if (isReference(kid, "/MCR", "/MCID"))
-                addContent(entry, pageOf(kid, entry), kid.getKey("/Stm"), kid.getKey("/MCID"));
+                addContent(entry, pageOf(kid, entry), valueOf(kid, "/Stm"), valueOf(kid, "/MCID"));
             else if (isReference(kid, "/OBJR", "/Obj"))
                 addObject(entry, kid);
             else if (kid.isDictionary())
@@ -162,7 +162,7 @@ private:
 
     QPDFObjectHandle pageOf(QPDFObjectHandle kid, size_t entry)
     {
-        QPDFObjectHandle page = kid.getKey("/Pg");
+        QPDFObjectHandle page = valueOf(kid, "/Pg");
         return isPage(pages, page) ? page : defaultPages[entry];
     }
 
@@ -250,6 +250,11 @@ private:
 };
 
 }  // namespace
+
+QPDFObjectHandle valueOf(QPDFObjectHandle dictionary, const std::string& key)
+{
+    return dictionary.hasKey(key) ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
+}
 
 StructureIndex& structureOf(QpdfDocument& doc)
 {

@@ -6,6 +6,7 @@
 #include "QpdfDocument.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 const size_t noStructureElement = static_cast<size_t>(-1);
@@ -36,6 +37,11 @@ struct StructureIndex {
     bool damaged = false;
     bool damageTold = false;
 };
+
+// The value of a dictionary's key, or null. Asked first: a key that is not
+// there costs libqpdf a null with a description made for it, which adds up
+// over a tree's elements.
+QPDFObjectHandle valueOf(QPDFObjectHandle dictionary, const std::string& key);
 
 // Built on first use.
 StructureIndex& structureOf(QpdfDocument& doc);

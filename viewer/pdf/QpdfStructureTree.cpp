@@ -93,13 +93,11 @@ private:
     {
         StructureElement& from = index.elements[entry];
         QPDFObjectHandle element = made.at(entry);
-        for (const char* key : elementKeys) {
-            QPDFObjectHandle value = from.item.getKey(key);
-            if (!value.isNull())
-                element.replaceKey(key, parts.copy(value));
-        }
+        for (const char* key : elementKeys)
+            if (from.item.hasKey(key))
+                element.replaceKey(key, parts.copy(from.item.getKey(key)));
         element.replaceKey("/P", from.parent == noStructureElement ? root : made.at(from.parent));
-        QPDFObjectHandle page = from.item.getKey("/Pg");
+        QPDFObjectHandle page = valueOf(from.item, "/Pg");
         if (!isOnOutput(page))
             page = QPDFObjectHandle::newNull();
         else
@@ -195,7 +193,7 @@ private:
     // Numbers of annotations that the output's tree does not reach.
     void dropAnnotationNumbers(QPDFObjectHandle page)
     {
-        QPDFObjectHandle annotations = page.getKey("/Annots");
+        QPDFObjectHandle annotations = valueOf(page, "/Annots");
         if (!annotations.isArray())
             return;
         for (QPDFObjectHandle annotation : annotations.aitems()) {
@@ -229,7 +227,7 @@ private:
     {
         std::vector<std::pair<std::string, QPDFObjectHandle>> ids;
         for (size_t entry : chosen) {
-            QPDFObjectHandle id = index.elements[entry].item.getKey("/ID");
+            QPDFObjectHandle id = valueOf(index.elements[entry].item, "/ID");
             if (id.isString())
                 ids.emplace_back(id.getStringValue(), made.at(entry));
         }
