@@ -6,8 +6,9 @@
 # 1,000,000 pages (about 700 MB, several minutes). The 100,001 pages go past
 # the five digits of a page number. Every PDF has a bookmark per page: in page
 # order, and, for the compressed files of up to 100,001 pages, in files of
-# their own, reversed and shuffled. Prints each target as a ratio and whether
-# it holds.
+# their own, reversed and shuffled. A tagged copy of the 100,001 pages (an
+# element per page under a section per 1,000 pages) is timed against the
+# untagged file. Prints each target as a ratio and whether it holds.
 #
 #   bench/run.sh [--million] [BUILD_DIR]
 #
@@ -160,6 +161,22 @@ bench() {
 bench mixed10k 10000 "$runs" compressed reversed shuffled
 bench mixed100001 100001 "$runs" compressed reversed shuffled
 bench plain100k 100000 "$runs" plain
+
+# The tagged copy, in rounds with the untagged file that it is compared with.
+tagged=$work/mixed100001-tagged.pdf
+[[ -f $tagged ]] || "$build/bin/make_bench_pdf" "$tagged" 100001 tagged
+cat "$work/mixed100001.pdf" "$tagged" >/dev/null
+for ((round = 0; round < runs; ++round)); do
+    split "$work/mixed100001.pdf" 100001
+    split "$tagged" 100001
+done
+printf '\nmixed100001-tagged: %.1f MB; fastest of %d\n' \
+    "$(awk -v s="$(stat -c %s "$tagged")" 'BEGIN { print s / 1e6 }')" "$runs"
+printf '  %-28s %9s %9s %11s\n' "tobrinel mixed100001-tagged" "${elapsed[tobrinel mixed100001-tagged]}" \
+    "${cpu[tobrinel mixed100001-tagged]}" "${memory[tobrinel mixed100001-tagged]}"
+verdict "mixed100001-tagged: tobrinel / untagged, elapsed" \
+    "$(ratio "${elapsed[tobrinel mixed100001-tagged]}" "${elapsed[tobrinel mixed100001]}")" 1.20
+printf '  (cpu %s)\n' "$(ratio "${cpu[tobrinel mixed100001-tagged]}" "${cpu[tobrinel mixed100001]}")"
 printf '\ntobrinel, 100,001 / 10,000 pages: elapsed %s, cpu %s\n' \
     "$(ratio "${elapsed[tobrinel mixed100001]}" "${elapsed[tobrinel mixed10k]}")" \
     "$(ratio "${cpu[tobrinel mixed100001]}" "${cpu[tobrinel mixed10k]}")"

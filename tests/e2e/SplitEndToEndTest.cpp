@@ -1,6 +1,7 @@
 // The whole program on real PDFs: tobrinel splits them, libqpdf reads the outputs.
 #include "PdfFixtures.h"
 #include "ProgramRunner.h"
+#include "TaggedPdf.h"
 #include "ViewerInstall.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -600,7 +602,8 @@ void expectSourceProperties(const std::string& path, const SheetOutput& row)
     EXPECT_EQ(textOf(info, "/CreationDate"), "D:20240102030405Z") << row.file;
     QPDFObjectHandle root = pdf.getRoot();
     EXPECT_EQ(textOf(root, "/Lang"), "de-CH") << row.file;
-    EXPECT_EQ(root.getKey("/MarkInfo").unparse(), "<< /Marked true >>") << row.file;
+    // Without a structure tree the outputs are not tagged, whatever the source claims.
+    EXPECT_TRUE(root.getKey("/MarkInfo").isNull()) << row.file;
     // The print range counted pages of the source.
     EXPECT_EQ(root.getKey("/ViewerPreferences").unparse(), "<< /DisplayDocTitle true >>") << row.file;
     QPDFObjectHandle intent = root.getKey("/OutputIntents").getArrayItem(0);
@@ -704,6 +707,86 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
                                 "Done!, Do you wish to open report now ? no\n");
     expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
     EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));
+}
+
+
+// ---- Tagged sources
+
+const std::set<int> a4Markers{1, 3};
+const std::set<int> letterMarkers{2, 4};
+
+// Each output's tree against the source's, restricted to the output's pages
+// (for a damaged source: the undamaged one's).
+void expectOwnStructure(const Split& split, const std::string& source)
+{
+    const std::pair<const char*, const std::set<int>*> outputs[] = {{"tagged_8.26x11.69.pdf", &a4Markers},
+                                                                     {"tagged_8.50x11.00.pdf", &letterMarkers}};
+    for (const auto& [file, markers] : outputs) {
+        std::string path = split.pdf(file);
+        std::string check;
+        EXPECT_EQ(qpdfCheck(path, &check), 0) << file << check;
+        EXPECT_EQ(describeStructure(path), describeStructure(source, *markers)) << file;
+        EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << file;
+    }
+}
+
+TEST(SplitEndToEnd, TaggedOutputsReadAsTheirPartOfTheSource)
+{
+    Split split;
+    writeTaggedPdf(split.pdf("tagged.pdf"));
+    ASSERT_EQ(split.run({"--quiet", split.pdf("tagged.pdf")}).exitCode, 0) << split.result.err;
+    EXPECT_EQ(split.result.err, "Done!, Do you wish to open report now ? no\n");
+    expectOwnStructure(split, split.pdf("tagged.pdf"));
+    // Another reader finds each element's text through the pages' content,
+    // the role map and the class map.
+    EXPECT_EQ(structureText(split.pdf("tagged_8.26x11.69.pdf")),
+              "Document\n"
+              "  H1 <title> (block)\n    \"Page 1\"\n"
+              "  P (block)\n    \"P\"\n"
+              "  Link (inline)\n    \"Link\"\n    Object\n"
+              "  Sect\n"
+              "    Table <plan-table> (block):\n       /BorderStyle /Solid\n"
+              "      TR\n        TD:\n           /ColSpan 1\n          \"Page 3\"\n        TD\n          \"TD\"\n"
+              "    Figure:\n       /BBox [72 500 272 600]\n      \"Figure\"\n"
+              "    P (block)\n      \"P\"\n");
+    EXPECT_EQ(structureText(split.pdf("tagged_8.50x11.00.pdf")),
+              "Document\n"
+              "  Sect\n"
+              "    H2 <site> (block)\n      \"Page 2\"\n"
+              "    Table <plan-table> (block):\n       /BorderStyle /Solid\n"
+              "      TR\n        TH\n          \"TH\"\n        TH\n          \"TH\"\n"
+              "      TR\n        TD\n          \"TD\"\n        TD\n          \"TD\"\n"
+              "    P (block)\n      \"Page 4\"\n"
+              "  Form\n    Object\n    \"Form\"\n");
+}
+
+struct DamageCase {
+    const char* name;
+    TreeDamage damage;
+};
+
+TEST(SplitEndToEnd, ADamagedTreeIsToldOnceAndKeptAsFarAsItReads)
+{
+    const DamageCase cases[] = {
+        {"a loop", {true, false, false, false}},
+        {"a kid that is gone", {false, true, false, false}},
+        {"a page number that leads nowhere", {false, false, true, false}},
+        {"an id far beyond what the page draws", {false, false, false, true}},
+        {"all of them", {true, true, true, true}},
+    };
+    TempDir undamaged;
+    writeTaggedPdf(undamaged.file("tagged.pdf"));
+    for (const DamageCase& row : cases) {
+        Split split;
+        std::string source = split.pdf("tagged.pdf");
+        writeTaggedPdf(source, row.damage);
+        ASSERT_EQ(split.run({"--quiet", source}).exitCode, 0) << row.name << ": " << split.result.err;
+        EXPECT_EQ(split.result.err,
+                  source + ": its logical structure (tags) is damaged; the outputs keep what of it could be read\n"
+                           "Done!, Do you wish to open report now ? no\n")
+            << row.name;
+        expectOwnStructure(split, undamaged.file("tagged.pdf"));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "FailedAllocations.h"
 #include "QpdfDamage.h"
 #include "QpdfOutlineIndex.h"
+#include "QpdfStructureIndex.h"
 #include "QpdfDestinations.h"
 
 #include <qpdf/QPDFExc.hh>

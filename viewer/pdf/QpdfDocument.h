@@ -32,6 +32,7 @@ using ObjGenSet = std::unordered_set<QPDFObjGen, ObjGenHash>;
 struct NamedDestinations;
 struct QpdfDocument;
 struct OutlineIndex;
+struct StructureIndex;
 
 // A copied link annotation whose destination is set again on every save,
 // when the pages it may point at are known.
@@ -84,6 +85,7 @@ struct QpdfDocument {
     // Made on first need, once per document.
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
+    std::unique_ptr<StructureIndex> structure;
     std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
 
     QpdfDocument();
