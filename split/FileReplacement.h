@@ -10,6 +10,6 @@ std::FILE* createNewFile(const char* path);
 
 // Renames the complete file `from` to `to`, replacing the entry at `to` (a
 // link there is replaced, never followed). A read-only file at `to` is not
-// replaced; where the system has permission bits, the new file takes those of
-// the old one. False on failure.
+// replaced; where the system has permission bits, the new file takes the
+// read, write and execute bits of the old regular file. False on failure.
 bool replaceFile(const char* from, const char* to);

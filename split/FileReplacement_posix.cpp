@@ -21,8 +21,9 @@ std::FILE* createNewFile(const char* path)
 bool replaceFile(const char* from, const char* to)
 {
     struct stat old;
+    // Permission bits only: set-user-ID, set-group-ID and sticky stay the old file's.
     if (lstat(to, &old) == 0 && S_ISREG(old.st_mode)) {
-        if ((old.st_mode & 0222) == 0 || chmod(from, old.st_mode & 07777) != 0)
+        if ((old.st_mode & 0222) == 0 || chmod(from, old.st_mode & 0777) != 0)
             return false;
     }
     return std::rename(from, to) == 0;

@@ -320,8 +320,8 @@ TEST(DataSafety, OutputsKeepTheSourcesEncryption)
     }
 }
 
-// Output: every byte that a size limit lets through; the report, of long
-// lines about many outputs, does not fit.
+// Every output fits under the size limit; the report, of long lines about
+// many outputs, does not: the run fails and none of its outputs lands.
 TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
 {
     UserFolder folder;
@@ -338,12 +338,7 @@ TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
     std::string report = folder.path(std::string(150, 'p') + "_split_report.txt");
     EXPECT_NE(result.err.find("Error writing report file " + report + ": File too large\n"), std::string::npos)
         << result.err;
-    std::vector<std::string> files = listFolder(folder.work);
-    EXPECT_EQ(files.size(), 1u + pages.size());
-    for (const std::string& name : files) {
-        EXPECT_EQ(name.find("report"), std::string::npos) << name;
-        EXPECT_TRUE(name == source || fs::file_size(folder.path(name)) < 2000u) << name;
-    }
+    EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{source});
 }
 
 TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
