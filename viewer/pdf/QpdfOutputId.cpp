@@ -47,3 +47,13 @@ std::string outputIdentity(QpdfDocument& output, const std::string& path)
     digest->MD5_digest(bytes);
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
+
+std::string sourceFirstId(QpdfDocument& output, const std::string& otherwise)
+{
+    for (QpdfDocument* source : sourcesOf(output)) {
+        QPDFObjectHandle first = source->qpdf.getTrailer().getKey("/ID").getArrayItem(0);
+        if (first.isString() && !first.getStringValue().empty())
+            return first.getStringValue();
+    }
+    return otherwise;
+}

@@ -11,6 +11,10 @@
 // pages taken from it; 16 bytes, as /ID parts are.
 std::string outputIdentity(QpdfDocument& output, const std::string& path);
 
+// The first part of the first source's /ID that has one; `otherwise` when
+// none has.
+std::string sourceFirstId(QpdfDocument& output, const std::string& otherwise);
+
 // libqpdf has no way to set the second part: it writes the fixed one of its
 // static /ID, in hex, which the save then overwrites in the written trailer.
 // Same length, so no offset moves.

@@ -88,23 +88,22 @@ public:
             failWith(error);
     }
 
-    // Puts the output's own /ID part in place of the static one, in the
-    // trailer at the end of what was written: the second part, and the first
-    // too where the document had none and no key depends on it.
-    void placeId(const std::string& id, bool firstToo)
+    // Puts the output's own /ID in place of the static one, in the trailer at
+    // the end of what was written: `second` as the second part, and `first`,
+    // unless empty, as the first (`second` again where `first` is of another
+    // width than the part written).
+    void placeId(const std::string& first, const std::string& second)
     {
-        const std::string hex = QUtil::hex_encode(id);
-        const std::string both = std::string("[<") + staticSecondIdHex + "><" + staticSecondIdHex + ">]";
-        size_t at = tail.rfind(both);
-        if (firstToo && at != std::string::npos) {
-            writeAt(hex, at + 2);
-            writeAt(hex, at + 4 + hex.size());
-            return;
-        }
-        at = tail.rfind(std::string("><") + staticSecondIdHex + ">]");
-        if (at == std::string::npos)
+        const std::string secondHex = QUtil::hex_encode(second);
+        size_t secondAt = tail.rfind(std::string("><") + staticSecondIdHex + ">]");
+        size_t firstAt = secondAt == std::string::npos ? secondAt : tail.rfind("[<", secondAt);
+        if (firstAt == std::string::npos)
             throw std::runtime_error("its /ID was not written as expected");
-        writeAt(hex, at + 2);
+        writeAt(secondHex, secondAt + 2);
+        if (first.empty())
+            return;
+        std::string firstHex = QUtil::hex_encode(first);
+        writeAt(firstHex.size() == secondAt - firstAt - 2 ? firstHex : secondHex, firstAt + 2);
     }
 
 private:
@@ -295,7 +294,9 @@ bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const std::func
     if (!write(sink))
         return false;
     sink.confirmWritten();
-    sink.placeId(outputIdentity(doc, path), !keepsEncryption(doc));
+    // An encrypted output's first part is the one its key was made with.
+    std::string identity = outputIdentity(doc, path);
+    sink.placeId(keepsEncryption(doc) ? std::string() : sourceFirstId(doc, identity), identity);
     requireNoFailedAllocationSince(mark);
     requireOpensAsSource(temporary.path(), doc);
     temporary.replaceTarget(mode);
