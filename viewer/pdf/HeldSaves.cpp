@@ -31,17 +31,7 @@ void holdSaves(bool hold) { holding = hold; }
 
 bool savesHeld() { return holding; }
 
-void holdSave(const std::string& file, const std::string& target)
-{
-    for (auto save = held.begin(); save != held.end(); ++save) {
-        if (save->target == target) {
-            drop(*save);
-            held.erase(save);
-            break;
-        }
-    }
-    held.push_back({file, target});
-}
+void holdSave(const std::string& file, const std::string& target) { held.push_back({file, target}); }
 
 std::string putHeldSavesInPlace()
 {

@@ -10,13 +10,13 @@
 void holdSaves(bool hold);
 bool savesHeld();
 
-// Takes over a complete, closed file that is to replace `target`. A save held
-// earlier for the same target is dropped: the later one is the one that stays.
+// Takes over a complete, closed file that is to replace `target`.
 void holdSave(const std::string& file, const std::string& target);
 
-// Renames every held file over its target, in the order saved; on the first
-// failure drops the rest and gives "Cannot save TARGET: REASON". Gives ""
-// when all are in place. Throws nothing but std::bad_alloc.
+// Renames every held file over its target, in the order saved (of two saves
+// to one target, the later stays); on the first failure drops the rest and
+// gives "Cannot save TARGET: REASON". Gives "" when all are in place. Throws
+// nothing but std::bad_alloc.
 std::string putHeldSavesInPlace();
 
 // Removes every held file; the targets stay as they are.
