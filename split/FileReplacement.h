@@ -16,6 +16,7 @@ int replacementRefusal(const char* path);
 
 // Renames the complete file `from` to `to`, replacing the entry at `to` (a
 // link there is replaced, never followed). What replacementRefusal refuses is
-// not replaced; where the system has permission bits, the new file takes those
-// of the old one. False, with errno set to the system's reason, on failure.
+// not replaced; where the system has permission bits, the new file takes the
+// read, write and execute bits of the old regular file. False, with errno set
+// to the system's reason, on failure.
 bool replaceFile(const char* from, const char* to);

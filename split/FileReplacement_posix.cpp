@@ -38,7 +38,8 @@ bool replaceFile(const char* from, const char* to)
         return false;
     }
     struct stat old;
-    if (lstat(to, &old) == 0 && S_ISREG(old.st_mode) && chmod(from, old.st_mode & 07777) != 0)
+    // Permission bits only: set-user-ID, set-group-ID and sticky stay the old file's.
+    if (lstat(to, &old) == 0 && S_ISREG(old.st_mode) && chmod(from, old.st_mode & 0777) != 0)
         return false;
     return std::rename(from, to) == 0;
 }

@@ -9,11 +9,13 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <random>
 #include <string>
 #include <sys/inotify.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -128,16 +131,25 @@ struct SafetyCase {
     std::string out = "";                 // all of stdout, with '$' for the user's folder
 };
 
-void expectSafeRun(const SafetyCase& c)
+// Beyond a plain run: how the program runs, the signal that ends it, and
+// what else to check of the folder afterwards.
+struct RunExtras {
+    ProgramOptions options;
+    int signal = 0;
+    std::function<void(const UserFolder&)> verify;
+};
+
+void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
 {
     UserFolder folder;
     c.prepare(folder);
     std::map<std::string, std::string> digests;
     for (const std::string& name : c.unchanged)
         digests[name] = sha256Of(folder.path(name));
-    ProgramResult result = runProgram(folder.argv(c.arguments));
+    ProgramResult result = runProgram(folder.argv(c.arguments), extras.options);
 
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
+    EXPECT_EQ(result.signal, extras.signal) << c.name << ": " << result.err;
     for (const std::string& note : c.notes)
         EXPECT_NE(result.err.find(inFolder(note, folder) + "\n"), std::string::npos)
             << c.name << ": no note \"" << inFolder(note, folder) << "\" in:\n" << result.err;
@@ -145,6 +157,8 @@ void expectSafeRun(const SafetyCase& c)
         EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
     EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
     EXPECT_EQ(result.out, inFolder(c.out, folder)) << c.name;
+    if (extras.verify)
+        extras.verify(folder);
 }
 
 TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
@@ -340,8 +354,158 @@ TEST(DataSafety, OutputsKeepTheSourcesEncryption)
     }
 }
 
-// Output: every byte that a size limit lets through; the report, of long
-// lines about many outputs, does not fit.
+// plan.pdf of these pages, split once: the earlier split that a later run
+// must leave whole when it fails.
+void splitBefore(const UserFolder& folder, std::vector<PageSize> pages)
+{
+    folder.pdf("plan.pdf", std::move(pages));
+    ASSERT_EQ(runProgram(folder.argv({"plan.pdf"})).exitCode, 0);
+}
+
+// Encrypted with a 128-bit key whose length the dictionary does not give:
+// its key is misspelt, so readers take the default length, which is 128.
+void writeWithoutKeyLength(const UserFolder& folder, const std::string& name, std::vector<PageSize> pages)
+{
+    folder.pdf(name, std::move(pages));
+    QPDF pdf;
+    pdf.processFile(folder.path(name).c_str());
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.setR3EncryptionParametersInsecure("", "owner", true, true, true, true, true, true, qpdf_r3p_full);
+    writer.write();
+    std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    std::string bytes(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    size_t length = bytes.find("/Length 128", bytes.find("/Filter /Standard"));
+    ASSERT_NE(length, std::string::npos);
+    bytes.replace(length, 7, "/Lenght");
+    writeFileBytes(folder.path(name), bytes);
+}
+
+// The two parts of a file's /ID.
+std::pair<std::string, std::string> idOf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
+    return {id.getArrayItem(0).getStringValue(), id.getArrayItem(1).getStringValue()};
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// Each output's /ID: the source's first part, a second part of its own, the
+// same for the same split.
+void expectOwnIds(const UserFolder& f)
+{
+    std::pair<std::string, std::string> a4 = idOf(f.path("plan_A4.pdf"));
+    std::pair<std::string, std::string> letter = idOf(f.path("plan_8.50x11.00.pdf"));
+    EXPECT_EQ(a4.first, idOf(f.path("plan.pdf")).first);
+    EXPECT_EQ(letter.first, a4.first);
+    EXPECT_NE(a4.second, letter.second);
+    std::string before = sha256Of(f.path("plan_A4.pdf"));
+    ASSERT_EQ(runProgram(f.argv({"plan.pdf"})).exitCode, 0);
+    EXPECT_EQ(sha256Of(f.path("plan_A4.pdf")), before) << "a second split of the same source differs";
+}
+
+struct ExtendedCase {
+    SafetyCase run;
+    RunExtras extras;
+};
+
+TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
+{
+    const std::vector<std::string> earlierSplit{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf",
+                                                "plan_split_report.txt"};
+    ProgramOptions unreadErrors;
+    unreadErrors.stderrUnread = true;
+    ProgramOptions smallFiles;
+    smallFiles.fileSizeLimit = 6000;
+    const ExtendedCase cases[] = {
+        {{"a note to a standard error that nobody reads, while an output waits",
+          [](const UserFolder& f) {
+              splitBefore(f, {a4, letter});
+              f.pdf("plan.pdf", {a4, letter, a4});
+              fs::permissions(f.path("plan_8.50x11.00.pdf"), fs::perms(0444));
+          },
+          {"plan.pdf"},
+          -1,
+          {},
+          earlierSplit,
+          earlierSplit},
+         {unreadErrors, SIGPIPE, nullptr}},
+        {{"a link to a read-only file and files with set-ID bits at the outputs' names",
+          [](const UserFolder& f) {
+              f.pdf("plan.pdf", {a4, letter});
+              writeFileBytes(f.path("keep.txt"), "the user's own, read-only\n");
+              fs::permissions(f.path("keep.txt"), fs::perms(0444));
+              fs::create_symlink("keep.txt", f.path("plan_A4.pdf"));
+              f.pdf("plan_8.50x11.00.pdf", {letter});
+              chmod(f.path("plan_8.50x11.00.pdf").c_str(), 04755);
+              writeFileBytes(f.path("plan_split_report.txt"), "an earlier report\n");
+              chmod(f.path("plan_split_report.txt").c_str(), 06640);
+          },
+          {"plan.pdf"},
+          0,
+          {done},
+          {"keep.txt", "plan.pdf"},
+          {"keep.txt", "plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+         {{},
+          0,
+          [](const UserFolder& f) {
+              mode_t mask = umask(0);
+              umask(mask);
+              EXPECT_EQ(modeOf(f.path("plan_A4.pdf")), S_IFREG | (0666 & ~mask));
+              EXPECT_EQ(modeOf(f.path("plan_8.50x11.00.pdf")), S_IFREG | 0755);
+              EXPECT_EQ(modeOf(f.path("plan_split_report.txt")), S_IFREG | 0640);
+          }}},
+        {{"a re-split whose second output does not fit",
+          [](const UserFolder& f) {
+              splitBefore(f, {a4, letter});
+              std::vector<PageSize> pages(61, letter);
+              pages.front() = a4;
+              f.pdf("plan.pdf", pages);
+          },
+          {"plan.pdf"},
+          1,
+          {"Cannot save $/plan_8.50x11.00.pdf: File too large"},
+          earlierSplit,
+          earlierSplit},
+         {smallFiles, 0, nullptr}},
+        {{"two outputs of a source with an /ID",
+          [](const UserFolder& f) { f.pdf("plan.pdf", {a4, letter}); },
+          {"plan.pdf"},
+          0,
+          {done},
+          {"plan.pdf"},
+          earlierSplit},
+         {{}, 0, expectOwnIds}},
+        {{"an encrypted source whose dictionary lacks its key length",
+          [](const UserFolder& f) { writeWithoutKeyLength(f, "plan.pdf", {a4, letter}); },
+          {"plan.pdf"},
+          0,
+          {done},
+          {"plan.pdf"},
+          earlierSplit},
+         {{},
+          0,
+          [](const UserFolder& f) {
+              for (const char* name : {"plan_A4.pdf", "plan_8.50x11.00.pdf"})
+                  EXPECT_EQ(qpdfCheck(f.path(name)), 0) << name;
+              EXPECT_EQ(readPdf(f.path("plan_A4.pdf")).markers, std::vector<int>{1});
+              EXPECT_EQ(readPdf(f.path("plan_8.50x11.00.pdf")).markers, std::vector<int>{2});
+              EXPECT_NE(idOf(f.path("plan_A4.pdf")).second, idOf(f.path("plan_8.50x11.00.pdf")).second);
+          }}},
+    };
+    for (const ExtendedCase& c : cases)
+        expectSafeRun(c.run, c.extras);
+}
+
+// Every output fits under the size limit; the report, of long lines about
+// many outputs, does not: the run fails and none of its outputs lands.
 TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
 {
     UserFolder folder;
@@ -358,12 +522,7 @@ TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
     std::string report = folder.path(std::string(150, 'p') + "_split_report.txt");
     EXPECT_NE(result.err.find("Error writing report file " + report + ": File too large\n"), std::string::npos)
         << result.err;
-    std::vector<std::string> files = listFolder(folder.work);
-    EXPECT_EQ(files.size(), 1u + pages.size());
-    for (const std::string& name : files) {
-        EXPECT_EQ(name.find("report"), std::string::npos) << name;
-        EXPECT_TRUE(name == source || fs::file_size(folder.path(name)) < 2000u) << name;
-    }
+    EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{source});
 }
 
 TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
@@ -394,6 +553,56 @@ TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
     EXPECT_NE(result.err.find("ot enough memory"), std::string::npos) << result.err;
     EXPECT_EQ(listFolder(folder.work), (std::vector<std::string>{"plan.pdf", "small.pdf", "small_8.50x11.00.pdf",
                                                                   "small_A4.pdf", "small_split_report.txt"}));
+}
+
+// That many pages, alternately A4 and Letter, in one flat page tree; written
+// by hand, as a test of libqpdf's own writer would take long.
+void writeManyPagesPdf(const std::string& path, int count)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < count; ++i)
+        kids += std::to_string(i + 3) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i)
+        objects.push_back(i % 2 == 0 ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"
+                                     : "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    std::string file = "%PDF-1.4\n";
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
+        xref += entry;
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    std::string start = std::to_string(file.size());
+    file += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            start + "\n%%EOF\n";
+    writeFileBytes(path, file);
+}
+
+// libqpdf reads an object it has no memory for as damage, and then the page
+// tree as broken: at every limit, the open and the census say what ran out.
+TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    UserFolder folder;
+    writeManyPagesPdf(folder.path("plan.pdf"), 100000);
+    const std::string note = "Cannot open " + folder.path("plan.pdf") + ": not enough memory\n";
+    for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
+        ProgramOptions limited;
+        limited.addressSpaceLimit = megabytes << 20;
+        for (const char* mode : {"--quiet", "--census"}) {
+            ProgramResult result = runProgram({folder.viewer.program, mode, folder.path("plan.pdf")}, limited);
+            std::string at = std::to_string(megabytes) + " MiB, " + mode + ": " + result.err;
+            if (result.exitCode == 0)
+                continue;
+            EXPECT_EQ(result.exitCode, 1) << at;
+            EXPECT_EQ(result.err, note) << at;
+        }
+        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << megabytes << " MiB";
+    }
 }
 
 // An A4 page that draws an image of that many random bytes, and a Letter
@@ -511,19 +720,27 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
 {
     // Enough pages that the save is still writing when the test acts.
     const int pageCount = 4000;
-    const DuringSaveCase cases[] = {
-        {"SIGINT", [](StartedProgram& p, const UserFolder&) { p.signal(SIGINT); }, SIGINT, {"plan.pdf"}},
-        {"SIGTERM", [](StartedProgram& p, const UserFolder&) { p.signal(SIGTERM); }, SIGTERM, {"plan.pdf"}},
-        {"the source cut short",
-         [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); },
-         0,
-         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
-    };
+    std::vector<DuringSaveCase> cases;
+    // Every signal whose default action ends the program, as far as the
+    // system has them; SIGXFSZ as another process sends it.
+    for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
+                       SIGVTALRM, SIGPROF, SIGRTMAX}) {
+        cases.push_back({strsignal(number), [number](StartedProgram& p, const UserFolder&) { p.signal(number); },
+                         number, {"plan.pdf"}});
+    }
+    cases.push_back({"the source cut short",
+                     [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); },
+                     0,
+                     {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}});
+    TempDir made;
+    std::vector<PageSize> pages(pageCount, a4);
+    pages.push_back(letter);
+    PdfRecipe recipe;
+    recipe.pages = pages;
+    writePdf(made.file("plan.pdf"), recipe);
     for (const DuringSaveCase& c : cases) {
         UserFolder folder;
-        std::vector<PageSize> pages(pageCount, a4);
-        pages.push_back(letter);
-        folder.pdf("plan.pdf", pages);
+        fs::copy_file(made.file("plan.pdf"), folder.path("plan.pdf"));
         int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
         StartedProgram program(folder.argv({"plan.pdf"}));

@@ -351,12 +351,12 @@ TEST(SplitEndToEnd, FailedSaveLeavesNoPartialFile)
 {
     Split split;
     writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter}));
-    // A folder where the second output would go: its save cannot land.
+    // A folder where the second output would go: its save cannot land, and
+    // the first output, saved already, does not land either.
     std::filesystem::create_directory(split.pdf("plan_8.50x11.00.pdf"));
     EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1);
-    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf"}));
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.50x11.00.pdf"}));
     EXPECT_TRUE(std::filesystem::is_directory(split.pdf("plan_8.50x11.00.pdf")));
-    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1});
 }
 
 TEST(SplitEndToEnd, FullDiskLeavesNoPartialFile)

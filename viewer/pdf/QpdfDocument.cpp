@@ -26,9 +26,12 @@ const char* reasonOf(const QPDFExc& error)
     }
 }
 
-std::runtime_error openFailure(const char* path, const std::string& reason)
+// libqpdf takes memory that ran out for damage, and so may what it left
+// behind: whatever the failure, memory that ran out is the reason.
+std::runtime_error openFailure(const char* path, unsigned long mark, const std::string& reason)
 {
-    return std::runtime_error(std::string("Cannot open ") + path + ": " + reason);
+    bool memoryRanOut = failedAllocations() != mark;
+    return std::runtime_error(std::string("Cannot open ") + path + ": " + (memoryRanOut ? "not enough memory" : reason));
 }
 
 }  // namespace
@@ -38,8 +41,8 @@ QpdfDocument::~QpdfDocument() = default;
 
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 {
+    unsigned long mark = failedAllocations();
     try {
-        unsigned long mark = failedAllocations();
         auto doc = std::make_shared<QpdfDocument>();
         doc->bytes = std::make_unique<SourceBytes>(path);
         doc->qpdf.setSuppressWarnings(true);
@@ -52,15 +55,15 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
         doc->failedAllocationsAtOpen = mark;
         return doc;
     } catch (const SourceFileError& error) {
-        throw openFailure(path, error.what());
+        throw openFailure(path, mark, error.what());
     } catch (const QPDFExc& error) {
-        throw openFailure(path, reasonOf(error));
+        throw openFailure(path, mark, reasonOf(error));
     } catch (const std::system_error& error) {
-        throw openFailure(path, error.code().message());
+        throw openFailure(path, mark, error.code().message());
     } catch (const std::bad_alloc&) {
-        throw openFailure(path, "not enough memory");
+        throw openFailure(path, mark, "not enough memory");
     } catch (const std::exception&) {
-        throw openFailure(path, "file is damaged");
+        throw openFailure(path, mark, "file is damaged");
     }
 }
 

@@ -99,9 +99,11 @@ TEST(Save, AFollowerHearsWhichFileAndHowFarItsWritingGot)
 TEST(Save, TheSameDocumentGivesTheSameBytes)
 {
     Copied copied(2);
+    // The file's name is part of its /ID: the same name, in another folder.
+    std::filesystem::create_directory(copied.folder + "/again");
     ASSERT_EQ(saveAs(copied.target, copied.folder + "/one.pdf"), "");
-    ASSERT_EQ(saveAs(copied.target, copied.folder + "/two.pdf"), "");
-    EXPECT_EQ(contentsOf(copied.folder + "/one.pdf"), contentsOf(copied.folder + "/two.pdf"));
+    ASSERT_EQ(saveAs(copied.target, copied.folder + "/again/one.pdf"), "");
+    EXPECT_EQ(contentsOf(copied.folder + "/one.pdf"), contentsOf(copied.folder + "/again/one.pdf"));
 }
 
 TEST(Save, ReplacingAFileKeepsItsPermissions)
