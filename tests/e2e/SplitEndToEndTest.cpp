@@ -188,14 +188,14 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
          {"plan.pdf", "plan_ A4 .pdf", "plan_8.50x11.00.pdf", "plan_split_report.txt"},
          {"@plan_ A4 .pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"}, 0, question},
         {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, question},
-        {"a read-only old report is not replaced", &listed,
+        {"a read-only old report is not replaced, and the run's outputs do not land", &listed,
          [](Split& split) {
              writeFileBytes(split.pdf("plan_split_report.txt"), "old report\r\n");
              std::filesystem::permissions(split.pdf("plan_split_report.txt"), std::filesystem::perms::owner_read |
                                                                                    std::filesystem::perms::group_read |
                                                                                    std::filesystem::perms::others_read);
          },
-         a4Listed, {}, 1, "@plan.pdf: Can't open report file @plan_split_report.txt: Permission denied\n"},
+         {"plan.pdf", "plan_split_report.txt"}, {}, 1, "@plan.pdf: Can't open report file @plan_split_report.txt: Permission denied\n"},
     };
     for (const TableLineCase& c : cases) {
         Split split(c.sizeTable);
@@ -204,8 +204,9 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
         EXPECT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, c.exitCode) << c.name << ": " << split.result.err;
         EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
         EXPECT_EQ(split.files(), c.files) << c.name;
-        expectPages(split.pdf(c.files[1]), c.files[1] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
-        expectPages(split.pdf(c.files[2]), c.files[2] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
+        for (size_t output = 1; output + 1 < c.files.size(); ++output)
+            expectPages(split.pdf(c.files[output]),
+                        c.files[output] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
         std::vector<std::string> lines;
         for (const std::string& line : c.reportLines)
             lines.push_back(withPaths(split, line));
