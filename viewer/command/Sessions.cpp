@@ -37,6 +37,8 @@ public:
     int completed = 0;
     // The file the command works on: every note is shown under its name.
     std::string file;
+    // So is the question after the report, when several files are split.
+    bool nameQuestions = false;
 
     void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
     void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
@@ -53,7 +55,7 @@ public:
     {
         if (completed < started)
             ++completed;
-        return alerts.askConfirm(question);
+        return alerts.askConfirm(nameQuestions ? noteUnderFile(file, question).c_str() : question);
     }
 
 private:
@@ -68,13 +70,14 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, SplitP
     if (!viewer.openFile(file))
         return false;
     progress.fileOpened(activeDocumentPageCount());
-    ScriptedUser user(options.openReport, &progress);
+    ScriptedUser user(options.openReport, &progress, options.quiet);
     if (options.keepBookmarks)
         user.press("Keep bookmarks");
     user.press("Split");
     user.press("&Cancel");
     RunTally tally(user, user);
     tally.file = file;
+    tally.nameQuestions = options.severalFiles;
     bool commandEnded = viewer.pressToolButton();
     viewer.closeFile();
     progress.clear();

@@ -2,6 +2,7 @@
 
 #include "DialogManager.h"
 #include "SplitProgress.h"
+#include "TerminalRestore.h"
 #include "TerminalScreen.h"
 
 #include <poll.h>
@@ -46,7 +47,6 @@ Key readKey()
     case 'n':
     case 'N':
         return Key::no;
-    case 3:   // Ctrl-C
     case 4:   // Ctrl-D
         return Key::end;
     case 0x1B:
@@ -88,10 +88,12 @@ bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 TerminalUser::TerminalUser() : restore(tcgetattr(STDIN_FILENO, &saved) == 0)
 {
     if (restore) {
+        // Ctrl-C stays a signal: it stops a split as it does without the dialogs.
         termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        terminalModesChanged(STDIN_FILENO, saved, true);
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     write("\033[?25l");   // no cursor over the dialogs
@@ -99,9 +101,10 @@ TerminalUser::TerminalUser() : restore(tcgetattr(STDIN_FILENO, &saved) == 0)
 
 TerminalUser::~TerminalUser()
 {
-    write("\033[?25h\r\n");
     if (restore)
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        restoreTerminalModes();
+    else
+        write("\033[?25h\r\n");
 }
 
 void TerminalUser::redraw(const std::string& prompt)

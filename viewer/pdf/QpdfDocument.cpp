@@ -4,6 +4,7 @@
 #include "QpdfDamage.h"
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
+#include "SourcePasswords.h"
 
 #include <qpdf/QPDFExc.hh>
 
@@ -16,8 +17,6 @@ namespace {
 const char* reasonOf(const QPDFExc& error)
 {
     switch (error.getErrorCode()) {
-    case qpdf_e_password:
-        return "needs a password";
     case qpdf_e_unsupported:
         return "uses a feature that is not supported";
     default:
@@ -30,19 +29,14 @@ std::runtime_error openFailure(const char* path, const std::string& reason)
     return std::runtime_error(std::string("Cannot open ") + path + ": " + reason);
 }
 
-}  // namespace
-
-QpdfDocument::QpdfDocument() = default;
-QpdfDocument::~QpdfDocument() = default;
-
-std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
+std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::string& password)
 {
     try {
         unsigned long mark = failedAllocations();
         auto doc = std::make_shared<QpdfDocument>();
         doc->bytes = std::make_unique<SourceBytes>(path);
         doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size());
+        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size(), password.c_str());
         checkPageTree(doc->qpdf);
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
@@ -53,6 +47,8 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
     } catch (const SourceFileError& error) {
         throw openFailure(path, error.what());
     } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password)
+            throw PasswordRefused();
         throw openFailure(path, reasonOf(error));
     } catch (const std::system_error& error) {
         throw openFailure(path, error.code().message());
@@ -61,6 +57,24 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
     } catch (const std::exception&) {
         throw openFailure(path, "file is damaged");
     }
+}
+
+}  // namespace
+
+QpdfDocument::QpdfDocument() = default;
+QpdfDocument::~QpdfDocument() = default;
+
+std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
+{
+    PasswordTrials trials(path);
+    std::string password;
+    while (trials.next(password)) {
+        try {
+            return openWithPassword(path, password);
+        } catch (const PasswordRefused&) {
+        }
+    }
+    throw openFailure(path, trials.refusal());
 }
 
 std::shared_ptr<QpdfDocument> createQpdfDocument()
