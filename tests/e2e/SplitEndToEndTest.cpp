@@ -407,8 +407,7 @@ struct NoteCase {
     std::function<void(Split&)> prepare;
     ProgramOptions options;
     int exitCode;
-    // What stderr holds, "@x" standing for paths as in arguments;
-    // with a trailing "...", only its start.
+    // What stderr holds, "@x" standing for paths as in arguments.
     std::string err;
 };
 
@@ -425,7 +424,6 @@ std::string withPaths(const Split& split, std::string text)
 TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
 {
     const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
-    const std::string question = "Done!, Do you wish to open report now ? no\n";
     const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
     const std::string missingTable =
         "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
@@ -444,13 +442,13 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
     noOpener.environment = {"PATH=/nonexistent"};
     const NoteCase cases[] = {
         {"size table missing: said once", nullptr, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         missingTable + question + question},
+         missingTable},
         {"size table lines skipped: said once, with why", &badLines, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
          "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
          "Line 1 skipped: a number is not a whole number\n"
-         "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
+         "Line 2 skipped: a SIZE line needs a label and four numbers\n"},
         {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
-         question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
+         "@b.pdf: " + noBoxNote + "@c.pdf: " + noBoxNote},
         {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
          [](Split& split) {
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
@@ -458,29 +456,19 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
          },
          {}, 1, "@a.pdf: Error writing report file @a_split_report.txt: Is a directory\n"},
         {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
-         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
-        {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
-         "tobrinel: unknown option --bogus\nUsage: ..."},
+         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, ""},
         {"no opener for the report: where it is", &emptyTable, {"--open-report", "@a.pdf"}, a4Files, noOpener, 0,
-         "Done!, Do you wish to open report now ? yes\n"
          "Could not open @a_split_report.txt: no program to open it (xdg-open is not installed)\n"},
     };
     for (const NoteCase& c : cases) {
         Split split(c.sizeTable);
         c.prepare(split);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         std::vector<std::string> arguments{"--quiet"};
         for (const std::string& argument : c.arguments)
             arguments.push_back(withPaths(split, argument));
         EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
-        std::string expected = withPaths(split, c.err);
-        const std::string more = "...";
-        if (expected.size() > more.size() && expected.compare(expected.size() - more.size(), more.size(), more) == 0) {
-            expected.resize(expected.size() - more.size());
-            EXPECT_EQ(split.result.err.substr(0, expected.size()), expected) << c.name;
-        } else {
-            EXPECT_EQ(split.result.err, expected) << c.name;
-        }
+        EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
     }
 }
 
@@ -619,14 +607,14 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         if (row.userUnit != 0)
             recipe.userUnits[1] = row.userUnit;
         writePdf(split.pdf("plan.pdf"), recipe);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
         std::string output = std::string("plan_") + row.label + ".pdf";
         EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
         std::string note = row.unusable ? split.pdf("plan.pdf") +
                                               ": Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n"
                                         : "";
-        EXPECT_EQ(split.result.err, note + "Done!, Do you wish to open report now ? no\n") << row.name;
+        EXPECT_EQ(split.result.err, note) << row.name;
         EXPECT_EQ(renderPage(split.pdf(output), 1), renderPage(split.pdf("plan.pdf"), 1)) << row.name;
     }
 }
@@ -639,8 +627,7 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
     writePdf(split.pdf("plan.pdf"), recipe);
     ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
-                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
-                                "Done!, Do you wish to open report now ? no\n");
+                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n");
     expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
     EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));
 }

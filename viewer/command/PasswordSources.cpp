@@ -54,8 +54,10 @@ void writeText(int fd, const std::string& text)
     (void)written;
 }
 
-// A line typed at the terminal `fd` without echo; false at its end (Ctrl-D).
-bool readUnechoed(int fd, std::string& line)
+// A line typed at the terminal `fd` after `prompt`, without echo; false at
+// its end (Ctrl-D). The echo goes off before the prompt shows, so that
+// nothing typed after it is shown.
+bool readUnechoed(int fd, const std::string& prompt, std::string& line)
 {
     termios saved;
     bool quieted = tcgetattr(fd, &saved) == 0;
@@ -64,8 +66,9 @@ bool readUnechoed(int fd, std::string& line)
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ICANON | ISIG;
         terminalModesChanged(fd, saved, false);
-        tcsetattr(fd, TCSAFLUSH, &quiet);
+        tcsetattr(fd, TCSANOW, &quiet);
     }
+    writeText(fd, prompt);
     line.clear();
     char c;
     ssize_t got;
@@ -85,8 +88,8 @@ bool askAtTerminal(const std::string& path, int attempt, std::string& password)
     if (fd < 0)
         return false;
     AskingTurn turn;
-    writeText(fd, std::string(attempt > 1 ? "That password does not open it. " : "") + "Password for " + path + ": ");
-    bool typed = readUnechoed(fd, password) && !password.empty();
+    std::string prompt = std::string(attempt > 1 ? "That password does not open it. " : "") + "Password for " + path + ": ";
+    bool typed = readUnechoed(fd, prompt, password) && !password.empty();
     close(fd);
     return typed;
 }
