@@ -232,9 +232,11 @@ TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
 {
     writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
     Terminal terminal(byProgram, {"plan.pdf"});
+    ASSERT_TRUE(terminal.waitFor("\rReading plan.pdf\033[K")) << "a line from the start";
     // The window's first and last states are always drawn, however fast the split.
     ASSERT_TRUE(terminal.waitFor("[--------------------]   0%  Extracting page: 0 of 4"));
-    ASSERT_TRUE(terminal.waitFor("[####################] 100%  Extracting page: 4 of 4 16.53x11.69"));
+    ASSERT_TRUE(terminal.waitFor("[##########----------]  50%  Extracting page: 4 of 4 16.53x11.69"))
+        << "the pages are half the bar, the saves the other half";
     // In the order of the shipped size table.
     for (const char* save : {"Saving 1 of 3: plan_A3_landscape.pdf", "Saving 2 of 3: plan_A4.pdf",
                              "Saving 3 of 3: plan_Letter.pdf"})

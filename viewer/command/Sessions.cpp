@@ -66,18 +66,20 @@ private:
 bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
 {
-    progress.fileStarted();
-    if (!viewer.openFile(file))
-        return false;
-    progress.fileOpened(activeDocumentPageCount());
     ScriptedUser user(options.openReport, &progress, options.quiet);
     if (options.keepBookmarks)
         user.press("Keep bookmarks");
     user.press("Split");
     user.press("&Cancel");
+    // Made before the file is opened, so that a note on opening it takes the
+    // reading line away first.
     RunTally tally(user, user);
     tally.file = file;
     tally.nameQuestions = options.severalFiles;
+    progress.fileStarted(file);
+    if (!viewer.openFile(file))
+        return false;
+    progress.fileOpened(activeDocumentPageCount());
     bool commandEnded = viewer.pressToolButton();
     viewer.closeFile();
     progress.clear();
