@@ -191,6 +191,9 @@ TEST_F(Sessions, InteractiveKeysReachSplit)
     terminal.type(" ");   // the focus starts on the check box, first in the tab order
     ASSERT_TRUE(terminal.waitFor("[x] Keep bookmarks"));
     terminal.type("\t\t ");   // past "&Cancel" to "Split", and press it
+    ASSERT_TRUE(terminal.waitFor("Extracting page:0 of 2")) << "the page count beside the page, where it fits";
+    for (const char* save : {"Saving 1 of 2: plan_A4.pdf", "Saving 2 of 2: plan_Letter.pdf  100%"})
+        ASSERT_TRUE(terminal.waitFor(save)) << save;
     ASSERT_TRUE(terminal.waitFor("Do you wish to open report now ?"));
     terminal.type("n");
     ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks")) << "the dialog comes back, unticked";

@@ -109,6 +109,8 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
 {
     TerminalUser user;
     RunTally tally(user, user);
+    tally.nameQuestions = files.size() > 1;
+    setSaveFollower(&user);
     bool allDone = true;
     for (const std::string& file : files) {
         if (!viewer.openFile(file)) {
@@ -123,5 +125,6 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
         tally.file.clear();
         viewer.closeFile();
     }
+    setSaveFollower(nullptr);
     return allDone && tally.completed == tally.started;
 }
