@@ -232,6 +232,19 @@ TEST(CommandLine, JobsSplitAsOneAtATimeDoesWithLinesInTheSameOrder)
         << "the question names its file: " << alone.err;
 }
 
+TEST(CommandLine, JobsOnATerminalShowHowManyFilesAreDone)
+{
+    Folder folder;
+    writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
+    writePdf(folder.pdf("b.pdf"), pagesOf({a3}));
+    PseudoTerminal terminal(folder.dir.path(), folder.command({"-j", "2", "@a.pdf", "@b.pdf"}));
+    ASSERT_TRUE(terminal.waitFor("0 of 2 files done, 2 being split")) << terminal.output();
+    ASSERT_TRUE(terminal.waitFor("\r\033[Ksplit " + folder.pdf("a.pdf") + ": 2 outputs"))
+        << "the line taken away before a file's lines";
+    ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("b.pdf") + ": 1 output"));
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+}
+
 TEST(CommandLine, QuietSaysNothingForAFileSplitWithoutANote)
 {
     Folder folder;

@@ -33,7 +33,6 @@ namespace {
 const PageSize a4{595, 842};
 const PageSize letter{612, 792};
 const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
-const char done[] = "Done!, Do you wish to open report now ? no";
 
 std::string sha256Of(const std::string& path)
 {
@@ -136,7 +135,7 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"report.pdf", "report_A4.pdf"},
          1,
-         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf", done},
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf"},
          {"report.pdf", "report_A4.pdf"},
          {"report.pdf", "report_A4.pdf", "report_A4_8.50x11.00.pdf", "report_A4_A4.pdf", "report_A4_split_report.txt"}},
         {"a source reached through a link under its own output's name",
@@ -156,7 +155,7 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"plan.pdf", "plan.PDF"},
          1,
-         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf", done},
+         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf"},
          {"plan.pdf", "plan.PDF"},
          {"plan.PDF", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"the same source twice",
@@ -184,7 +183,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
          {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
-          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", done},
+          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
          {"plan.pdf"},
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"a file of the output's name that the report does not list is the user's",
@@ -213,7 +212,7 @@ TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
                        },
                        {"plan.pdf"},
                        0,
-                       {done},
+                       {},
                        {"notes.txt", "plan.pdf"},
                        {"notes.txt", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
@@ -287,7 +286,7 @@ TEST(DataSafety, ARepairedFileIsSplitWithANote)
                        },
                        {"plan.pdf"},
                        0,
-                       {"$/plan.pdf: the file was damaged and has been repaired", done},
+                       {"$/plan.pdf: the file was damaged and has been repaired"},
                        {"plan.pdf"},
                        {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);

@@ -164,6 +164,14 @@ void readOutputs(std::vector<Job>& jobs)
     }
 }
 
+void showFilesDone(ProgressLine& line, const std::vector<Job>& jobs, int running)
+{
+    auto done = std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.done; });
+    std::string text = std::to_string(done) + " of " + std::to_string(jobs.size()) + " files done, " +
+                       std::to_string(running) + " being split";
+    line.show(static_cast<double>(done) / static_cast<double>(jobs.size()), text);
+}
+
 }  // namespace
 
 int usableCores()
@@ -175,7 +183,7 @@ int usableCores()
 }
 
 bool runFileJobs(const std::vector<std::string>& files, int jobs,
-                 const std::function<bool(const std::string& file)>& splitOne)
+                 const std::function<bool(const std::string& file)>& splitOne, ProgressLine* line)
 {
     static bool signalsPassed = false;
     if (!signalsPassed) {
@@ -203,6 +211,8 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
             }
             ++started;
         }
+        if (line != nullptr)
+            showFilesDone(*line, all, running);
         readOutputs(all);
         int status;
         pid_t ended;
@@ -211,12 +221,16 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
                 --running;
         }
         for (; shown < all.size(); ++shown) {
+            if (line != nullptr && !all[shown].held.empty())
+                line->clear();
             writeAll(all[shown].held);
             all[shown].held.clear();
             if (!all[shown].done)
                 break;
         }
     }
+    if (line != nullptr)
+        line->clear();
     shareAskingTurns(-1, -1);
     for (int end : turns) {
         if (end >= 0)

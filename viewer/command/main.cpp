@@ -23,6 +23,8 @@
 #include "UncaughtOutOfMemory.h"
 #include "ViewerTables.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -87,7 +89,9 @@ int splitFiles(const CommandLine& options)
     int jobs = options.jobs == 0 ? usableCores() : options.jobs;
     if (!options.interactive && jobs > 1 && plan.toSplit.size() > 1) {
         auto splitOne = [&](const std::string& file) { return runScriptedSession({file}, session, viewer); };
-        return runFileJobs(plan.toSplit, jobs, splitOne) && !plan.anyRefused ? 0 : 1;
+        ProgressLine line(stderr);
+        bool drawn = !session.quiet && isatty(STDERR_FILENO);
+        return runFileJobs(plan.toSplit, jobs, splitOne, drawn ? &line : nullptr) && !plan.anyRefused ? 0 : 1;
     }
     if (!options.interactive)
         return runScriptedSession(plan.toSplit, session, viewer) && !plan.anyRefused ? 0 : 1;
