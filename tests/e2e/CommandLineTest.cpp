@@ -77,7 +77,7 @@ struct UsageCase {
     const char* problem;
 };
 
-TEST(CommandLine, BadUsageIsOneLineAndExitTwo)
+TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
 {
     const UsageCase cases[] = {
         {"unknown long option", {"--bogus", "plan.pdf"}, "unknown option '--bogus'"},
@@ -107,7 +107,7 @@ TEST(CommandLine, BadUsageIsOneLineAndExitTwo)
     EXPECT_EQ(folder.files(), std::vector<std::string>{"plan.pdf"}) << "bad usage splits nothing";
 }
 
-TEST(CommandLine, NamesAfterDoubleDashAreFilesAlsoWithADash)
+TEST(CommandUse, NamesAfterDoubleDashAreFilesAlsoWithADash)
 {
     Folder folder;
     writePdf(folder.pdf("-plan.pdf"), pagesOf({a4, letter}));
@@ -126,7 +126,7 @@ struct PasswordCase {
     const char* err;                  // what stderr holds at least, "@" standing for the folder
 };
 
-TEST(CommandLine, PasswordsByFileByOptionAndAtTheTerminal)
+TEST(CommandUse, PasswordsByFileByOptionAndAtTheTerminal)
 {
     const std::string refused = "@plan.pdf: Cannot open @plan.pdf: ";
     const PasswordCase cases[] = {
@@ -203,7 +203,7 @@ std::string plainErr(const Folder& folder, const std::string& err)
     return std::regex_replace(text, std::regex("[0-9]+\\.[0-9] s\n"), "T\n");
 }
 
-TEST(CommandLine, JobsSplitAsOneAtATimeDoesWithLinesInTheSameOrder)
+TEST(CommandUse, JobsSplitAsOneAtATimeDoesWithLinesInTheSameOrder)
 {
     Folder one;
     Folder two;
@@ -232,20 +232,21 @@ TEST(CommandLine, JobsSplitAsOneAtATimeDoesWithLinesInTheSameOrder)
         << "the question names its file: " << alone.err;
 }
 
-TEST(CommandLine, JobsOnATerminalShowHowManyFilesAreDone)
+TEST(CommandUse, JobsOnATerminalShowHowManyFilesAreDone)
 {
     Folder folder;
     writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
     writePdf(folder.pdf("b.pdf"), pagesOf({a3}));
     PseudoTerminal terminal(folder.dir.path(), folder.command({"-j", "2", "@a.pdf", "@b.pdf"}));
     ASSERT_TRUE(terminal.waitFor("0 of 2 files done, 2 being split")) << terminal.output();
-    ASSERT_TRUE(terminal.waitFor("\r\033[Ksplit " + folder.pdf("a.pdf") + ": 2 outputs"))
+    ASSERT_TRUE(terminal.waitFor("\r\033[K" + folder.pdf("a.pdf") + ": Done!"))
         << "the line taken away before a file's lines";
+    ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("a.pdf") + ": 2 outputs"));
     ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("b.pdf") + ": 1 output"));
     EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
 }
 
-TEST(CommandLine, QuietSaysNothingForAFileSplitWithoutANote)
+TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
 {
     Folder folder;
     writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
@@ -258,7 +259,7 @@ TEST(CommandLine, QuietSaysNothingForAFileSplitWithoutANote)
                               ": Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n");
 }
 
-TEST(CommandLine, CtrlCInTheDialogsStopsTheSplit)
+TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
 {
     Folder folder;
     std::vector<PageSize> pages;
