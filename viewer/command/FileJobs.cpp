@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,12 +165,24 @@ void readOutputs(std::vector<Job>& jobs)
     }
 }
 
-void showFilesDone(ProgressLine& line, const std::vector<Job>& jobs, int running)
+// Whether a worker holds the turn to ask at the terminal: its prompt is on
+// the line then, and must not be drawn over.
+bool someoneAsks(int turnReadEnd)
+{
+    int waiting = 0;
+    return turnReadEnd >= 0 && ioctl(turnReadEnd, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+// Draws the line when what it says changed; `shown` is what it said last.
+void showFilesDone(ProgressLine& line, const std::vector<Job>& jobs, int running, std::string& shown)
 {
     auto done = std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.done; });
     std::string text = std::to_string(done) + " of " + std::to_string(jobs.size()) + " files done, " +
                        std::to_string(running) + " being split";
+    if (text == shown)
+        return;
     line.show(static_cast<double>(done) / static_cast<double>(jobs.size()), text);
+    shown = text;
 }
 
 }  // namespace
@@ -200,6 +213,7 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
     size_t started = 0;
     size_t shown = 0;   // the files whose lines were all passed on
     int running = 0;
+    std::string lineText;   // what the line says
     while (shown < all.size()) {
         while (running < jobs && started < all.size()) {
             if (start(started, all, splitOne)) {
@@ -211,8 +225,8 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
             }
             ++started;
         }
-        if (line != nullptr)
-            showFilesDone(*line, all, running);
+        if (line != nullptr && !someoneAsks(turns[0]))
+            showFilesDone(*line, all, running, lineText);
         readOutputs(all);
         int status;
         pid_t ended;
@@ -220,9 +234,12 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
             if (reap(all, ended, status))
                 --running;
         }
-        for (; shown < all.size(); ++shown) {
-            if (line != nullptr && !all[shown].held.empty())
+        bool asking = someoneAsks(turns[0]);
+        for (; shown < all.size() && !asking; ++shown) {
+            if (line != nullptr && !all[shown].held.empty()) {
                 line->clear();
+                lineText.clear();
+            }
             writeAll(all[shown].held);
             all[shown].held.clear();
             if (!all[shown].done)

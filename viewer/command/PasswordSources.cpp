@@ -88,7 +88,9 @@ bool askAtTerminal(const std::string& path, int attempt, std::string& password)
     if (fd < 0)
         return false;
     AskingTurn turn;
-    std::string prompt = std::string(attempt > 1 ? "That password does not open it. " : "") + "Password for " + path + ": ";
+    // On a line of its own: a progress line may stand where it goes.
+    std::string prompt = std::string("\r\033[K") + (attempt > 1 ? "That password does not open it. " : "") +
+                         "Password for " + path + ": ";
     bool typed = readUnechoed(fd, prompt, password) && !password.empty();
     close(fd);
     return typed;
