@@ -10,7 +10,10 @@
 # element per page under a section per 1,000 pages) is timed against the
 # untagged file. Prints each target as a ratio and whether it holds.
 #
-#   bench/run.sh [--million] [BUILD_DIR]
+#   bench/run.sh [--million | --jobs] [BUILD_DIR]
+#
+# Also times 8 files of 10,000 pages split with -j 2 against -j 1 (on a
+# machine of at least two cores); --jobs times only that.
 #
 # BUILD_DIR (default: build) must hold bin/tobrinel, bin/make_bench_pdf and
 # bin/check_bench_split. Environment: BENCH_DIR (default /tmp/tobrinel-bench),
@@ -30,8 +33,12 @@
 set -euo pipefail
 
 million=false
+jobsOnly=false
 if [[ ${1:-} == --million ]]; then
     million=true
+    shift
+elif [[ ${1:-} == --jobs ]]; then
+    jobsOnly=true
     shift
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -158,7 +165,44 @@ bench() {
     done
 }
 
+# benchJobs: 8 copies of the 10,000-page file split one at a time and two at once.
+benchJobs() {
+    local folder="$work/jobs" files=() n jobs
+    [[ -f $work/mixed10k.pdf ]] || "$build/bin/make_bench_pdf" "$work/mixed10k.pdf" 10000
+    mkdir -p "$folder"
+    for n in 1 2 3 4 5 6 7 8; do
+        cp "$work/mixed10k.pdf" "$folder/part$n.pdf"
+        files+=("$folder/part$n.pdf")
+    done
+    cat "${files[@]}" >/dev/null
+    for ((round = 0; round < runs; ++round)); do
+        for jobs in 1 2; do
+            run "tobrinel -j $jobs" "$build/bin/tobrinel" --quiet -j "$jobs" "${files[@]}"
+            for n in 1 2 3 4 5 6 7 8; do
+                grep -q "^Total Pages           : 10000"$'\r'"\$" "$folder/part${n}_split_report.txt" ||
+                    { echo "tobrinel -j $jobs: part$n.pdf was not split whole" >&2; exit 1; }
+            done
+            rm -f "$folder"/part*_*
+        done
+    done
+    printf '\n8 files of 10,000 pages; fastest of %d\n' "$runs"
+    printf '  %-28s %9s %9s\n' command "elapsed s" "cpu s"
+    for jobs in 1 2; do
+        printf '  %-28s %9s %9s\n' "tobrinel -j $jobs" "${elapsed[tobrinel -j $jobs]}" "${cpu[tobrinel -j $jobs]}"
+    done
+    verdict "8 files: tobrinel -j 2 / -j 1, elapsed" \
+        "$(ratio "${elapsed[tobrinel -j 2]}" "${elapsed[tobrinel -j 1]}")" 0.60
+    rm -r "$folder"
+}
+
+if $jobsOnly; then
+    benchJobs
+    printf '\nTargets\n'
+    printf '  %s\n' "${verdicts[@]}"
+    exit 0
+fi
 bench mixed10k 10000 "$runs" compressed reversed shuffled
+benchJobs
 bench mixed100001 100001 "$runs" compressed reversed shuffled
 bench plain100k 100000 "$runs" plain
 

@@ -36,7 +36,6 @@ namespace {
 const PageSize a4{595, 842};
 const PageSize letter{612, 792};
 const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
-const char done[] = "Done!, Do you wish to open report now ? no";
 
 std::string sha256Of(const std::string& path)
 {
@@ -171,7 +170,7 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"report.pdf", "report_A4.pdf"},
          1,
-         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf", done},
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf"},
          {"report.pdf", "report_A4.pdf"},
          {"report.pdf", "report_A4.pdf", "report_A4_8.50x11.00.pdf", "report_A4_A4.pdf", "report_A4_split_report.txt"}},
         {"a source reached through a link under its own output's name",
@@ -191,7 +190,7 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"plan.pdf", "plan.PDF"},
          1,
-         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf", done},
+         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf"},
          {"plan.pdf", "plan.PDF"},
          {"plan.PDF", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
     };
@@ -212,7 +211,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
          {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
-          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", done},
+          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
          {"plan.pdf"},
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"a file of the output's name that the report does not list is the user's",
@@ -241,7 +240,7 @@ TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
                        },
                        {"plan.pdf"},
                        0,
-                       {done},
+                       {},
                        {"notes.txt", "plan.pdf"},
                        {"notes.txt", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
@@ -321,7 +320,7 @@ TEST(DataSafety, ARepairedFileIsSplitWithANote)
                        },
                        {"plan.pdf"},
                        0,
-                       {"$/plan.pdf: the file was damaged and has been repaired", done},
+                       {"$/plan.pdf: the file was damaged and has been repaired"},
                        {"plan.pdf"},
                        {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
@@ -450,7 +449,7 @@ TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
           },
           {"plan.pdf"},
           0,
-          {done},
+          {},
           {"keep.txt", "plan.pdf"},
           {"keep.txt", "plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
          {{},
@@ -479,7 +478,7 @@ TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
           [](const UserFolder& f) { f.pdf("plan.pdf", {a4, letter}); },
           {"plan.pdf"},
           0,
-          {done},
+          {},
           {"plan.pdf"},
           earlierSplit},
          {{}, 0, expectOwnIds}},
@@ -487,7 +486,7 @@ TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
           [](const UserFolder& f) { writeWithoutKeyLength(f, "plan.pdf", {a4, letter}); },
           {"plan.pdf"},
           0,
-          {done},
+          {},
           {"plan.pdf"},
           earlierSplit},
          {{},
@@ -779,7 +778,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          },
          {"a.pdf", "a_A4.pdf"},
          1,
-         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf", done},
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf"},
          {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
          {"a.pdf", "a_A4.pdf", "a_A4_8.50x11.00.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
         {"a text that lists a named file but is not in a report's form",
@@ -790,7 +789,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          },
          {"a.pdf", "a_A4.pdf"},
          1,
-         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf", done},
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf"},
          {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
          {"a.pdf", "a_A4.pdf", "a_A4_A4.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
         {"a stale report beside report_2024.pdf",
@@ -801,7 +800,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          },
          {"report_2024.pdf"},
          0,
-         {done},
+         {},
          {"report.pdf", "report_2024.pdf", "report_split_report.txt"},
          {"report.pdf", "report_2024.pdf", "report_2024_8.50x11.00.pdf", "report_2024_split_report.txt",
           "report_split_report.txt"}},
@@ -814,7 +813,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          },
          {"b_x.pdf"},
          0,
-         {"Ignoring $/b_split_report.txt: over 1 MB, it is no report of a split", done},
+         {"Ignoring $/b_split_report.txt: over 1 MB, it is no report of a split"},
          {"b.pdf", "b_x.pdf", "b_split_report.txt"},
          {"b.pdf", "b_split_report.txt", "b_x.pdf", "b_x_A4.pdf", "b_x_split_report.txt"}},
         {"the census refuses a source whose permissions forbid assembling it",
@@ -858,7 +857,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          0,
          {"Skipping $/plan.pdf: it is the same file as $/plan.pdf, named before it",
           "Skipping $/link.pdf: it is the same file as $/plan.pdf, named before it",
-          "Skipping $/copy.pdf: it is the same file as $/plan.pdf, named before it", done},
+          "Skipping $/copy.pdf: it is the same file as $/plan.pdf, named before it"},
          {"plan.pdf"},
          {"copy.pdf", "link.pdf", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"JSON names keep bytes that are not UTF-8",

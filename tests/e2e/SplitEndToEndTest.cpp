@@ -171,7 +171,6 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
     const std::string leadingBlank = " SIZE;A4;294;298;207;211\r\n";
     const std::string blankLabel = "SIZE; A4 ;294;298;207;211\r\n";
     const std::string listed = "SIZE;A4;294;298;207;211\r\n";
-    const std::string question = "Done!, Do you wish to open report now ? no\n";
     const std::vector<std::string> a4Listed{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
     const std::vector<std::string> noneListed{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf",
                                               "plan_split_report.txt"};
@@ -179,15 +178,15 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
     const std::vector<std::string> madeLines{"@plan_8.26x11.69.pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"};
     auto nothing = [](Split&) {};
     const TableLineCase cases[] = {
-        {"a decimal point: 294.5 reads as 294", &pointFive, nothing, a4Listed, a4Lines, 0, question},
-        {"a unit after the digits", &unit, nothing, a4Listed, a4Lines, 0, question},
-        {"no leading digits read as 0", &noDigits, nothing, a4Listed, a4Lines, 0, question},
+        {"a decimal point: 294.5 reads as 294", &pointFive, nothing, a4Listed, a4Lines, 0, ""},
+        {"a unit after the digits", &unit, nothing, a4Listed, a4Lines, 0, ""},
+        {"no leading digits read as 0", &noDigits, nothing, a4Listed, a4Lines, 0, ""},
         {"a first field that begins with a blank is no size line", &leadingBlank, nothing, noneListed, madeLines, 0,
-         question},
+         ""},
         {"the label taken whole, blanks included", &blankLabel, nothing,
          {"plan.pdf", "plan_ A4 .pdf", "plan_8.50x11.00.pdf", "plan_split_report.txt"},
-         {"@plan_ A4 .pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"}, 0, question},
-        {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, question},
+         {"@plan_ A4 .pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"}, 0, ""},
+        {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, ""},
         {"a read-only old report is not replaced, and the run's outputs do not land", &listed,
          [](Split& split) {
              writeFileBytes(split.pdf("plan_split_report.txt"), "old report\r\n");
@@ -483,15 +482,13 @@ struct NoteCase {
     std::function<void(Split&)> prepare;
     ProgramOptions options;
     int exitCode;
-    // What stderr holds, "@x" standing for paths as in arguments;
-    // with a trailing "...", only its start.
+    // What stderr holds, "@x" standing for paths as in arguments.
     std::string err;
 };
 
 
 TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
 {
-    const std::string question = "Done!, Do you wish to open report now ? no\n";
     const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
     // The first class holds A4, and one line more than the table has room for follows.
     std::string full;
@@ -512,9 +509,9 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
     noOpener.environment = {"PATH=/nonexistent"};
     const NoteCase cases[] = {
         {"size table cut at capacity: said once", &full, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         "@a.pdf: The table holds 200 classes: 1 size lines from line 201 on were not read\n" + question + question},
+         "@a.pdf: The table holds 200 classes: 1 size lines from line 201 on were not read\n"},
         {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
-         question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
+         "@b.pdf: " + noBoxNote + "@c.pdf: " + noBoxNote},
         {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
          [](Split& split) {
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
@@ -522,29 +519,19 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
          },
          {}, 1, "@a.pdf: Can't open report file @a_split_report.txt: Is a directory\n"},
         {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
-         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
-        {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
-         "tobrinel: unknown option --bogus\nUsage: ..."},
+         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, ""},
         {"no opener for the report: where it is", &emptyTable, {"--open-report", "@a.pdf"}, a4Files, noOpener, 0,
-         "Done!, Do you wish to open report now ? yes\n"
          "Could not open @a_split_report.txt: no program to open it (xdg-open is not installed)\n"},
     };
     for (const NoteCase& c : cases) {
         Split split(c.sizeTable);
         c.prepare(split);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         std::vector<std::string> arguments{"--quiet"};
         for (const std::string& argument : c.arguments)
             arguments.push_back(withPaths(split, argument));
         EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
-        std::string expected = withPaths(split, c.err);
-        const std::string more = "...";
-        if (expected.size() > more.size() && expected.compare(expected.size() - more.size(), more.size(), more) == 0) {
-            expected.resize(expected.size() - more.size());
-            EXPECT_EQ(split.result.err.substr(0, expected.size()), expected) << c.name;
-        } else {
-            EXPECT_EQ(split.result.err, expected) << c.name;
-        }
+        EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
     }
 }
 
@@ -684,14 +671,14 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         if (row.userUnit != 0)
             recipe.userUnits[1] = row.userUnit;
         writePdf(split.pdf("plan.pdf"), recipe);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
         std::string output = std::string("plan_") + row.label + ".pdf";
         EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
         std::string note = row.unusable ? split.pdf("plan.pdf") +
                                               ": Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n"
                                         : "";
-        EXPECT_EQ(split.result.err, note + "Done!, Do you wish to open report now ? no\n") << row.name;
+        EXPECT_EQ(split.result.err, note) << row.name;
         EXPECT_EQ(renderPage(split.pdf(output), 1), renderPage(split.pdf("plan.pdf"), 1)) << row.name;
     }
 }
@@ -704,8 +691,7 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
     writePdf(split.pdf("plan.pdf"), recipe);
     ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
-                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
-                                "Done!, Do you wish to open report now ? no\n");
+                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n");
     expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
     EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));
 }
@@ -736,7 +722,7 @@ TEST(SplitEndToEnd, TaggedOutputsReadAsTheirPartOfTheSource)
     Split split;
     writeTaggedPdf(split.pdf("tagged.pdf"));
     ASSERT_EQ(split.run({"--quiet", split.pdf("tagged.pdf")}).exitCode, 0) << split.result.err;
-    EXPECT_EQ(split.result.err, "Done!, Do you wish to open report now ? no\n");
+    EXPECT_EQ(split.result.err, "");
     expectOwnStructure(split, split.pdf("tagged.pdf"));
     // Another reader finds each element's text through the pages' content,
     // the role map and the class map.
@@ -783,8 +769,7 @@ TEST(SplitEndToEnd, ADamagedTreeIsToldOnceAndKeptAsFarAsItReads)
         writeTaggedPdf(source, row.damage);
         ASSERT_EQ(split.run({"--quiet", source}).exitCode, 0) << row.name << ": " << split.result.err;
         EXPECT_EQ(split.result.err,
-                  source + ": its logical structure (tags) is damaged; the outputs keep what of it could be read\n"
-                           "Done!, Do you wish to open report now ? no\n")
+                  source + ": its logical structure (tags) is damaged; the outputs keep what of it could be read\n")
             << row.name;
         expectOwnStructure(split, undamaged.file("tagged.pdf"));
     }

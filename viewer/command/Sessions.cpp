@@ -42,6 +42,8 @@ public:
     int completed = 0;
     // The file the command works on: every note is shown under its name.
     std::string file;
+    // So is the question after the report, when several files are split.
+    bool nameQuestions = false;
 
     void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
     void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
@@ -67,7 +69,7 @@ public:
             }
             ++completed;
         }
-        return alerts.askConfirm(question);
+        return alerts.askConfirm(nameQuestions ? noteUnderFile(file, question).c_str() : question);
     }
     // A run that failed leaves the earlier split as it was.
     void commandEnded() { dropHeldSaves(); }
@@ -80,17 +82,20 @@ private:
 bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
 {
-    progress.fileStarted();
-    if (!viewer.openFile(file))
-        return false;
-    progress.fileOpened(activeDocumentPageCount());
-    ScriptedUser user(options.openReport, &progress);
+    ScriptedUser user(options.openReport, &progress, options.quiet);
     if (options.keepBookmarks)
         user.press("Keep bookmarks");
     user.press("Split");
     user.press("&Cancel");
+    // Made before the file is opened, so that a note on opening it takes the
+    // reading line away first.
     RunTally tally(user, user);
     tally.file = file;
+    tally.nameQuestions = options.severalFiles;
+    progress.fileStarted(file);
+    if (!viewer.openFile(file))
+        return false;
+    progress.fileOpened(activeDocumentPageCount());
     bool commandEnded = viewer.pressToolButton();
     tally.commandEnded();
     viewer.closeFile();
@@ -121,6 +126,8 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
 {
     TerminalUser user;
     RunTally tally(user, user);
+    tally.nameQuestions = files.size() > 1;
+    setSaveFollower(&user);
     bool allDone = true;
     for (const std::string& file : files) {
         if (!viewer.openFile(file)) {
@@ -136,5 +143,6 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
         tally.file.clear();
         viewer.closeFile();
     }
+    setSaveFollower(nullptr);
     return allDone && tally.completed == tally.started;
 }

@@ -5,6 +5,7 @@
 #include "QpdfOutlineIndex.h"
 #include "QpdfStructureIndex.h"
 #include "QpdfDestinations.h"
+#include "SourcePasswords.h"
 
 #include <qpdf/QPDFExc.hh>
 
@@ -17,8 +18,6 @@ namespace {
 const char* reasonOf(const QPDFExc& error)
 {
     switch (error.getErrorCode()) {
-    case qpdf_e_password:
-        return "needs a password";
     case qpdf_e_unsupported:
         return "uses a feature that is not supported";
     default:
@@ -34,19 +33,14 @@ std::runtime_error openFailure(const char* path, unsigned long mark, const std::
     return std::runtime_error(std::string("Cannot open ") + path + ": " + (memoryRanOut ? "not enough memory" : reason));
 }
 
-}  // namespace
-
-QpdfDocument::QpdfDocument() = default;
-QpdfDocument::~QpdfDocument() = default;
-
-std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
+std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::string& password)
 {
     unsigned long mark = failedAllocations();
     try {
         auto doc = std::make_shared<QpdfDocument>();
         doc->bytes = std::make_unique<SourceBytes>(path);
         doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size());
+        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size(), password.c_str());
         checkPageTree(doc->qpdf);
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
@@ -57,6 +51,8 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
     } catch (const SourceFileError& error) {
         throw openFailure(path, mark, error.what());
     } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password)
+            throw PasswordRefused();
         throw openFailure(path, mark, reasonOf(error));
     } catch (const std::system_error& error) {
         throw openFailure(path, mark, error.code().message());
@@ -65,6 +61,25 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
     } catch (const std::exception&) {
         throw openFailure(path, mark, "file is damaged");
     }
+}
+
+}  // namespace
+
+QpdfDocument::QpdfDocument() = default;
+QpdfDocument::~QpdfDocument() = default;
+
+std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
+{
+    unsigned long mark = failedAllocations();
+    PasswordTrials trials(path);
+    std::string password;
+    while (trials.next(password)) {
+        try {
+            return openWithPassword(path, password);
+        } catch (const PasswordRefused&) {
+        }
+    }
+    throw openFailure(path, mark, trials.refusal());
 }
 
 std::shared_ptr<QpdfDocument> createQpdfDocument()

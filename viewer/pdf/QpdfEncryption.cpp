@@ -1,6 +1,7 @@
 #include "QpdfEncryption.h"
 
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QUtil.hh>
 
 #include <stdexcept>
 #include <string>
@@ -70,9 +71,10 @@ void requireOpensAsSource(const std::string& written, QpdfDocument& output)
     const char* refusal = "its encryption cannot be carried over faithfully";
     QPDF check;
     check.setSuppressWarnings(true);
+    // Opened with the key the source was read with, whatever password gave it.
+    check.setPasswordIsHexKey(true);
     try {
-        // The source was opened without a password: the output must open so too.
-        check.processFile(written.c_str(), "");
+        check.processFile(written.c_str(), QUtil::hex_encode(source->qpdf.getEncryptionKey()).c_str());
     } catch (const QPDFExc&) {
         throw std::runtime_error(refusal);
     }
