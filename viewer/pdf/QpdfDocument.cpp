@@ -40,16 +40,19 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
     try {
         unsigned long mark = failedAllocations();
         auto doc = std::make_shared<QpdfDocument>();
-        doc->bytes = std::make_unique<SourceBytes>(path);
+        doc->file = std::make_shared<SourceFile>(path);
         doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size());
+        doc->qpdf.processInputSource(doc->file);
         checkPageTree(doc->qpdf);
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
         doc->repaired = wasRepaired(doc->qpdf);
+        doc->file->requireUnchanged();
         requireNoFailedAllocationSince(mark);
         doc->failedAllocationsAtOpen = mark;
         return doc;
+    } catch (const SourceFileChanged&) {
+        throw openFailure(path, "the file changed while it was being read");
     } catch (const SourceFileError& error) {
         throw openFailure(path, error.what());
     } catch (const QPDFExc& error) {

@@ -129,9 +129,11 @@ public:
 
     int descriptor() const { return fd; }
 
-    void replaceTarget(mode_t mode)
+    // Gives the file as it was put in place.
+    struct stat replaceTarget(mode_t mode)
     {
-        if (fchmod(fd, mode) != 0)
+        struct stat status;
+        if (fchmod(fd, mode) != 0 || fstat(fd, &status) != 0)
             failWith(errno);
         int closing = fd;
         fd = -1;
@@ -140,6 +142,7 @@ public:
         if (std::rename(name.c_str(), target.c_str()) != 0)
             failWith(errno);
         renamed = true;
+        return status;
     }
 
 private:
@@ -229,18 +232,49 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
         written(writer);
 }
 
+// The outputs already saved from a source that changed are of a file that is
+// gone: they go too, each only while it is still the file saved.
+void removeSavedOutputs(QpdfDocument& source)
+{
+    for (const SavedOutput& output : source.savedOutputs) {
+        struct stat status;
+        if (stat(output.path.c_str(), &status) == 0 && status.st_dev == output.device && status.st_ino == output.inode)
+            unlink(output.path.c_str());
+    }
+    source.savedOutputs.clear();
+}
+
+// An output is written, and kept, only while every file it is read from is
+// still the one opened: a change while it was written may be in its bytes.
+void requireSourcesUnchanged(QpdfDocument& doc)
+{
+    for (QpdfDocument* source : sourcesOf(doc)) {
+        try {
+            if (source->file)
+                source->file->requireUnchanged();
+        } catch (const SourceFileChanged&) {
+            removeSavedOutputs(*source);
+            throw;
+        }
+    }
+}
+
 // Writes a temporary file beside `path` and puts it in its place when `write`
 // gives true; otherwise the temporary file goes away.
-bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
+bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
 {
     unsigned long mark = failedAllocations();
+    requireSourcesUnchanged(doc);
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
     if (!write(sink))
         return false;
     sink.confirmWritten();
     requireNoFailedAllocationSince(mark);
-    temporary.replaceTarget(mode);
+    requireSourcesUnchanged(doc);
+    struct stat saved = temporary.replaceTarget(mode);
+    for (QpdfDocument* source : sourcesOf(doc))
+        source->savedOutputs.push_back({path, saved.st_dev, saved.st_ino});
     return true;
 }
 
@@ -257,11 +291,11 @@ void writeDocument(QpdfDocument& doc, const char* path)
             writeObjects(doc, objects, path, newest, sink, written);
         });
     };
-    if (doc.deferred && writeFile(path, mode, fromSource))
+    if (doc.deferred && writeFile(doc, path, mode, fromSource))
         return;
     makeReal(doc);
     settleCopies(doc);
-    writeFile(path, mode, [&](Pipeline& sink) {
+    writeFile(doc, path, mode, [&](Pipeline& sink) {
         writeObjects(doc, doc.qpdf, path, newest, sink, nullptr);
         return true;
     });
