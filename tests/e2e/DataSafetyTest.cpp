@@ -425,6 +425,58 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     EXPECT_TRUE(failed && split) << "the limits do not reach from failing to splitting";
 }
 
+// The image data of each page, as stored; empty for a page without an image.
+std::vector<std::string> storedImages(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<std::string> images;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle image = page.getKey("/Resources").getKey("/XObject").getKey("/Im");
+        std::shared_ptr<Buffer> data = image.isStream() ? image.getRawStreamData() : std::make_shared<Buffer>();
+        images.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return images;
+}
+
+// A scanned drawing set in four sizes, the pages taking turns, is split under
+// an address-space limit a quarter of its size: every page's image comes
+// through byte for byte.
+TEST(DataSafety, AFileFourTimesTheAddressSpaceIsSplitWhole)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    if (!fileExists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "no /usr/bin/prlimit to limit the program's address space";
+    const long limit = 88L << 20;
+    const size_t imageBytes = 8000000;
+    const int pageCount = 48;
+    const std::vector<std::pair<PageSize, std::string>> sizes{
+        {a4, "A4"}, {{842, 1191}, "11.69x16.54"}, {{2384, 1684}, "33.11x23.39"}, {letter, "8.50x11.00"}};
+    UserFolder folder;
+    std::vector<ImagePage> pages;
+    for (int i = 0; i < pageCount; ++i)
+        pages.push_back({sizes[i % 4].first.width, sizes[i % 4].first.height, imageBytes});
+    writeImagePdf(folder.path("scan.pdf"), pages);
+    ASSERT_GT(fs::file_size(folder.path("scan.pdf")), 4u * static_cast<uintmax_t>(limit));
+
+    ProgramOptions limited;
+    limited.addressSpaceLimit = limit;
+    ProgramResult result = runProgram(folder.argv({"scan.pdf"}), limited);
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> source = storedImages(folder.path("scan.pdf"));
+    for (size_t size = 0; size < sizes.size(); ++size) {
+        std::string name = "scan_" + sizes[size].second + ".pdf";
+        std::vector<std::string> images = storedImages(folder.path(name));
+        ASSERT_EQ(images.size(), static_cast<size_t>(pageCount / 4)) << name;
+        for (size_t page = 0; page < images.size(); ++page) {
+            EXPECT_EQ(images[page].size(), imageBytes) << name << " page " << page + 1;
+            EXPECT_TRUE(images[page] == source[page * 4 + size]) << name << " page " << page + 1;
+        }
+    }
+}
+
 // Waits for the nth hidden file in the folder: the nth save has begun.
 bool saveBegins(int watch, int nth)
 {
