@@ -75,7 +75,7 @@ private:
     std::vector<size_t> offsets;
 };
 
-std::string number(double value)
+std::string text(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -90,24 +90,30 @@ void writeImagePdf(const std::string& path, const std::vector<ImagePage>& pages)
     file.object("<< /Type /Catalog /Pages 2 0 R >>");
     // A page's contents and image follow it: the kids' numbers are counted ahead.
     std::string kids;
-    int objects = 2;
+    int objects = 3;
     for (const ImagePage& page : pages) {
         kids += std::to_string(objects + 1) + " 0 R ";
         objects += page.imageBytes > 0 ? 3 : 1;
     }
     file.object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
-    objects = 2;
+    file.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    objects = 3;
+    int number = 0;
     for (const ImagePage& page : pages) {
+        ++number;
         int self = ++objects;
-        std::string box = "/MediaBox [0 0 " + number(page.width) + " " + number(page.height) + "]";
+        std::string box = "/MediaBox [0 0 " + text(page.width) + " " + text(page.height) + "]";
         if (page.imageBytes == 0) {
             file.object("<< /Type /Page /Parent 2 0 R " + box + " >>");
             continue;
         }
         objects += 2;
-        const std::string drawing = "q " + number(page.width) + " 0 0 " + number(page.height) + " 0 0 cm /Im Do Q";
+        const std::string drawing = "q " + text(page.width) + " 0 0 " + text(page.height) +
+                                    " 0 0 cm /Im Do Q BT /F1 24 Tf 36 36 Td (Page " + std::to_string(number) +
+                                    ") Tj ET";
         file.object("<< /Type /Page /Parent 2 0 R " + box + " /Contents " + std::to_string(self + 1) +
-                    " 0 R /Resources << /XObject << /Im " + std::to_string(self + 2) + " 0 R >> >> >>");
+                    " 0 R /Resources << /XObject << /Im " + std::to_string(self + 2) +
+                    " 0 R >> /Font << /F1 3 0 R >> >> >>");
         file.object("<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream");
         file.imageObject(page.imageBytes);
     }

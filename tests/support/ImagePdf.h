@@ -3,6 +3,7 @@
 // hand and straight to the file, so that a file far larger than memory can be
 // made; each image is a page of uncompressed grey pixels of its own
 // pseudo-random bytes, stored before the next page, as many writers place it.
+// A page with an image also writes "Page N" over it, N its page number.
 #pragma once
 
 #include <cstddef>
