@@ -81,8 +81,9 @@ struct SavedOutput {
 
 struct QpdfDocument {
     std::shared_ptr<SourceFile> file;   // null for a document made here
-    // Outputs saved from this document's pages: should the file change before
-    // the last is saved, none of them is kept.
+    // Outputs saved from this document's pages since pages of it were last
+    // inserted: should the file change before that split's last output is
+    // saved, none of them is kept.
     std::vector<SavedOutput> savedOutputs;
     std::vector<CopiedSource> copiedSources;
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted

@@ -73,6 +73,9 @@ bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source
 void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     pageAt(*source, index);
+    // Pages are inserted before any output of a split is saved: outputs saved
+    // earlier belong to a split that is over, and stay.
+    source->savedOutputs.clear();
     // Pages then carry what they inherit from the page tree, as an output's must.
     source->qpdf.pushInheritedAttributesToPage();
     if (deferPage(target, source, index, bookmarks))

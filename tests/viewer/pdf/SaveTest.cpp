@@ -197,3 +197,41 @@ TEST(Save, AFullDiskFailsTheSaveAndKeepsTheOldFile)
 }
 
 }  // namespace
+
+// A split notes all its pages down before it saves: a source that changes
+// before its last output is saved takes that split's earlier outputs along,
+// while an earlier split's, which was over, stay.
+TEST(Save, ASourceThatChangesFailsTheSaveAndTheOutputsOfItsSplit)
+{
+    struct Case {
+        const char* name;
+        bool oneSplit;   // the second output takes its page before the first is saved
+        std::vector<std::string> filesAfter;
+    };
+    const Case cases[] = {
+        {"one split", true, {"source.pdf"}},
+        {"a second split", false, {"first.pdf", "source.pdf"}},
+    };
+    for (const Case& c : cases) {
+        std::string folder = makeTestFolder();
+        PdfRecipe recipe;
+        recipe.pages.assign(2, {595, 842});
+        writePdf(folder + "/source.pdf", recipe);
+        AVDoc view = nullptr;
+        PDDoc source = openSource(folder + "/source.pdf", &view);
+        PDDoc first = copyPages(source, {0}, 0);
+        PDDoc second = c.oneSplit ? copyPages(source, {1}, 0) : nullptr;
+        ASSERT_EQ(saveAs(first, folder + "/first.pdf"), "") << c.name;
+        if (!c.oneSplit)
+            second = copyPages(source, {1}, 0);
+        std::ofstream(folder + "/source.pdf", std::ios::binary | std::ios::app) << "%appended\n";
+
+        EXPECT_EQ(saveAs(second, folder + "/second.pdf"),
+                  "Cannot save " + folder + "/second.pdf: " + folder + "/source.pdf changed while it was being split")
+            << c.name;
+        EXPECT_EQ(filesIn(folder), c.filesAfter) << c.name;
+        pd().PDDocClose(first);
+        pd().PDDocClose(second);
+        closeDocumentView(view);
+    }
+}
