@@ -502,8 +502,8 @@ struct DuringSaveCase {
     const char* note;   // "" for none
 };
 
-// A source that changes is read through the file no more: the outputs saved
-// from it, whole or not, go, and the report is not written.
+// A source that changes while it is split fails the split: no output of it
+// stays, whole or not, and no report is written.
 TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
 {
     const char changedInFirst[] = "Cannot save $/plan_A4.pdf: $/plan.pdf changed while it was being split";
