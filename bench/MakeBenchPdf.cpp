@@ -9,6 +9,11 @@
 // less text, so that files of both kinds are about the same size. With
 // "tagged" each page's content is one paragraph of a structure tree, under a
 // section per 1000 pages, under one document element.
+//
+// make_bench_pdf OUT.pdf PAGES images: a scanned drawing set, each page
+// drawing one uncompressed image of 10 MB, in four sizes from A4 to A0 in a
+// fixed pseudo-random mix (tests/support/ImagePdf.h).
+#include "ImagePdf.h"
 #include "PdfTree.h"
 
 #include <qpdf/QPDF.hh>
@@ -192,17 +197,33 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages)
     pdf.getRoot().replaceKey("/MarkInfo", Handle::parse("<< /Marked true >>"));
 }
 
+void writeScannedSet(const char* path, int pageCount)
+{
+    const Size drawings[] = {{595, 842, 0}, {842, 1191, 0}, {2384, 1684, 0}, {3370, 2384, 0}};
+    const size_t imageBytes = 10000000;
+    unsigned state = 20240501u;
+    std::vector<ImagePage> pages;
+    for (int number = 1; number <= pageCount; ++number) {
+        const Size& size = drawings[nextRandom(state) % 4];
+        pages.push_back({static_cast<double>(size.width), static_cast<double>(size.height), imageBytes});
+    }
+    writeImagePdf(path, pages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool plain = false;
     bool tagged = false;
+    bool scanned = false;
     std::string order = "pages";
     bool known = argc >= 3 && std::atoi(argv[2]) >= 1;
     for (int i = 3; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "plain")
+        if (option == "images")
+            scanned = true;
+        else if (option == "plain")
             plain = true;
         else if (option == "tagged")
             tagged = true;
@@ -212,10 +233,15 @@ int main(int argc, char** argv)
             known = false;
     }
     if (!known) {
-        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled] [tagged]\n");
+        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled] [tagged]\n"
+                             "       make_bench_pdf OUT.pdf PAGES images\n");
         return 2;
     }
     int pageCount = std::atoi(argv[2]);
+    if (scanned) {
+        writeScannedSet(argv[1], pageCount);
+        return 0;
+    }
     int lines = plain ? plainLines : compressedLines;
     QPDF pdf;
     pdf.emptyPDF();

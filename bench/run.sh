@@ -8,9 +8,13 @@
 # order, and, for the compressed files of up to 100,001 pages, in files of
 # their own, reversed and shuffled. A tagged copy of the 100,001 pages (an
 # element per page under a section per 1,000 pages) is timed against the
-# untagged file. Prints each target as a ratio and whether it holds.
+# untagged file. Then a scanned drawing set of 100 pages, each drawing one
+# uncompressed 10 MB image, in four sizes (about 1 GB), and with --large-scans
+# also one of 400 pages (about 4 GB): the split against the rewrite in time and
+# peak memory, and its peak in MB. Prints each target as a ratio and whether
+# it holds.
 #
-#   bench/run.sh [--million | --jobs] [BUILD_DIR]
+#   bench/run.sh [--million] [--large-scans] [--jobs] [BUILD_DIR]
 #
 # Also times 8 files of 10,000 pages split with -j 2 against -j 1 (on a
 # machine of at least two cores); --jobs times only that.
@@ -21,7 +25,8 @@
 # running every command of one size once in turn, so that the commands
 # compared share the machine's load; the fastest run of a command counts, by
 # elapsed time and by processor time (user and system) alike, and its largest
-# peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
+# peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages,
+# RUNS_SCANS (default 3) for the scanned sets, which are removed afterwards.
 #
 # The split also runs on a terminal (through `script`), where it draws its
 # progress line: no slower than with stderr thrown away.
@@ -34,13 +39,16 @@ set -euo pipefail
 
 million=false
 jobsOnly=false
-if [[ ${1:-} == --million ]]; then
-    million=true
+largeScans=false
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --million) million=true ;;
+    --large-scans) largeScans=true ;;
+    --jobs) jobsOnly=true ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
     shift
-elif [[ ${1:-} == --jobs ]]; then
-    jobsOnly=true
-    shift
-fi
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 work=${BENCH_DIR:-/tmp/tobrinel-bench}
@@ -201,6 +209,31 @@ if $jobsOnly; then
     printf '  %s\n' "${verdicts[@]}"
     exit 0
 fi
+
+# scans SIZE PAGES ROUNDS: a scanned drawing set of PAGES pages of 10 MB
+# images; the split against the rewrite, each once per round.
+scans() {
+    local size=$1 pages=$2 rounds=$3 pdf="$work/$1.pdf" split="tobrinel $1" rewrite="qpdf $1" megabytes
+    [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" images
+    cat "$pdf" >/dev/null
+    for ((round = 0; round < rounds; ++round)); do
+        run "$rewrite" qpdf "$pdf" "$work/qpdf.pdf"
+        rm -f "$work/qpdf.pdf"
+        split "$pdf" "$pages"
+    done
+    printf '\n%s: %d pages of 10 MB images, %.1f MB; fastest of %d\n' "$size" "$pages" \
+        "$(awk -v s="$(stat -c %s "$pdf")" 'BEGIN { print s / 1e6 }')" "$rounds"
+    printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
+    for command in "$rewrite" "$split"; do
+        printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
+    done
+    megabytes=$(awk -v k="${memory[$split]}" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+    verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.50
+    verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
+    verdict "$size: tobrinel peak memory, MB" "$megabytes" 150
+    rm -f "$pdf"
+}
+
 bench mixed10k 10000 "$runs" compressed reversed shuffled
 benchJobs
 bench mixed100001 100001 "$runs" compressed reversed shuffled
@@ -228,6 +261,10 @@ if $million; then
     bench mixed1m 1000000 "$runsMillion" compressed
     verdict "tobrinel, 1,000,000 / 100,001 pages, elapsed" \
         "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
+fi
+scans scans1g 100 "${RUNS_SCANS:-3}"
+if $largeScans; then
+    scans scans4g 400 "${RUNS_SCANS:-3}"
 fi
 rm -f "$work/time.txt"
 

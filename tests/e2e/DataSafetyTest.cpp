@@ -2,6 +2,7 @@
 // program on the user's files in a folder of their own, and checks the exit
 // status, the note, the files that must not change (by their SHA-256) and
 // that nothing is left behind (a temporary file would show in the folder).
+#include "ImagePdf.h"
 #include "PdfFixtures.h"
 #include "ProgramRunner.h"
 #include "ViewerInstall.h"
@@ -21,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <poll.h>
-#include <random>
 #include <string>
 #include <sys/inotify.h>
 #include <utility>
@@ -604,44 +604,6 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
     }
 }
 
-// An A4 page that draws an image of that many random bytes, and a Letter
-// page; written by hand, the image before the second page, as many writers
-// place it.
-void writeImagePdf(const std::string& path, size_t bytes)
-{
-    std::string pixels(bytes, '\0');
-    std::mt19937 random(7);
-    for (char& byte : pixels)
-        byte = static_cast<char>(random());
-    const std::string drawing = "q 595 0 0 842 0 0 cm /Im Do Q";
-    const std::vector<std::string> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /XObject << /Im 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream",
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(bytes / 1000) +
-            " /Height 1000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
-            std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
-    std::string file = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(file.size());
-        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    size_t xref = file.size();
-    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        file += entry;
-    }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << file;
-}
-
 // The bytes of the first page's image as stored.
 size_t imageBytes(const std::string& path)
 {
@@ -660,7 +622,7 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     if (TOBRINEL_SANITIZE)
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     UserFolder folder;
-    writeImagePdf(folder.path("image.pdf"), 12000000);
+    writeImagePdf(folder.path("image.pdf"), {{595, 842, 12000000}, {612, 792, 0}});
     const size_t stored = imageBytes(folder.path("image.pdf"));
     const std::vector<std::string> whole{"image.pdf", "image_8.50x11.00.pdf", "image_A4.pdf",
                                          "image_split_report.txt"};
@@ -691,8 +653,60 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     EXPECT_TRUE(failed && split) << "the limits do not reach from failing to splitting";
 }
 
-// Waits for the first hidden file in the folder: a save has begun.
-bool saveBegins(int watch)
+// The image data of each page, as stored; empty for a page without an image.
+std::vector<std::string> storedImages(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<std::string> images;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle image = page.getKey("/Resources").getKey("/XObject").getKey("/Im");
+        std::shared_ptr<Buffer> data = image.isStream() ? image.getRawStreamData() : std::make_shared<Buffer>();
+        images.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return images;
+}
+
+// A scanned drawing set in four sizes, the pages taking turns, is split under
+// an address-space limit a quarter of its size: every page's image comes
+// through byte for byte.
+TEST(DataSafety, AFileFourTimesTheAddressSpaceIsSplitWhole)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    if (!fileExists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "no /usr/bin/prlimit to limit the program's address space";
+    const long limit = 88L << 20;
+    const size_t imageBytes = 8000000;
+    const int pageCount = 48;
+    const std::vector<std::pair<PageSize, std::string>> sizes{
+        {a4, "A4"}, {{842, 1191}, "11.69x16.54"}, {{2384, 1684}, "33.11x23.39"}, {letter, "8.50x11.00"}};
+    UserFolder folder;
+    std::vector<ImagePage> pages;
+    for (int i = 0; i < pageCount; ++i)
+        pages.push_back({sizes[i % 4].first.width, sizes[i % 4].first.height, imageBytes});
+    writeImagePdf(folder.path("scan.pdf"), pages);
+    ASSERT_GT(fs::file_size(folder.path("scan.pdf")), 4u * static_cast<uintmax_t>(limit));
+
+    ProgramOptions limited;
+    limited.addressSpaceLimit = limit;
+    ProgramResult result = runProgram(folder.argv({"scan.pdf"}), limited);
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> source = storedImages(folder.path("scan.pdf"));
+    for (size_t size = 0; size < sizes.size(); ++size) {
+        std::string name = "scan_" + sizes[size].second + ".pdf";
+        std::vector<std::string> images = storedImages(folder.path(name));
+        ASSERT_EQ(images.size(), static_cast<size_t>(pageCount / 4)) << name;
+        for (size_t page = 0; page < images.size(); ++page) {
+            EXPECT_EQ(images[page].size(), imageBytes) << name << " page " << page + 1;
+            EXPECT_TRUE(images[page] == source[page * 4 + size]) << name << " page " << page + 1;
+        }
+    }
+}
+
+// Waits for the nth hidden file in the folder: the nth save has begun.
+bool saveBegins(int watch, int nth)
 {
     alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};
@@ -700,7 +714,7 @@ bool saveBegins(int watch)
         ssize_t length = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < length;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && event->name[0] == '.')
+            if (event->len > 0 && event->name[0] == '.' && --nth == 0)
                 return true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
@@ -710,30 +724,46 @@ bool saveBegins(int watch)
 
 struct DuringSaveCase {
     const char* name;
+    int save;   // the save during which the test acts: 1 for plan_A4.pdf, 2 for the Letter pages'
     std::function<void(StartedProgram&, const UserFolder&)> act;
-    int signal;                           // that ended the program; 0 when it finished
-    std::vector<std::string> filesAfter;
+    int signal;         // that ended the program; 0 when it finished
+    const char* note;   // "" for none
 };
 
+// A source that changes while it is split fails the split: no output of it
+// stays, whole or not, and no report is written.
 TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
 {
-    // Enough pages that the save is still writing when the test acts.
-    const int pageCount = 4000;
-    std::vector<DuringSaveCase> cases;
+    const char changedInFirst[] = "Cannot save $/plan_A4.pdf: $/plan.pdf changed while it was being split";
+    const auto cutShort = [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); };
+    std::vector<DuringSaveCase> cases{
+        {"the source cut short", 1, cutShort, 0, changedInFirst},
+        {"the source grown", 1,
+         [](StartedProgram&, const UserFolder& f) {
+             std::ofstream(f.path("plan.pdf"), std::ios::binary | std::ios::app) << "%%appended\n";
+         },
+         0, changedInFirst},
+        {"the source replaced", 1,
+         [](StartedProgram&, const UserFolder& f) {
+             f.pdf("new.pdf", {a4});
+             fs::rename(f.path("new.pdf"), f.path("plan.pdf"));
+         },
+         0, changedInFirst},
+        {"the source cut short after its first output was saved", 2, cutShort, 0,
+         "Cannot save $/plan_8.50x11.00.pdf: $/plan.pdf changed while it was being split"},
+    };
     // Every signal whose default action ends the program, as far as the
     // system has them; SIGXFSZ as another process sends it.
     for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
                        SIGVTALRM, SIGPROF, SIGRTMAX}) {
-        cases.push_back({strsignal(number), [number](StartedProgram& p, const UserFolder&) { p.signal(number); },
-                         number, {"plan.pdf"}});
+        cases.push_back(
+            {strsignal(number), 1, [number](StartedProgram& p, const UserFolder&) { p.signal(number); }, number, ""});
     }
-    cases.push_back({"the source cut short",
-                     [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); },
-                     0,
-                     {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}});
+    // Enough pages that each save is still writing when the test acts.
+    const int pageCount = 4000;
     TempDir made;
     std::vector<PageSize> pages(pageCount, a4);
-    pages.push_back(letter);
+    pages.resize(2 * pageCount, letter);
     PdfRecipe recipe;
     recipe.pages = pages;
     writePdf(made.file("plan.pdf"), recipe);
@@ -743,16 +773,16 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
         int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
         StartedProgram program(folder.argv({"plan.pdf"}));
-        ASSERT_TRUE(saveBegins(watch)) << c.name;
+        ASSERT_TRUE(saveBegins(watch, c.save)) << c.name;
         c.act(program, folder);
         ProgramResult result = program.wait();
         close(watch);
 
         EXPECT_EQ(result.signal, c.signal) << c.name << ": " << result.err;
-        EXPECT_EQ(result.exitCode, c.signal == 0 ? 0 : -1) << c.name << ": " << result.err;
-        EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
-        if (c.signal == 0) {
-            EXPECT_EQ(readPdf(folder.path("plan_A4.pdf")).markers.size(), static_cast<size_t>(pageCount)) << c.name;
+        EXPECT_EQ(result.exitCode, c.signal == 0 ? 1 : -1) << c.name << ": " << result.err;
+        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << c.name;
+        if (*c.note != '\0') {
+            EXPECT_EQ(result.err, inFolder(c.note, folder) + "\n") << c.name;
         }
     }
 }

@@ -38,16 +38,19 @@ std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::stri
     unsigned long mark = failedAllocations();
     try {
         auto doc = std::make_shared<QpdfDocument>();
-        doc->bytes = std::make_unique<SourceBytes>(path);
+        doc->file = std::make_shared<SourceFile>(path);
         doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size(), password.c_str());
+        doc->qpdf.processInputSource(doc->file, password.c_str());
         checkPageTree(doc->qpdf);
         // Walking the page tree counts the pages; /Count is never trusted.
         doc->pages = &doc->qpdf.getAllPages();
         doc->repaired = wasRepaired(doc->qpdf);
+        doc->file->requireUnchanged();
         requireNoFailedAllocationSince(mark);
         doc->failedAllocationsAtOpen = mark;
         return doc;
+    } catch (const SourceFileChanged&) {
+        throw openFailure(path, mark, "the file changed while it was being read");
     } catch (const SourceFileError& error) {
         throw openFailure(path, mark, error.what());
     } catch (const QPDFExc& error) {

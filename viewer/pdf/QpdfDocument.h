@@ -1,10 +1,10 @@
-// A PDF document on libqpdf: its page list, the bytes of the file it was read from,
-// and what copying pages into it or out of it has to remember. Everything here
+// A PDF document on libqpdf: its page list, the file it is read from, and
+// what copying pages into it or out of it has to remember. Everything here
 // may throw; the viewer's tables call it inside atBoundary.
 #pragma once
 
 #include "HostInterface.h"
-#include "SourceBytes.h"
+#include "SourceFile.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -74,7 +74,7 @@ struct AddedBookmarks {
 };
 
 struct QpdfDocument {
-    std::unique_ptr<SourceBytes> bytes;   // declared first: outlives the libqpdf objects
+    std::shared_ptr<SourceFile> file;   // null for a document made here
     std::vector<CopiedSource> copiedSources;
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
     std::unique_ptr<AddedBookmarks> addedBookmarks;
@@ -98,8 +98,8 @@ struct QpdfDocument {
 // order of their first pages, then the one whose pages are only noted down.
 std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc);
 
-// Opens a PDF read from a copy of the file in memory; throws with a
-// message that names the path and the reason.
+// Opens a PDF read through the file; throws with a message that names the
+// path and the reason.
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path);
 // A new document with no pages.
 std::shared_ptr<QpdfDocument> createQpdfDocument();

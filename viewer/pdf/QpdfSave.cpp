@@ -284,11 +284,21 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
         written(writer);
 }
 
+// An output is written, and kept, only while every file it is read from is
+// still the one opened: a change while it was written may be in its bytes.
+void requireSourcesUnchanged(QpdfDocument& doc)
+{
+    for (QpdfDocument* source : sourcesOf(doc))
+        if (source->file)
+            source->file->requireUnchanged();
+}
+
 // Writes a temporary file beside `path` and puts it in its place when `write`
 // gives true; otherwise the temporary file goes away.
 bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
 {
     unsigned long mark = failedAllocations();
+    requireSourcesUnchanged(doc);
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
     if (!write(sink))
@@ -299,6 +309,7 @@ bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const std::func
     sink.placeId(keepsEncryption(doc) ? std::string() : sourceFirstId(doc, identity), identity);
     requireNoFailedAllocationSince(mark);
     requireOpensAsSource(temporary.path(), doc);
+    requireSourcesUnchanged(doc);
     temporary.replaceTarget(mode);
     return true;
 }
