@@ -403,7 +403,7 @@ TEST(Install, BashCompletion)
     };
     const CompletionCase cases[] = {
         {"tobrinel --cen", {"--census"}},
-        {"tobrinel --j", {"--json"}},
+        {"tobrinel --j", {"--jobs", "--json"}},
         {"tobrinel --ver", {"--version"}},
         {"tobrinel ", {"-weird.pdf", "PLAN2.PDF", "drawings", "plan.pdf"}},
         {"tobrinel pl", {"plan.pdf"}},
@@ -411,6 +411,7 @@ TEST(Install, BashCompletion)
         {"tobrinel drawings/", {"drawings/a3.pdf"}},
         {"tobrinel -b -- -w", {"-weird.pdf"}},
         {"tobrinel --size-table m", {"mine.ini"}},
+        {"tobrinel --password-file n", {"notes.txt"}},
     };
     std::vector<std::string> helpers = {""};
     if (fs::exists(bashCompletionScript))
