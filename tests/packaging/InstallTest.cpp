@@ -301,8 +301,7 @@ TEST(Install, DebianPackageKeepsAnEditedSizeTableAndPurgesClean)
 }
 
 // --size-table FILE: the plug-in reads FILE in place of the table beside the
-// program and names it in its notes; a table that cannot be read stops the
-// run before any file is split.
+// program; a table that cannot be read stops the run before any file is split.
 TEST(Install, SizeTableOfTheUsersOwn)
 {
     TempDir dir;
@@ -315,7 +314,6 @@ TEST(Install, SizeTableOfTheUsersOwn)
     EXPECT_EQ(listFolder(dir.path()),
               (std::vector<std::string>{"mine.ini", "plan.pdf", "plan_Everything.pdf", "plan_split_report.txt"}));
     EXPECT_EQ(readPdf(dir.file("plan_Everything.pdf")).markers.size(), 8u);
-    EXPECT_NE(split.err.find("Size table " + dir.file("mine.ini") + ": "), std::string::npos) << split.err;
 
     struct RefusedCase {
         const char* name;
@@ -328,7 +326,7 @@ TEST(Install, SizeTableOfTheUsersOwn)
          "tobrinel: can't read the size table none.ini: No such file or directory\n"},
         {"a folder", {"--size-table", "folder", "plan.pdf"},
          "tobrinel: can't read the size table folder: Is a directory\n"},
-        {"no file named", {"plan.pdf", "--size-table"}, "tobrinel: --size-table needs a FILE\nUsage: "},
+        {"no file named", {"plan.pdf", "--size-table"}, "tobrinel: option '--size-table' needs a value\nTry 'tobrinel --help' for more information.\n"},
     };
     for (const RefusedCase& c : cases) {
         std::vector<std::string> argv = {TOBRINEL_PROGRAM, "--quiet"};

@@ -3,7 +3,7 @@
 // the plug-in's question as the options say.
 #include "BoundaryNames.h"
 #include "CensusSession.h"
-#include "CommandLine.h"
+#include "CommandArguments.h"
 #include "Core.h"
 #include "Documents.h"
 #include "FileJobs.h"

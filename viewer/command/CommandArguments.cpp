@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "CommandArguments.h"
 
 #include <cstdio>
 #include <cstdlib>
