@@ -9,6 +9,7 @@
 #include "QpdfOutlineMerge.h"
 #include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
+#include "QpdfStoredWrite.h"
 #include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
@@ -211,7 +212,7 @@ PDFVersion newestVersion(QpdfDocument& doc)
 
 // Every output is written with these settings.
 void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, Pipeline& sink,
-                  const std::function<void(QPDFWriter&)>& written)
+                  const std::function<void(const WasWritten&)>& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
@@ -226,7 +227,7 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
     followSave(writer, path);
     writer.write();
     if (written)
-        written(writer);
+        written([&writer](QPDFObjGen object) { return writer.getRenumberedObjGen(object).getObj() != 0; });
 }
 
 // Writes a temporary file beside `path` and puts it in its place when `write`
@@ -244,6 +245,34 @@ bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&
     return true;
 }
 
+// An output noted down from one source is written from the source's stored
+// bytes when the source was read without repairs and is not encrypted (and
+// TOBRINEL_WRITER, which the differential checks set, does not name
+// "libqpdf"); by libqpdf's writer otherwise, and whenever the stored-bytes
+// writer turns the output down.
+bool storedBytesServe(QpdfDocument& source)
+{
+    const char* writer = std::getenv("TOBRINEL_WRITER");
+    return source.bytes && !source.repaired && !source.qpdf.isEncrypted() &&
+           !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
+}
+
+bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink)
+{
+    StoredBytes stored = storedBytesOf(*deferred.source->bytes);
+    bool wrote = false;
+    bool alone = writeFromSource(deferred, [&](const OutputObjects& output,
+                                               const std::function<void(const WasWritten&)>& written) {
+        if (output.changed == nullptr)
+            return;
+        ObjGenSet objects;
+        wrote = writeStoredObjects({output.objects, *output.changed, stored, newest, path}, sink, objects);
+        if (wrote)
+            written([&objects](QPDFObjGen object) { return objects.count(object) != 0; });
+    });
+    return wrote && alone;
+}
+
 void writeDocument(QpdfDocument& doc, const char* path)
 {
     // Memory that ran out since a document was read may have cost it objects.
@@ -253,10 +282,14 @@ void writeDocument(QpdfDocument& doc, const char* path)
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
-        return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
-            writeObjects(doc, objects, path, newest, sink, written);
-        });
+        return writeFromSource(*doc.deferred,
+                               [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
+                                   writeObjects(doc, output.objects, path, newest, sink, written);
+                               });
     };
+    auto fromStoredBytes = [&](Pipeline& sink) { return writeStoredBytes(*doc.deferred, path, newest, sink); };
+    if (doc.deferred && storedBytesServe(*doc.deferred->source) && writeFile(path, mode, fromStoredBytes))
+        return;
     if (doc.deferred && writeFile(path, mode, fromSource))
         return;
     makeReal(doc);

@@ -15,13 +15,20 @@ namespace {
 // write is over, also when it failed.
 class SourceChanges {
 public:
-    explicit SourceChanges(QPDF& pdf) : pdf(pdf) {}
+    explicit SourceChanges(QPDF& pdf) : pdf(pdf), trailer(pdf.getTrailer()) {}
     ~SourceChanges() { undo(); }
     SourceChanges(const SourceChanges&) = delete;
     SourceChanges& operator=(const SourceChanges&) = delete;
 
     // Remembers the key's value before it is changed; null stands for none.
-    void keep(QPDFObjectHandle holder, const std::string& key) { changes.push_back({holder, key, holder.getKey(key)}); }
+    void keep(QPDFObjectHandle holder, const std::string& key)
+    {
+        changes.push_back({holder, key, holder.getKey(key)});
+        if (holder.isIndirect())
+            changedObjects.insert(holder.getObjGen());
+        else if (!holder.isSameObjectAs(trailer))
+            directChanged = true;
+    }
     void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
     {
         keep(holder, key);
@@ -34,7 +41,14 @@ public:
         adopt(made);
         return made;
     }
-    void adopt(QPDFObjectHandle made) { madeObjects.push_back(made.getObjGen()); }
+    void adopt(QPDFObjectHandle made)
+    {
+        madeObjects.push_back(made.getObjGen());
+        changedObjects.insert(made.getObjGen());
+    }
+
+    // The objects made or changed, by number; null once a direct object changed.
+    const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
 
 private:
     struct Change {
@@ -61,8 +75,11 @@ private:
     }
 
     QPDF& pdf;
+    QPDFObjectHandle trailer;
     std::vector<Change> changes;
     std::vector<QPDFObjGen> madeObjects;
+    ObjGenSet changedObjects;
+    bool directChanged = false;
 };
 
 // The output as written from its source: the source pages it holds, in order.
@@ -104,10 +121,10 @@ void pointOutputLinks(const Output& output, SourceChanges& changes)
 // A page outside the output that the written objects reach brings its
 // /Parent along, and so the source's page tree: a written node of that tree,
 // or a page that does not hang under its /Parent, shows it.
-bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, QPDFWriter& writer)
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const WasWritten& wasWritten)
 {
     for (QPDFObjGen node : pageTree)
-        if (writer.getRenumberedObjGen(node).getObj() != 0)
+        if (wasWritten(node))
             return true;
     return false;
 }
@@ -194,6 +211,7 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
     QPDFObjectHandle info = carryParts(output, catalog, changes);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
-    write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
+    write(OutputObjects{source.qpdf, changes.changed()},
+          [&](const WasWritten& wasWritten) { alone = !reachedOtherPages(pageTree, wasWritten); });
     return alone;
 }
