@@ -19,7 +19,7 @@ bool isColour(QPDFObjectHandle colour)
 }
 
 // A bookmark with the source item's title, colour, style and open state.
-QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
+QPDFObjectHandle makeBookmark(const MakeIndirect& make, QPDFObjectHandle source)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle title = source.getKey("/Title");
@@ -38,7 +38,7 @@ QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
     QPDFObjectHandle count = source.getKey("/Count");
     if (count.isInteger() && count.getIntValue() < 0)
         item.replaceKey("/Count", QPDFObjectHandle::newInteger(-1));
-    return into.makeIndirectObject(item);
+    return make(item);
 }
 
 // Siblings arrive in source outline order, so each item goes last.
@@ -83,7 +83,7 @@ bool isClosed(QPDFObjectHandle item)
 
 }  // namespace
 
-std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines, QpdfDocument& source,
+std::vector<QPDFObjectHandle> addBookmarks(const MakeIndirect& make, QPDFObjectHandle outlines, QpdfDocument& source,
                                            const std::vector<QPDFObjGen>& pages, const PageInOutput& pageInOutput)
 {
     std::vector<QPDFObjectHandle> made;
@@ -93,7 +93,7 @@ std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines
     std::unordered_map<size_t, QPDFObjectHandle> itemOfEntry;
     for (size_t entry : chosenEntries(index, pages)) {
         const OutlineEntry& from = index.entries[entry];
-        QPDFObjectHandle item = makeBookmark(into, from.item);
+        QPDFObjectHandle item = makeBookmark(make, from.item);
         appendChild(from.parent == noOutlineEntry ? outlines : itemOfEntry.at(from.parent), item);
         pointAt(item, pageInOutput(from.destination.page), from.destination);
         itemOfEntry.emplace(entry, item);

@@ -186,7 +186,7 @@ void settleCopies(QpdfDocument& doc)
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
-        anyBookmarks = !addBookmarks(doc.qpdf, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+        anyBookmarks = !addBookmarks([&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); }, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
                        anyBookmarks;
     }
     if (anyBookmarks) {
@@ -261,7 +261,7 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
 {
     StoredBytes stored = storedBytesOf(*deferred.source->bytes);
     bool wrote = false;
-    bool alone = writeFromSource(deferred, [&](const OutputObjects& output,
+    bool alone = writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf), [&](const OutputObjects& output,
                                                const std::function<void(const WasWritten&)>& written) {
         if (output.changed == nullptr)
             return;
@@ -282,7 +282,8 @@ void writeDocument(QpdfDocument& doc, const char* path)
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
-        return writeFromSource(*doc.deferred,
+        QPDF& source = doc.deferred->source->qpdf;
+        return writeFromSource(*doc.deferred, [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); },
                                [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, written);
                                });

@@ -15,7 +15,10 @@ namespace {
 // write is over, also when it failed.
 class SourceChanges {
 public:
-    explicit SourceChanges(QPDF& pdf) : pdf(pdf), trailer(pdf.getTrailer()) {}
+    SourceChanges(QPDF& pdf, const MakeIndirect& makeIndirect)
+        : pdf(pdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
+    {
+    }
     ~SourceChanges() { undo(); }
     SourceChanges(const SourceChanges&) = delete;
     SourceChanges& operator=(const SourceChanges&) = delete;
@@ -37,14 +40,10 @@ public:
     // An object of the output's, made in the source for this write only.
     QPDFObjectHandle make(QPDFObjectHandle direct)
     {
-        QPDFObjectHandle made = pdf.makeIndirectObject(direct);
-        adopt(made);
-        return made;
-    }
-    void adopt(QPDFObjectHandle made)
-    {
+        QPDFObjectHandle made = makeIndirect(direct);
         madeObjects.push_back(made.getObjGen());
         changedObjects.insert(made.getObjGen());
+        return made;
     }
 
     // The objects made or changed, by number; null once a direct object changed.
@@ -75,6 +74,7 @@ private:
     }
 
     QPDF& pdf;
+    const MakeIndirect& makeIndirect;
     QPDFObjectHandle trailer;
     std::vector<Change> changes;
     std::vector<QPDFObjGen> madeObjects;
@@ -164,10 +164,8 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
             bookmarked.push_back(output.pages[i].getObjGen());
     QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     std::vector<QPDFObjectHandle> items =
-        addBookmarks(output.source.qpdf, outlines, output.source, bookmarked,
-                     [&output](QPDFObjGen page) { return output.pageInOutput(page); });
-    for (QPDFObjectHandle item : items)
-        changes.adopt(item);
+        addBookmarks([&changes](QPDFObjectHandle direct) { return changes.make(direct); }, outlines, output.source,
+                     bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
     if (!items.empty()) {
         countBookmarks(outlines);
         catalog.replaceKey("/Outlines", outlines);
@@ -196,7 +194,7 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, 
 
 }  // namespace
 
-bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
     Output output{source, deferred.held, {}, {}};
@@ -205,7 +203,7 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
         output.pages.push_back(pageAt(source, page.index));
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
-    SourceChanges changes(source.qpdf);
+    SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
     QPDFObjectHandle catalog = makeCatalog(output, deferred, changes);
     QPDFObjectHandle info = carryParts(output, catalog, changes);

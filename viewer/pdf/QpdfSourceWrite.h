@@ -6,6 +6,7 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "QpdfOutlineMerge.h"
 
 #include <functional>
 
@@ -31,4 +32,6 @@ using WriteObjects =
 // written this way and what was written, if anything, is to be thrown away:
 // its objects reach a page outside the output other than through its links
 // and its form's restricted fields, which copying cuts.
-bool writeFromSource(DeferredPages& deferred, const WriteObjects& write);
+// The objects that the output makes (catalog, page tree, bookmarks, ...) are
+// made in the source by `make`, which numbers them as its writer needs.
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write);

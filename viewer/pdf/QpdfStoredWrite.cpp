@@ -11,54 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// An object of the output, with what libqpdf made of it.
-struct Reached {
-    QPDFObjGen number;
-    QPDFObjectHandle object;
-};
-
-void pushIfLeads(std::vector<QPDFObjectHandle>& pending, QPDFObjectHandle value)
-{
-    if (value.isIndirect() || value.isArray() || value.isDictionary())
-        pending.push_back(value);
-}
-
-// The objects reachable from the trailer's catalog and document information,
-// in order of number. A loop, not recursion: outline items chain far.
-std::vector<Reached> reachableObjects(QPDF& objects, ObjGenSet& seen)
-{
-    std::vector<Reached> reached;
-    std::vector<QPDFObjectHandle> pending;
-    QPDFObjectHandle trailer = objects.getTrailer();
-    pushIfLeads(pending, trailer.getKey("/Root"));
-    pushIfLeads(pending, trailer.getKey("/Info"));
-    while (!pending.empty()) {
-        QPDFObjectHandle object = pending.back();
-        pending.pop_back();
-        if (object.isIndirect()) {
-            if (!seen.insert(object.getObjGen()).second)
-                continue;
-            reached.push_back({object.getObjGen(), object});
-        }
-        if (object.isArray()) {
-            for (QPDFObjectHandle item : object.getArrayAsVector())
-                pushIfLeads(pending, item);
-        } else if (object.isDictionary()) {
-            for (auto& entry : object.getDictAsMap())
-                pushIfLeads(pending, entry.second);
-        } else if (object.isStream()) {
-            pushIfLeads(pending, object.getDict());
-        }
-    }
-    std::sort(reached.begin(), reached.end(),
-              [](const Reached& a, const Reached& b) { return a.number.getObj() < b.number.getObj(); });
-    return reached;
-}
 
 bool isWhite(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool isDelimiter(int c) { return c > 0 && std::strchr("()<>[]{}/%", c) != nullptr; }
@@ -138,6 +95,8 @@ bool skipLiteral(StoredObject& in, size_t& i)
 // "endstream" and "endobj" after them. Gives where the object ends, or 0.
 size_t streamEnd(StoredObject& in, size_t i, long long length)
 {
+    if (length < 0)
+        return 0;
     if (in.at(i) == '\r')
         ++i;
     if (in.at(i) != '\n')
@@ -151,10 +110,73 @@ size_t streamEnd(StoredObject& in, size_t i, long long length)
     return in.holds(i, "endobj") && !isRegular(in.at(i + 6)) ? i + 6 : 0;
 }
 
-// The length of the object stored at the start of `in`, through its
-// "endobj": its header must name `number`, and it must be a stream of
-// `streamLength` bytes exactly when that is not negative. 0 when it is not so.
-size_t storedLength(StoredObject& in, QPDFObjGen number, long long streamLength)
+// The references in a stored object and the /Length of its stream
+// dictionary, as its tokens go by.
+class TokenWatch {
+public:
+    explicit TokenWatch(std::vector<QPDFObjGen>& references) : references(references) {}
+
+    void other() { ++count; last = before = -1; }
+    void open() { ++depth; other(); }
+    void close() { --depth; other(); }
+    void name(bool isLength)
+    {
+        other();
+        if (isLength && depth == 1)
+            lengthAt = count;
+    }
+    void number(long long value)
+    {
+        ++count;
+        before = last;
+        last = value;
+        if (count == lengthAt + 1)
+            length = value;
+    }
+    void keyword(bool isR)
+    {
+        if (isR && before >= 0 && last >= 0) {
+            QPDFObjGen reference(static_cast<int>(before), static_cast<int>(last));
+            references.push_back(reference);
+            if (count == lengthAt + 2)
+                lengthReference = reference;
+        }
+        other();
+    }
+
+    long long length = -1;
+    QPDFObjGen lengthReference;   // 0 0 unless /Length is a reference
+
+private:
+    std::vector<QPDFObjGen>& references;
+    long long count = 0;
+    long long lengthAt = -10;
+    long long last = -1;
+    long long before = -1;
+    int depth = 0;
+};
+
+// A whole number of at most nine digits, as object numbers and lengths are; -1 otherwise.
+long long wholeNumber(StoredObject& in, size_t start, size_t end)
+{
+    if (end - start > 9)
+        return -1;
+    long long value = 0;
+    for (size_t i = start; i < end; ++i) {
+        int c = in.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The length of the object stored at the start of `in` through its
+// "endobj", its header naming `number`, with the references it holds outside
+// stream data; 0 when it is not so. `lengthOf` gives the value of a stream's
+// /Length that is a reference.
+size_t scanStored(StoredObject& in, QPDFObjGen number, std::vector<QPDFObjGen>& references,
+                  const std::function<long long(QPDFObjGen)>& lengthOf)
 {
     size_t i = 0;
     if (!readNumber(in, i, number.getObj()) || !isWhite(in.at(i)))
@@ -166,6 +188,7 @@ size_t storedLength(StoredObject& in, QPDFObjGen number, long long streamLength)
     if (!in.holds(i, "obj") || isRegular(in.at(i + 3)))
         return 0;
     i += 3;
+    TokenWatch tokens(references);
     for (int c = in.at(i); c >= 0; c = in.at(i)) {
         if (isWhite(c)) {
             ++i;
@@ -175,37 +198,46 @@ size_t storedLength(StoredObject& in, QPDFObjGen number, long long streamLength)
         } else if (c == '(') {
             if (!skipLiteral(in, i))
                 return 0;
-        } else if (c == '<' && in.at(i + 1) != '<') {
+            tokens.other();
+        } else if (c == '<' && in.at(i + 1) == '<') {
+            i += 2;
+            tokens.open();
+        } else if (c == '>' && in.at(i + 1) == '>') {
+            i += 2;
+            tokens.close();
+        } else if (c == '<') {
             while ((c = in.at(++i)) >= 0 && c != '>') {
             }
             if (c < 0)
                 return 0;
             ++i;
+            tokens.other();
         } else if (c == '/') {
+            size_t start = i;
             for (++i; isRegular(in.at(i)); ++i) {
             }
+            tokens.name(i - start == 7 && in.holds(start, "/Length"));
         } else if (isRegular(c)) {
             size_t start = i;
             while (isRegular(in.at(i)))
                 ++i;
-            if (i - start == 6 && in.holds(start, "endobj"))
-                return streamLength < 0 ? i : 0;
-            if (i - start == 6 && in.holds(start, "stream"))
-                return streamLength < 0 ? 0 : streamEnd(in, i, streamLength);
+            long long value = wholeNumber(in, start, i);
+            if (value >= 0) {
+                tokens.number(value);
+            } else if (i - start == 6 && in.holds(start, "endobj")) {
+                return i;
+            } else if (i - start == 6 && in.holds(start, "stream")) {
+                QPDFObjGen reference = tokens.lengthReference;
+                return streamEnd(in, i, reference.getObj() != 0 ? lengthOf(reference) : tokens.length);
+            } else {
+                tokens.keyword(i - start == 1 && in.holds(start, "R"));
+            }
         } else {
             ++i;
+            tokens.other();
         }
     }
     return 0;
-}
-
-// The stored object's /Length as libqpdf read it; -1 for an object that is no stream.
-long long streamLengthOf(QPDFObjectHandle object)
-{
-    if (!object.isStream())
-        return -1;
-    QPDFObjectHandle length = object.getDict().getKey("/Length");
-    return length.isInteger() && length.getIntValue() >= 0 ? length.getIntValue() : -2;
 }
 
 // Counts what goes through to the sink, for the cross-reference data.
@@ -225,23 +257,26 @@ private:
     unsigned long long written = 0;
 };
 
-// New numbers for the objects made for the output, which follow the source's
-// own in the order libqpdf made them: the same output gets the same numbers
-// however often its source was written from before.
-using Renumbering = ObjGenMap<int>;
+// The output's numbers: a source object keeps its own, and the objects made
+// for the output follow the source's, in the order the walk meets them, so
+// that the same output gets the same numbers however often its source was
+// written from before.
+struct Numbering {
+    ObjGenMap<int> made;
 
-QPDFObjGen numberInOutput(QPDFObjGen number, const Renumbering& renumbered)
-{
-    auto found = renumbered.find(number);
-    return found != renumbered.end() ? QPDFObjGen(found->second, 0) : number;
-}
+    QPDFObjGen of(QPDFObjectHandle reference) const
+    {
+        auto found = made.find(reference.getObjGen());
+        return found != made.end() ? QPDFObjGen(found->second, 0) : reference.getObjGen();
+    }
+};
 
 // libqpdf's text for every value, less dictionary entries that are null, as
 // its writer leaves them out; references carry the numbers in the output.
-void serialise(QPDFObjectHandle object, bool top, const Renumbering& renumbered, std::string& out)
+void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, std::string& out)
 {
     if (!top && object.isIndirect()) {
-        QPDFObjGen number = numberInOutput(object.getObjGen(), renumbered);
+        QPDFObjGen number = renumbered.of(object);
         out += std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " R";
     } else if (object.isArray()) {
         out += "[ ";
@@ -337,7 +372,7 @@ std::string identifierOf(QPDFObjectHandle trailer, const std::string& entries)
 
 // The cross-reference stream, which is the trailer too, and the file's end.
 void writeCrossReference(CountingSink& out, CrossReference& xref, QPDFObjectHandle trailer,
-                         const Renumbering& renumbered)
+                         const Numbering& renumbered)
 {
     QPDFObjGen self(static_cast<int>(std::max<size_t>(xref.offsets.size(), 1)), 0);
     unsigned long long start = out.position();
@@ -372,58 +407,196 @@ std::string versionHeader(PDFVersion version)
     return "%PDF-" + text + "\n%\xbf\xf7\xa2\xfe\n";
 }
 
+// An object of the output: copied as the source stores it (no `object`),
+// or serialised from what libqpdf holds.
+struct OutputObject {
+    QPDFObjGen number;   // in the output
+    QPDFObjectHandle object;
+    unsigned long long offset;
+    size_t length;
+};
+
+// Finds the output's objects from the trailer on: through the source's
+// stored bytes for the objects it takes unchanged, which libqpdf then never
+// parses, and through libqpdf for the others.
+class OutputWalk {
+public:
+    OutputWalk(const StoredOutput& output, ObjGenSet& reached)
+        : output(output), reached(reached), stored(output.objects.getXRefTable())
+    {
+    }
+
+    // False when an object cannot be written as this writer writes.
+    bool walk()
+    {
+        QPDFObjectHandle trailer = output.objects.getTrailer();
+        follow(trailer.getKey("/Root"));
+        follow(trailer.getKey("/Info"));
+        while (!pendingSource.empty() || !pendingHandles.empty()) {
+            if (!pendingHandles.empty()) {
+                QPDFObjectHandle object = pendingHandles.back();
+                pendingHandles.pop_back();
+                if (object.isStream())
+                    return false;
+                followWithin(object);
+                continue;
+            }
+            QPDFObjGen number = pendingSource.back();
+            pendingSource.pop_back();
+            if (!take(number))
+                return false;
+        }
+        numberMade();
+        std::sort(objects.begin(), objects.end(), [](const OutputObject& a, const OutputObject& b) {
+            return a.number.getObj() < b.number.getObj();
+        });
+        return !output.objects.anyWarnings();
+    }
+
+    std::vector<OutputObject> objects;
+    Numbering renumbered;
+
+private:
+    void follow(QPDFObjectHandle value)
+    {
+        if (!value.isIndirect()) {
+            if (value.isArray() || value.isDictionary())
+                followWithin(value);
+        } else if (reached.insert(value.getObjGen()).second) {
+            pendingSource.push_back(value.getObjGen());
+        }
+    }
+
+    // After every number the source's objects hold or refer to, so that no
+    // reference to a missing object, which reads as null, meets one of them.
+    void numberMade()
+    {
+        ObjGenSet madeNumbers;
+        for (size_t at : made)
+            madeNumbers.insert(objects[at].number);
+        int next = 1;
+        for (QPDFObjGen number : reached)
+            if (madeNumbers.count(number) == 0)
+                next = std::max(next, number.getObj() + 1);
+        for (size_t at : made) {
+            renumbered.made.emplace(objects[at].number, next);
+            objects[at].number = QPDFObjGen(next++, 0);
+        }
+    }
+
+
+    // The references within an object libqpdf holds, through its direct parts.
+    void followWithin(QPDFObjectHandle object)
+    {
+        std::vector<QPDFObjectHandle> parts{object};
+        while (!parts.empty()) {
+            QPDFObjectHandle part = parts.back();
+            parts.pop_back();
+            std::vector<QPDFObjectHandle> values;
+            if (part.isArray()) {
+                values = part.getArrayAsVector();
+            } else if (part.isDictionary()) {
+                for (auto& entry : part.getDictAsMap())
+                    values.push_back(entry.second);
+            }
+            for (QPDFObjectHandle value : values) {
+                if (value.isIndirect())
+                    follow(value);
+                else if (value.isArray() || value.isDictionary())
+                    parts.push_back(value);
+            }
+        }
+    }
+
+    // An object of the source's: copied as stored when it is stored whole and
+    // unchanged, otherwise serialised; one that the file does not store was
+    // made since it was read, unless it is null: a number with no object,
+    // which stays free.
+    bool take(QPDFObjGen number)
+    {
+        auto entry = stored.find(number);
+        if (entry == stored.end()) {
+            if (output.objects.getObject(number).isNull())
+                return true;
+            made.push_back(objects.size());
+        }
+        if (entry != stored.end() && entry->second.getType() == 1 && output.changed.count(number) == 0) {
+            auto offset = static_cast<unsigned long long>(entry->second.getOffset());
+            StoredObject in(output.stored, offset, bytes);
+            references.clear();
+            size_t length = scanStored(in, number, references, [this](QPDFObjGen reference) {
+                QPDFObjectHandle length = output.objects.getObject(reference);
+                return length.isInteger() ? length.getIntValue() : -1;
+            });
+            if (length == 0)
+                return false;
+            objects.push_back({number, QPDFObjectHandle(), offset, length});
+            for (QPDFObjGen reference : references)
+                if (reached.insert(reference).second)
+                    pendingSource.push_back(reference);
+            return true;
+        }
+        QPDFObjectHandle object = output.objects.getObject(number);
+        objects.push_back({number, object, 0, 0});
+        pendingHandles.push_back(object);
+        return true;
+    }
+
+    const StoredOutput& output;
+    ObjGenSet& reached;
+    std::map<QPDFObjGen, QPDFXRefEntry> stored;
+    std::vector<size_t> made;   // where in `objects`, in the order met
+    std::vector<QPDFObjGen> pendingSource;
+    std::vector<QPDFObjectHandle> pendingHandles;
+    std::vector<QPDFObjGen> references;
+    std::string bytes;
+};
+
 }  // namespace
 
 bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& written)
 {
     if (output.version.getExtensionLevel() != 0)
         return false;
-    std::vector<Reached> reached = reachableObjects(output.objects, written);
-    if (output.objects.anyWarnings())
+    OutputWalk walk(output, written);
+    if (!walk.walk())
         return false;
-    std::map<QPDFObjGen, QPDFXRefEntry> stored = output.objects.getXRefTable();
-    Renumbering renumbered;
-    int next = stored.empty() ? 1 : stored.rbegin()->first.getObj() + 1;
-    for (Reached& object : reached)
-        if (stored.count(object.number) == 0 && !object.object.isNull())
-            renumbered[object.number] = next++;
     CountingSink out(sink);
     out.write(versionHeader(output.version));
     CrossReference xref;
     std::string bytes;
     std::function<void(int)> advanced = followSave(output.path);
     int percent = 0;
-    for (size_t done = 0; done < reached.size(); ++done) {
-        Reached& object = reached[done];
-        if (advanced && static_cast<int>(done * 100 / reached.size()) != percent)
-            advanced(percent = static_cast<int>(done * 100 / reached.size()));
-        if (object.number.getObj() <= 0)
-            return false;
-        auto entry = stored.find(object.number);
-        bool kept = entry != stored.end() && output.changed.count(object.number) == 0;
-        if (kept && entry->second.getType() == 1) {
-            StoredObject in(output.stored, static_cast<unsigned long long>(entry->second.getOffset()), bytes);
-            size_t length = storedLength(in, object.number, streamLengthOf(object.object));
-            if (length == 0)
-                return false;
-            xref.note(object.number, out.position());
-            out.write(bytes.data(), length);
-            out.write("\n", 1);
-        } else if (object.object.isStream()) {
-            return false;
-        } else if (object.object.isNull() && entry == stored.end()) {
-            // A reference to no object reads as null; its number stays free.
-            written.erase(object.number);
-        } else {
-            QPDFObjGen number = numberInOutput(object.number, renumbered);
-            xref.note(number, out.position());
-            std::string text = headerOf(number);
-            serialise(object.object, true, renumbered, text);
+    const std::vector<OutputObject>& objects = walk.objects;
+    for (size_t done = 0; done < objects.size(); ++done) {
+        const OutputObject& object = objects[done];
+        if (advanced && static_cast<int>(done * 100 / objects.size()) != percent)
+            advanced(percent = static_cast<int>(done * 100 / objects.size()));
+        xref.note(object.number, out.position());
+        if (object.object.isInitialized()) {
+            std::string text = headerOf(object.number);
+            serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
+        } else {
+            bytes.resize(object.length);
+            if (output.stored.readAt(object.offset, &bytes[0], object.length) != object.length)
+                return false;
+            out.write(bytes);
+            out.write("\n", 1);
         }
     }
-    writeCrossReference(out, xref, output.objects.getTrailer(), renumbered);
+    writeCrossReference(out, xref, output.objects.getTrailer(), walk.renumbered);
     if (advanced)
         advanced(100);
     return true;
+}
+
+MakeIndirect storedObjectMaker(QPDF& source)
+{
+    auto next = std::make_shared<int>(1 << 30);
+    return [&source, next](QPDFObjectHandle direct) {
+        QPDFObjGen number((*next)++, 0);
+        source.replaceObject(number, direct);
+        return source.getObject(number);
+    };
 }

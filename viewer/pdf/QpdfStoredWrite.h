@@ -6,6 +6,7 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "QpdfOutlineMerge.h"
 #include "StoredBytes.h"
 
 #include <qpdf/PDFVersion.hh>
@@ -20,10 +21,20 @@ struct StoredOutput {
 };
 
 // Writes the objects reachable from the trailer's /Root and /Info, found
-// through dictionaries and arrays alone (stream data is never read to decide),
-// and notes them in `written`. Gives false, having written what is to be
-// thrown away, when the output is not one that this writer can write: an
-// object is not where the cross-reference data puts it or does not end as an
-// object ends, a changed object is a stream, the version needs an extension
-// level declared, or libqpdf warned while reading the objects.
+// through dictionaries and arrays alone (stream data is never read to decide):
+// those the source stores whole and unchanged by scanning their stored bytes,
+// the others (the changed and made ones and those in object streams) through
+// libqpdf. The objects made get numbers that follow every number the others
+// hold or refer to. Notes the source objects it reached in `written`. Gives false,
+// having written what is to be thrown away, when the output is not one that
+// this writer can write: an object is not where the cross-reference data puts
+// it or does not end as an object ends, an object to serialise is a stream,
+// the version needs an extension level declared, or libqpdf warned while
+// reading the objects.
 bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& written);
+
+// Makes the output's new objects in the source under numbers far above any
+// that a file can use, without libqpdf's own numbering, which resolves every
+// object of the source first; the writer gives them numbers of the output's.
+// Each output's objects take the same numbers again.
+MakeIndirect storedObjectMaker(QPDF& source);
