@@ -76,15 +76,26 @@ void withIncrementalUpdate(const std::string& path)
     writeFileBytes(path, bytes + object + xref + trailer);
 }
 
+// The book with its first page's box on the root of the page tree, which
+// the pages of that size inherit.
+PdfRecipe inheritingBook()
+{
+    PdfRecipe recipe = fullBook();
+    recipe.inheritBox = true;
+    return recipe;
+}
+
 struct SourceKind {
     const char* name;
+    PdfRecipe (*recipe)();
     void (*change)(const std::string& path);
 };
 
 const SourceKind sourceKinds[] = {
-    {"written plainly", nullptr},
-    {"objects in object streams", withObjectStreams},
-    {"updated incrementally", withIncrementalUpdate},
+    {"written plainly", fullBook, nullptr},
+    {"objects in object streams", fullBook, withObjectStreams},
+    {"updated incrementally", fullBook, withIncrementalUpdate},
+    {"boxes inherited", inheritingBook, nullptr},
 };
 
 const std::string noSizeTable = "";
@@ -135,7 +146,7 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
     ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
     for (const SourceKind& kind : sourceKinds) {
         const std::string source = dir.file(std::string(kind.name) + ".pdf");
-        writePdf(source, fullBook());
+        writePdf(source, kind.recipe());
         if (kind.change != nullptr)
             kind.change(source);
         std::set<QPDFObjGen> sourcePages = pageNumbers(source);

@@ -272,7 +272,8 @@ struct Numbering {
 };
 
 // libqpdf's text for every value, less dictionary entries that are null, as
-// its writer leaves them out; references carry the numbers in the output.
+// its writer leaves them out; references carry the numbers in the output. A
+// reference is written as it is, not resolved: one to no object reads as null.
 void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, std::string& out)
 {
     if (!top && object.isIndirect()) {
@@ -288,7 +289,7 @@ void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, s
     } else if (object.isDictionary()) {
         out += "<< ";
         for (auto& entry : object.getDictAsMap()) {
-            if (entry.second.isNull())
+            if (!entry.second.isIndirect() && entry.second.isNull())
                 continue;
             out += QPDFObjectHandle::newName(entry.first).unparse() + " ";
             serialise(entry.second, false, renumbered, out);
