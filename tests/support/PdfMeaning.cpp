@@ -36,7 +36,8 @@ public:
         } else if (object.isStream()) {
             describeDictionary(object.getDict());
             std::shared_ptr<Buffer> raw = object.getRawStreamData();
-            std::string data(raw->getSize() == 0 ? "" : reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+            const char* bytes = raw->getSize() == 0 ? "" : reinterpret_cast<const char*>(raw->getBuffer());
+            std::string data(bytes, raw->getSize());
             text += " stream " + std::to_string(data.size()) + " " + std::to_string(std::hash<std::string>()(data));
         } else if (object.isString()) {
             text += "<" + QUtil::hex_encode(object.getStringValue()) + ">";

@@ -186,7 +186,8 @@ void settleCopies(QpdfDocument& doc)
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
-        anyBookmarks = !addBookmarks([&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); }, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+        MakeIndirect make = [&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); };
+        anyBookmarks = !addBookmarks(make, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
                        anyBookmarks;
     }
     if (anyBookmarks) {
@@ -283,7 +284,8 @@ void writeDocument(QpdfDocument& doc, const char* path)
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](Pipeline& sink) {
         QPDF& source = doc.deferred->source->qpdf;
-        return writeFromSource(*doc.deferred, [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); },
+        MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
+        return writeFromSource(*doc.deferred, make,
                                [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, written);
                                });

@@ -78,7 +78,10 @@ void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, s
     }
 }
 
-std::string headerOf(QPDFObjGen number) { return std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " obj\n"; }
+std::string headerOf(QPDFObjGen number)
+{
+    return std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " obj\n";
+}
 
 // The cross-reference stream's entries: type 1 at the offset for each object
 // written, type 0 (free) for every other number.

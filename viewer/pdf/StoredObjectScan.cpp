@@ -33,6 +33,12 @@ public:
         }
         return true;
     }
+    // Whether the source goes on for `length` bytes after `i`: a stream's
+    // /Length is taken on trust only that far.
+    bool lasts(size_t i, unsigned long long length) const
+    {
+        return offset + i <= stored.size && length <= stored.size - offset - i;
+    }
     bool holds(size_t i, const char* word)
     {
         size_t length = std::strlen(word);
@@ -87,7 +93,7 @@ size_t streamEnd(StoredObject& in, size_t i, long long length)
         return 0;
     if (in.at(i) == '\r')
         ++i;
-    if (in.at(i) != '\n')
+    if (in.at(i) != '\n' || !in.lasts(i + 1, static_cast<unsigned long long>(length)))
         return 0;
     i += 1 + static_cast<size_t>(length);
     skipWhite(in, i);

@@ -20,7 +20,9 @@ struct Row {
 };
 
 const std::vector<Row> rows = {
-    {"a dictionary", "5 0 obj\n<< /Type /Page /Parent 3 0 R /Kids [ 7 0 R 8 1 R ] >>\nendobj", {QPDFObjGen(3, 0), QPDFObjGen(7, 0), QPDFObjGen(8, 1)}},
+    {"a dictionary",
+     "5 0 obj\n<< /Type /Page /Parent 3 0 R /Kids [ 7 0 R 8 1 R ] >>\nendobj",
+     {QPDFObjGen(3, 0), QPDFObjGen(7, 0), QPDFObjGen(8, 1)}},
     {"endobj and references in a string, a name and a comment",
      "5 0 obj\n<< /A (endobj \\) (4 0 R) endobj) /endobj 1 /C 9 0 R % endobj 4 0 R\n>>\nendobj",
      {QPDFObjGen(9, 0)}},
@@ -32,6 +34,8 @@ const std::vector<Row> rows = {
     {"a /Length within a nested dictionary is not the stream's",
      "5 0 obj << /Length 4 /DecodeParms << /Length 3 >> >>\nstream\nabcd\nendstream\nendobj", {}},
     {"a stream longer than its /Length", "5 0 obj << /Length 3 >>\nstream\nabcd\nendstream\nendobj", {}, false},
+    {"a stream whose /Length goes past the end of the file",
+     "5 0 obj << /Length 999999999 >>\nstream\nabcd\nendstream\nendobj", {}, false},
     {"a stream without /Length", "5 0 obj << >>\nstream\nabcd\nendstream\nendobj", {}, false},
     {"a header naming another object", "6 0 obj 1 endobj", {}, false},
     {"a header with another generation", "5 1 obj 1 endobj", {}, false},
