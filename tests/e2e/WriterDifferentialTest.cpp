@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -85,10 +84,30 @@ PdfRecipe inheritingBook()
     return recipe;
 }
 
+// Points the cross-reference entry of the first page's content stream one
+// byte past the object, which libqpdf does not notice when opening the file:
+// only a writer that copies the object finds it, and leaves the output to
+// libqpdf's writer.
+void withMisplacedObject(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle first = pdf.getAllPages().front();
+    int number = first.getKey("/Contents").getObjGen().getObj();
+    std::string bytes = readFileBytes(path);
+    size_t table = bytes.find("\n", bytes.rfind("\nxref\n") + 6) + 1;
+    size_t entry = table + 20 * static_cast<size_t>(number);
+    char offset[11];
+    std::snprintf(offset, sizeof(offset), "%010lld", std::stoll(bytes.substr(entry, 10)) + 1);
+    bytes.replace(entry, 10, offset);
+    writeFileBytes(path, bytes);
+}
+
 struct SourceKind {
     const char* name;
     PdfRecipe (*recipe)();
     void (*change)(const std::string& path);
+    bool copied = true;   // false: the stored-bytes writer turns it down
 };
 
 const SourceKind sourceKinds[] = {
@@ -96,20 +115,19 @@ const SourceKind sourceKinds[] = {
     {"objects in object streams", fullBook, withObjectStreams},
     {"updated incrementally", fullBook, withIncrementalUpdate},
     {"boxes inherited", inheritingBook, nullptr},
+    {"an object not where the cross-reference table says", fullBook, withMisplacedObject, false},
 };
 
 const std::string noSizeTable = "";
 
-// The source's page objects by number: an output written from stored bytes
-// keeps them.
-std::set<QPDFObjGen> pageNumbers(const std::string& path)
+// An output written from stored bytes ends in a cross-reference stream;
+// libqpdf's writer, as it is set up here, writes a table.
+bool endsInCrossReferenceStream(const std::string& path)
 {
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    std::set<QPDFObjGen> numbers;
-    for (QPDFObjectHandle page : pdf.getAllPages())
-        numbers.insert(page.getObjGen());
-    return numbers;
+    const std::string streamStart = " obj\n<< /Type /XRef";
+    std::string bytes = readFileBytes(path);
+    size_t last = bytes.rfind(" obj");
+    return last != std::string::npos && bytes.compare(last, streamStart.size(), streamStart) == 0;
 }
 
 int pageCount(const std::string& path)
@@ -149,7 +167,6 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
         writePdf(source, kind.recipe());
         if (kind.change != nullptr)
             kind.change(source);
-        std::set<QPDFObjGen> sourcePages = pageNumbers(source);
         for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-b"}}) {
             const std::string row = std::string(kind.name) + (options.empty() ? "" : ", with -b");
             const std::string folder = dir.file(row);
@@ -164,9 +181,8 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
                 std::string check;
                 EXPECT_EQ(qpdfCheck(fromStored, &check), 0) << row << ": " << name << "\n" << check;
                 EXPECT_EQ(pdfMeaning(fromStored), pdfMeaning(fromLibqpdf)) << row << ": " << name;
-                for (QPDFObjGen page : pageNumbers(fromStored))
-                    EXPECT_EQ(sourcePages.count(page), 1u)
-                        << row << ": " << name << " was not written from the source's stored objects";
+                EXPECT_EQ(endsInCrossReferenceStream(fromStored), kind.copied)
+                    << row << ": " << name << (kind.copied ? " was not" : " was") << " written from stored bytes";
                 int pages = pageCount(fromStored);
                 for (int page : {1, (pages + 1) / 2, pages})
                     EXPECT_EQ(renderPage(fromStored, page), renderPage(fromLibqpdf, page))
