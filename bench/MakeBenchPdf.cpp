@@ -1,4 +1,4 @@
-// make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled]: a mixed-size PDF
+// make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled] [tagged]: a mixed-size PDF
 // for timing the split, made with libqpdf. Pages of five sizes in a fixed
 // pseudo-random mix, each with text of its own, fonts and images shared by
 // all pages, a two-level page tree, and a bookmark for every page, under a
@@ -6,7 +6,14 @@
 // run from the last page to the first, with "shuffled" they come in a fixed
 // pseudo-random order. Streams are compressed, as most producers write them;
 // with "plain" they are not, as simple producers write them, and pages carry
-// less text, so that files of both kinds are about the same size.
+// less text, so that files of both kinds are about the same size. With
+// "tagged" each page's content is one paragraph of a structure tree, under a
+// section per 1000 pages, under one document element.
+//
+// make_bench_pdf OUT.pdf PAGES images: a scanned drawing set, each page
+// drawing one uncompressed image of 10 MB, in four sizes from A4 to A0 in a
+// fixed pseudo-random mix (tests/support/ImagePdf.h).
+#include "ImagePdf.h"
 #include "PdfTree.h"
 
 #include <qpdf/QPDF.hh>
@@ -25,6 +32,7 @@ using Handle = QPDFObjectHandle;
 
 const int pagesPerNode = 100;
 const size_t bookmarksPerChapter = 1000;
+const size_t pagesPerSection = 1000;
 // Lines of text per page, for files of about 630 bytes a page.
 const int compressedLines = 11;
 const int plainLines = 4;
@@ -92,7 +100,8 @@ std::string pageText(int number, const Size& size, int lines, unsigned& state)
     return text;
 }
 
-Handle makePage(QPDF& pdf, int number, int lines, unsigned& state, Handle fonts, const std::vector<Handle>& images)
+Handle makePage(QPDF& pdf, int number, int lines, unsigned& state, Handle fonts, const std::vector<Handle>& images,
+                bool tagged)
 {
     const Size& size = sizeOfPage(state);
     Handle page = Handle::parse("<< /Type /Page >>");
@@ -104,7 +113,8 @@ Handle makePage(QPDF& pdf, int number, int lines, unsigned& state, Handle fonts,
     resources.replaceKey("/Font", fonts);
     resources.replaceKey("/XObject", xobjects);
     page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", pdf.newStream(pageText(number, size, lines, state)));
+    std::string text = pageText(number, size, lines, state);
+    page.replaceKey("/Contents", pdf.newStream(tagged ? "/P << /MCID 0 >> BDC\n" + text + "EMC\n" : text));
     return pdf.makeIndirectObject(page);
 }
 
@@ -155,27 +165,83 @@ void addOutline(QPDF& pdf, const std::vector<Handle>& pages, const std::string& 
     pdf.getRoot().replaceKey("/Outlines", outlines);
 }
 
+// Each page's content, marked content 0 of its page, is a paragraph of its own.
+void addStructure(QPDF& pdf, const std::vector<Handle>& pages)
+{
+    Handle root = pdf.makeIndirectObject(Handle::parse("<< /Type /StructTreeRoot >>"));
+    Handle document = pdf.makeIndirectObject(Handle::parse("<< /Type /StructElem /S /Document >>"));
+    document.replaceKey("/P", root);
+    std::vector<Handle> sections;
+    std::vector<Handle> numbers;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Handle page = pages[i];
+        if (i % pagesPerSection == 0) {
+            sections.push_back(pdf.makeIndirectObject(Handle::parse("<< /Type /StructElem /S /Sect /K [] >>")));
+            sections.back().replaceKey("/P", document);
+        }
+        Handle paragraph = pdf.makeIndirectObject(Handle::parse("<< /Type /StructElem /S /P /K 0 >>"));
+        paragraph.replaceKey("/P", sections.back());
+        paragraph.replaceKey("/Pg", page);
+        sections.back().getKey("/K").appendItem(paragraph);
+        page.replaceKey("/StructParents", Handle::newInteger(static_cast<long long>(i)));
+        numbers.push_back(Handle::newInteger(static_cast<long long>(i)));
+        numbers.push_back(Handle::newArray({paragraph}));
+    }
+    document.replaceKey("/K", Handle::newArray(sections));
+    root.replaceKey("/K", Handle::newArray({document}));
+    Handle parents = Handle::newDictionary();
+    parents.replaceKey("/Nums", Handle::newArray(numbers));
+    root.replaceKey("/ParentTree", pdf.makeIndirectObject(parents));
+    root.replaceKey("/ParentTreeNextKey", Handle::newInteger(static_cast<long long>(pages.size())));
+    pdf.getRoot().replaceKey("/StructTreeRoot", root);
+    pdf.getRoot().replaceKey("/MarkInfo", Handle::parse("<< /Marked true >>"));
+}
+
+void writeScannedSet(const char* path, int pageCount)
+{
+    const Size drawings[] = {{595, 842, 0}, {842, 1191, 0}, {2384, 1684, 0}, {3370, 2384, 0}};
+    const size_t imageBytes = 10000000;
+    unsigned state = 20240501u;
+    std::vector<ImagePage> pages;
+    for (int number = 1; number <= pageCount; ++number) {
+        const Size& size = drawings[nextRandom(state) % 4];
+        pages.push_back({static_cast<double>(size.width), static_cast<double>(size.height), imageBytes});
+    }
+    writeImagePdf(path, pages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool plain = false;
+    bool tagged = false;
+    bool scanned = false;
     std::string order = "pages";
     bool known = argc >= 3 && std::atoi(argv[2]) >= 1;
     for (int i = 3; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "plain")
+        if (option == "images")
+            scanned = true;
+        else if (option == "plain")
             plain = true;
+        else if (option == "tagged")
+            tagged = true;
         else if (option == "reversed" || option == "shuffled")
             order = option;
         else
             known = false;
     }
     if (!known) {
-        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled]\n");
+        std::fprintf(stderr, "Usage: make_bench_pdf OUT.pdf PAGES [plain] [reversed|shuffled] [tagged]\n"
+                             "       make_bench_pdf OUT.pdf PAGES images\n");
         return 2;
     }
     int pageCount = std::atoi(argv[2]);
+    if (scanned) {
+        writeScannedSet(argv[1], pageCount);
+        return 0;
+    }
     int lines = plain ? plainLines : compressedLines;
     QPDF pdf;
     pdf.emptyPDF();
@@ -191,7 +257,7 @@ int main(int argc, char** argv)
     std::vector<Handle> pages;
     std::vector<Handle> nodes;
     for (int number = 1; number <= pageCount; ++number)
-        pages.push_back(makePage(pdf, number, lines, state, fonts, images));
+        pages.push_back(makePage(pdf, number, lines, state, fonts, images, tagged));
     for (size_t first = 0; first < pages.size(); first += pagesPerNode) {
         size_t end = std::min(pages.size(), first + pagesPerNode);
         std::vector<Handle> group(pages.begin() + static_cast<long>(first), pages.begin() + static_cast<long>(end));
@@ -199,6 +265,8 @@ int main(int argc, char** argv)
     }
     pdf.getRoot().replaceKey("/Pages", makePagesNode(pdf, nodes, pageCount));
     addOutline(pdf, pages, order);
+    if (tagged)
+        addStructure(pdf, pages);
     // Nearly every real file has document information.
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(Handle::parse(
                                              "<< /Title (Mixed sizes) /Producer (make_bench_pdf) "

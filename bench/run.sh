@@ -6,10 +6,18 @@
 # 1,000,000 pages (about 700 MB, several minutes). The 100,001 pages go past
 # the five digits of a page number. Every PDF has a bookmark per page: in page
 # order, and, for the compressed files of up to 100,001 pages, in files of
-# their own, reversed and shuffled. Prints each target as a ratio and whether
+# their own, reversed and shuffled. A tagged copy of the 100,001 pages (an
+# element per page under a section per 1,000 pages) is timed against the
+# untagged file. Then a scanned drawing set of 100 pages, each drawing one
+# uncompressed 10 MB image, in four sizes (about 1 GB), and with --large-scans
+# also one of 400 pages (about 4 GB): the split against the rewrite in time and
+# peak memory, and its peak in MB. Prints each target as a ratio and whether
 # it holds.
 #
-#   bench/run.sh [--million] [BUILD_DIR]
+#   bench/run.sh [--million] [--large-scans] [--jobs] [BUILD_DIR]
+#
+# Also times 8 files of 10,000 pages split with -j 2 against -j 1 (on a
+# machine of at least two cores); --jobs times only that.
 #
 # BUILD_DIR (default: build) must hold bin/tobrinel, bin/make_bench_pdf and
 # bin/check_bench_split. Environment: BENCH_DIR (default /tmp/tobrinel-bench),
@@ -17,7 +25,8 @@
 # running every command of one size once in turn, so that the commands
 # compared share the machine's load; the fastest run of a command counts, by
 # elapsed time and by processor time (user and system) alike, and its largest
-# peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages.
+# peak memory. RUNS_MILLION (default 1) rounds for 1,000,000 pages,
+# RUNS_SCANS (default 3) for the scanned sets, which are removed afterwards.
 #
 # The split also runs on a terminal (through `script`), where it draws its
 # progress line: no slower than with stderr thrown away.
@@ -35,10 +44,17 @@
 set -euo pipefail
 
 million=false
-if [[ ${1:-} == --million ]]; then
-    million=true
+jobsOnly=false
+largeScans=false
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --million) million=true ;;
+    --large-scans) largeScans=true ;;
+    --jobs) jobsOnly=true ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
     shift
-fi
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 work=${BENCH_DIR:-/tmp/tobrinel-bench}
@@ -191,9 +207,87 @@ bench() {
     done
 }
 
+# benchJobs: 8 copies of the 10,000-page file split one at a time and two at once.
+benchJobs() {
+    local folder="$work/jobs" files=() n jobs
+    [[ -f $work/mixed10k.pdf ]] || "$build/bin/make_bench_pdf" "$work/mixed10k.pdf" 10000
+    mkdir -p "$folder"
+    for n in 1 2 3 4 5 6 7 8; do
+        cp "$work/mixed10k.pdf" "$folder/part$n.pdf"
+        files+=("$folder/part$n.pdf")
+    done
+    cat "${files[@]}" >/dev/null
+    for ((round = 0; round < runs; ++round)); do
+        for jobs in 1 2; do
+            run "tobrinel -j $jobs" "$build/bin/tobrinel" --quiet -j "$jobs" "${files[@]}"
+            for n in 1 2 3 4 5 6 7 8; do
+                grep -q "^Total Pages           : 10000"$'\r'"\$" "$folder/part${n}_split_report.txt" ||
+                    { echo "tobrinel -j $jobs: part$n.pdf was not split whole" >&2; exit 1; }
+            done
+            rm -f "$folder"/part*_*
+        done
+    done
+    printf '\n8 files of 10,000 pages; fastest of %d\n' "$runs"
+    printf '  %-28s %9s %9s\n' command "elapsed s" "cpu s"
+    for jobs in 1 2; do
+        printf '  %-28s %9s %9s\n' "tobrinel -j $jobs" "${elapsed[tobrinel -j $jobs]}" "${cpu[tobrinel -j $jobs]}"
+    done
+    verdict "8 files: tobrinel -j 2 / -j 1, elapsed" \
+        "$(ratio "${elapsed[tobrinel -j 2]}" "${elapsed[tobrinel -j 1]}")" 0.60
+    rm -r "$folder"
+}
+
+if $jobsOnly; then
+    benchJobs
+    printf '\nTargets\n'
+    printf '  %s\n' "${verdicts[@]}"
+    exit 0
+fi
+
+# scans SIZE PAGES ROUNDS: a scanned drawing set of PAGES pages of 10 MB
+# images; the split against the rewrite, each once per round.
+scans() {
+    local size=$1 pages=$2 rounds=$3 pdf="$work/$1.pdf" split="tobrinel $1" rewrite="qpdf $1" megabytes
+    [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" images
+    cat "$pdf" >/dev/null
+    for ((round = 0; round < rounds; ++round)); do
+        run "$rewrite" qpdf "$pdf" "$work/qpdf.pdf"
+        rm -f "$work/qpdf.pdf"
+        split "$pdf" "$pages"
+    done
+    printf '\n%s: %d pages of 10 MB images, %.1f MB; fastest of %d\n' "$size" "$pages" \
+        "$(awk -v s="$(stat -c %s "$pdf")" 'BEGIN { print s / 1e6 }')" "$rounds"
+    printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
+    for command in "$rewrite" "$split"; do
+        printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
+    done
+    megabytes=$(awk -v k="${memory[$split]}" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+    verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.50
+    verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
+    verdict "$size: tobrinel peak memory, MB" "$megabytes" 150
+    rm -f "$pdf"
+}
+
 bench mixed10k 10000 "$runs" compressed reversed shuffled
+benchJobs
 bench mixed100001 100001 "$runs" compressed reversed shuffled
 bench plain100k 100000 "$runs" plain
+
+# The tagged copy, in rounds with the untagged file that it is compared with.
+tagged=$work/mixed100001-tagged.pdf
+[[ -f $tagged ]] || "$build/bin/make_bench_pdf" "$tagged" 100001 tagged
+cat "$work/mixed100001.pdf" "$tagged" >/dev/null
+for ((round = 0; round < runs; ++round)); do
+    split "$work/mixed100001.pdf" 100001
+    split "$tagged" 100001
+done
+printf '\nmixed100001-tagged: %.1f MB; fastest of %d\n' \
+    "$(awk -v s="$(stat -c %s "$tagged")" 'BEGIN { print s / 1e6 }')" "$runs"
+printf '  %-28s %9s %9s %11s\n' "tobrinel mixed100001-tagged" "${elapsed[tobrinel mixed100001-tagged]}" \
+    "${cpu[tobrinel mixed100001-tagged]}" "${memory[tobrinel mixed100001-tagged]}"
+verdict "mixed100001-tagged: tobrinel / untagged, elapsed" \
+    "$(ratio "${elapsed[tobrinel mixed100001-tagged]}" "${elapsed[tobrinel mixed100001]}")" 1.20
+printf '  (cpu %s)\n' "$(ratio "${cpu[tobrinel mixed100001-tagged]}" "${cpu[tobrinel mixed100001]}")"
 printf '\ntobrinel, 100,001 / 10,000 pages: elapsed %s, cpu %s\n' \
     "$(ratio "${elapsed[tobrinel mixed100001]}" "${elapsed[tobrinel mixed10k]}")" \
     "$(ratio "${cpu[tobrinel mixed100001]}" "${cpu[tobrinel mixed10k]}")"
@@ -201,6 +295,10 @@ if $million; then
     bench mixed1m 1000000 "$runsMillion" compressed
     verdict "tobrinel, 1,000,000 / 100,001 pages, elapsed" \
         "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
+fi
+scans scans1g 100 "${RUNS_SCANS:-3}"
+if $largeScans; then
+    scans scans4g 400 "${RUNS_SCANS:-3}"
 fi
 rm -f "$work/time.txt"
 

@@ -1,5 +1,5 @@
-// The size-table reader over any bytes: every row it keeps must be a class
-// that a page can fall into, and its note must fit.
+// The size-table reader over any bytes: every row it keeps must have a label
+// that ends within its field and names a file, and its note must fit.
 #include "SizeTableLines.h"
 
 #include <cstdint>
@@ -20,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (int row = 0; row < table.count; ++row) {
         const SizeClass& sizeClass = table.rows[row];
-        if (std::memchr(sizeClass.label, '\0', labelSize) == nullptr || sizeClass.label[0] == '\0' ||
-            sizeClass.heightMin > sizeClass.heightMax || sizeClass.widthMin > sizeClass.widthMax)
+        if (std::memchr(sizeClass.label, '\0', labelSize) == nullptr || sizeClass.label[0] == '\0')
             std::abort();
     }
-    char note[1024];
-    describeSizeTableReading(reading, note, sizeof note);
+    if ((reading.linesBeyondCapacity > 0) != (reading.firstLineBeyondCapacity > 0) ||
+        (reading.linesBeyondCapacity > 0 && table.count != sizeClassCapacity))
+        std::abort();
+    char note[256];
+    describeCapacityCut(reading, note, sizeof note);
     return 0;
 }

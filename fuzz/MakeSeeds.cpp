@@ -36,6 +36,7 @@ void sizeTableSeeds(const fs::path& folder, const fs::path& shipped)
                "SIZE ; A4 landscape ;207;211;294;298\rSIZE;Odd;2O7;300;1;2\n"
                ";;SIZE;;Empty;300;200;1;2\n"
                "SIZE;Gr\xC3\xB6\xC3\x9F" "e;1;2;3;4\n"
+               "SIZE;Atoi;294.5;298mm;x;99999999999\n SIZE;Blank;1;2;3;4\n"
                "# comment\n[Sizes]\nSIZE;Short;1;2\n");
 }
 

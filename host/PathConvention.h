@@ -15,6 +15,12 @@ struct PathConvention {
     bool caseBlindNames;
 };
 
+// True when the two names are one where file names ignore case, compared as
+// the platform's file system compares them. On Windows that is the system's
+// ordinal comparison without case, which folds letters beyond A to Z too
+// ("É" and "é"); elsewhere only A to Z fold.
+bool sameNameIgnoringCase(const char* nameA, const char* nameB);
+
 extern const PathConvention windowsPaths;
 extern const PathConvention posixPaths;
 extern const PathConvention& platformPaths;

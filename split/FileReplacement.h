@@ -5,11 +5,18 @@
 #include <cstdio>
 
 // Creates a file that does not exist yet and opens it for binary writing;
-// null when the name is taken by anything at all, a link included.
+// null, with errno set, when the name is taken by anything at all, a link
+// included.
 std::FILE* createNewFile(const char* path);
 
+// Zero when a complete file may take the place of the entry at `path`: there
+// is none, or it is not a folder and not a read-only file. Otherwise the
+// system's error number for why not: EISDIR, or EACCES for a read-only file.
+int replacementRefusal(const char* path);
+
 // Renames the complete file `from` to `to`, replacing the entry at `to` (a
-// link there is replaced, never followed). A read-only file at `to` is not
-// replaced; where the system has permission bits, the new file takes those of
-// the old one. False on failure.
+// link there is replaced, never followed). What replacementRefusal refuses is
+// not replaced; where the system has permission bits, the new file takes the
+// read, write and execute bits of the old regular file. False, with errno set
+// to the system's reason, on failure.
 bool replaceFile(const char* from, const char* to);

@@ -20,9 +20,12 @@ namespace {
 void noteReportFailure(const char* note, const char* reportPath, int error)
 {
     char message[reportPathSize + 128];
-    std::snprintf(message, sizeof message, "%s %s: %s", note, reportPath, std::strerror(error != 0 ? error : EIO));
+    std::snprintf(message, sizeof message, "%s %s: %s", note, reportPath, std::strerror(error));
     acroView()->AVAlertNote(message);
 }
+
+// errno after a failure, or EIO where the library set none.
+int failureReason() { return errno != 0 ? errno : EIO; }
 
 // Room for the report's name and the suffix of a temporary one.
 const int temporaryPathSize = reportPathSize + 16;
@@ -38,6 +41,9 @@ std::FILE* createTemporaryBeside(const char* reportPath, char* temporaryPath)
         std::snprintf(temporaryPath, temporaryPathSize, "%s.%06x.tmp", reportPath, suffix);
         if (std::FILE* file = createNewFile(temporaryPath))
             return file;
+        // Only a name already taken is worth another try.
+        if (errno != EEXIST)
+            return nullptr;
     }
     return nullptr;
 }
@@ -76,18 +82,24 @@ int16_t writeSplitReport(const char* basePath, const char* fullPath, int32_t pag
         acroView()->AVAlertNote("Can't open report file");
         return 0;
     }
+    // What would refuse the finished report (a read-only old one, a folder)
+    // refuses it before a byte is written, as opening it would.
     errno = 0;
-    std::FILE* report = createTemporaryBeside(reportPath, temporaryPath);
+    int refusal = replacementRefusal(reportPath);
+    std::FILE* report = refusal == 0 ? createTemporaryBeside(reportPath, temporaryPath) : nullptr;
     if (report == nullptr) {
-        noteReportFailure("Can't open report file", reportPath, errno);
+        noteReportFailure("Can't open report file", reportPath, refusal != 0 ? refusal : failureReason());
         return 0;
     }
+    // The first failure's reason is the one told. A full disk shows only at
+    // the flush or the close; a cut-off report is not kept.
     errno = 0;
-    bool written = writeReportLines(report, fullPath, pageLimit);
-    // A full disk shows only at the flush or the close; a cut-off report is not kept.
-    bool closed = std::fclose(report) == 0;
-    if (!closed || !written || !replaceFile(temporaryPath, reportPath)) {
-        int error = errno;
+    int error = writeReportLines(report, fullPath, pageLimit) ? 0 : failureReason();
+    if (std::fclose(report) != 0 && error == 0)
+        error = failureReason();
+    if (error == 0 && !replaceFile(temporaryPath, reportPath))
+        error = failureReason();
+    if (error != 0) {
         std::remove(temporaryPath);
         noteReportFailure("Error writing report file", reportPath, error);
         return 0;

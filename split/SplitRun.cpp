@@ -38,6 +38,16 @@ void pumpMessages();
 
 void showNote(const char* message) { acroView()->AVAlertNote(message); }
 
+// Checked before any page is split, so that no outputs are left without their report.
+bool reportNameFits(const char* basePath)
+{
+    char reportPath[reportPathSize];
+    if (formatReportPath(reportPath, basePath))
+        return true;
+    showNote("PDF filename is too long!");
+    return false;
+}
+
 // The character as it stands in an output name: path separators and what a
 // file name cannot hold become '_'.
 char outputNameChar(char c)
@@ -46,6 +56,15 @@ char outputNameChar(char c)
         return c;
     bool unsafe = static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
     return unsafe ? '_' : c;
+}
+
+// The label as it stands in an output name, cut to labelSize - 1 bytes.
+void makeSafeLabel(char* safeLabel, const char* label)
+{
+    size_t i = 0;
+    for (; label[i] != '\0' && i + 1 < labelSize; ++i)
+        safeLabel[i] = outputNameChar(label[i]);
+    safeLabel[i] = '\0';
 }
 
 // Rows whose labels give the same file name write into one document, so that
@@ -130,7 +149,7 @@ int16_t splitDocument(PDDoc source)
     char sourcePath[pathSize];
     char fullPath[pathSize];
     int32_t pageLimit;
-    if (!startRun(source, sourcePath, fullPath, pageLimit))
+    if (!startRun(source, sourcePath, fullPath, pageLimit) || !reportNameFits(sourcePath))
         return splitStopped;
     progressOpen();
     if (splitPages(source, pageLimit) != splitDone)
@@ -193,11 +212,6 @@ bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit)
         return false;
     }
     stripExtension(basePath);
-    char reportPath[reportPathSize];
-    if (!formatReportPath(reportPath, basePath)) {
-        showNote("PDF filename is too long!");
-        return false;
-    }
     dropRunClasses(sizeClassTable);
     resetRunFields(sizeClassTable);
     // Every page is taken, however many there are.
@@ -253,28 +267,18 @@ bool formatOutputPaths(const char* basePath)
 bool formatOutputPath(char* outputPath, const char* basePath, const char* label)
 {
     char safeLabel[labelSize];
-    size_t i = 0;
-    for (; label[i] != '\0' && i + 1 < sizeof safeLabel; ++i)
-        safeLabel[i] = outputNameChar(label[i]);
-    safeLabel[i] = '\0';
+    makeSafeLabel(safeLabel, label);
     int length = std::snprintf(outputPath, pathSize, "%s_%s.pdf", basePath, safeLabel);
     return length >= 0 && length < pathSize;
 }
 
 bool sameOutputName(const char* labelA, const char* labelB, const PathConvention& convention)
 {
-    for (const char *a = labelA, *b = labelB;; ++a, ++b) {
-        char x = outputNameChar(*a);
-        char y = outputNameChar(*b);
-        if (convention.caseBlindNames && x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (convention.caseBlindNames && y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (*a == '\0')
-            return true;
-    }
+    char safeA[labelSize];
+    char safeB[labelSize];
+    makeSafeLabel(safeA, labelA);
+    makeSafeLabel(safeB, labelB);
+    return convention.caseBlindNames ? sameNameIgnoringCase(safeA, safeB) : std::strcmp(safeA, safeB) == 0;
 }
 
 int firstRowOfOutput(int row)

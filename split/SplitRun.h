@@ -33,7 +33,7 @@ extern const char tooManySizesNote[];
 // with its file path less the extension and fullPath with the whole path
 // (pathSize bytes each), clears the run fields of the table, sets pageLimit
 // to its number of pages and starts the page measures. False, with a note shown, when
-// the path is too short to name outputs or too long for the report's name.
+// the document has no path that fits, or one too short to name outputs.
 bool startRun(PDDoc source, char* basePath, char* fullPath, int32_t& pageLimit);
 
 // Fills the outputPath of every row that received pages; false, with a note

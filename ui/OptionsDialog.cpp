@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
 
 const char webSiteAddress[] = TOBRINEL_WEBSITE;
@@ -43,24 +44,22 @@ const ItemNotify optionsItems[] = {
     {ReloadItem, reloadNotify},
 };
 
-const int sizeTableNoteSize = 1024;
+const int sizeTableNoteSize = 256;
 
-// The last note about the size table shown when the dialog opened: the same
-// problem is told once, not at every opening.
-char lastSizeTableNote[sizeTableNoteSize];
+// The note on size lines that found the table full, last shown when the
+// dialog opened: the dialog comes back after every split, and one full table
+// is told once.
+char lastCapacityNote[sizeTableNoteSize];
 
-void noteSizeTableProblem(bool read)
+void noteCapacityCutOnce()
 {
     char note[sizeTableNoteSize];
-    if (read && !sizeLinesSkipped(sizeTableReading)) {
-        lastSizeTableNote[0] = '\0';
+    describeCapacityCut(sizeTableReading, note, sizeof note);
+    if (std::strcmp(note, lastCapacityNote) == 0)
         return;
-    }
-    describeSizeTableFile(note, sizeof note);
-    if (std::strcmp(note, lastSizeTableNote) == 0)
-        return;
-    std::memcpy(lastSizeTableNote, note, sizeof note);
-    acroView()->AVAlertNote(note);
+    std::memcpy(lastCapacityNote, note, sizeof note);
+    if (note[0] != '\0')
+        acroView()->AVAlertNote(note);
 }
 
 void openWithShell(const char* target) { ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOW); }
@@ -120,7 +119,9 @@ ASInt32 HOSTCALL optionsDialogInit(ADMDialogRef dialog)
     for (const ItemNotify& entry : optionsItems)
         admItemSuite->SetNotifyProc(admDialogSuite->GetItem(dialog, entry.item), entry.notify);
     admItemSuite->SetText(admDialogSuite->GetItem(dialog, WebSiteItem), "WebSite");
-    noteSizeTableProblem(readSizeTableFile() != 0);
+    // A table that cannot be opened is told by nothing but the labels.
+    if (readSizeTableFile())
+        noteCapacityCutOnce();
     return 0;
 }
 
@@ -139,13 +140,13 @@ void HOSTCALL setupPageSizesNotify(ADMItemRef item, ADMNotifierRef notifier)
 
 void HOSTCALL reloadNotify(ADMItemRef, ADMNotifierRef)
 {
-    char note[sizeTableNoteSize];
-    const char loaded[] = "Loaded OK\n";
-    bool read = readSizeTableFile() != 0;
-    if (read)
-        std::memcpy(note, loaded, sizeof loaded);
-    size_t used = read ? sizeof loaded - 1 : 0;
-    describeSizeTableFile(note + used, static_cast<int>(sizeof note - used));
+    if (!readSizeTableFile())
+        return;
+    char note[sizeTableNoteSize + 16] = "Loaded OK";
+    char capacityNote[sizeTableNoteSize];
+    describeCapacityCut(sizeTableReading, capacityNote, sizeof capacityNote);
+    if (capacityNote[0] != '\0')
+        std::snprintf(note, sizeof note, "Loaded OK\n%s", capacityNote);
     acroView()->AVAlertNote(note);
 }
 

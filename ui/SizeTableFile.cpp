@@ -4,25 +4,19 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 char sizeTablePath[pathSize];
 SizeTableReading sizeTableReading;
-int sizeTableError;
 
-bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading, int* openError)
+bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading)
 {
     // An empty path, left by a path too long to build, opens nothing.
-    errno = 0;
     std::FILE* file = path[0] != '\0' ? std::fopen(path, "rb") : nullptr;
-    if (file == nullptr) {
-        *openError = path[0] != '\0' && errno != 0 ? errno : ENOENT;
+    if (file == nullptr)
         return false;
-    }
-    *openError = 0;
     readSizeLines(file, table, reading);
     std::fclose(file);
     return true;
@@ -31,22 +25,7 @@ bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& re
 int16_t readSizeTableFile()
 {
     buildSizeTablePath(sizeTablePath);
-    return readSizeTable(sizeTablePath, sizeClassTable, sizeTableReading, &sizeTableError) ? 1 : 0;
-}
-
-void describeSizeTableFile(char* note, int noteSize)
-{
-    if (sizeTablePath[0] == '\0') {
-        std::snprintf(note, noteSize, "Can't read the size table: its path is too long");
-        return;
-    }
-    if (sizeTableError != 0) {
-        std::snprintf(note, noteSize, "Can't read the size table %s: %s", sizeTablePath, std::strerror(sizeTableError));
-        return;
-    }
-    int used = std::snprintf(note, noteSize, "Size table %s: ", sizeTablePath);
-    if (used >= 0 && used < noteSize)
-        describeSizeTableReading(sizeTableReading, note + used, noteSize - used);
+    return readSizeTable(sizeTablePath, sizeClassTable, sizeTableReading) ? 1 : 0;
 }
 
 bool sizeTablePathFromCommandLine(const char* commandLine, const PathConvention& paths, char* path)

@@ -11,18 +11,12 @@
 // The platform path of the size-table file as last built; empty until then.
 extern char sizeTablePath[pathSize];
 
-// What the last reading found, and the system's error number when the file
-// could not be opened (0 when it was read).
+// What the last reading that opened the file could not keep.
 extern SizeTableReading sizeTableReading;
-extern int sizeTableError;
 
 // Rebuilds sizeTablePath and reads the file into sizeClassTable. False, with the
 // table untouched, when the file cannot be opened.
 int16_t readSizeTableFile();
-
-// A note on the last reading, naming the file: why it could not be read, or
-// how many classes it gave and which lines were passed over.
-void describeSizeTableFile(char* note, int noteSize);
 
 // Writes the platform path of the size-table file into text (pathSize bytes).
 // A path that would not fit leaves text empty, so that nothing opens.
@@ -36,6 +30,6 @@ void diPathToPlatformPath(char* text);
 // written into path (pathSize bytes). False, with path empty, when it does not fit.
 bool sizeTablePathFromCommandLine(const char* commandLine, const PathConvention& paths, char* path);
 
-// Opens the file at path and reads it into table. False, with the table
-// untouched and the system's reason in openError, when it cannot be opened.
-bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading, int* openError);
+// Opens the file at path and reads it into table. False, with the table and
+// reading untouched, when it cannot be opened.
+bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading);

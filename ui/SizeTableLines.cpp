@@ -1,94 +1,102 @@
 #include "SizeTableLines.h"
 
-#include <cstdarg>
 #include <cstring>
 
 namespace {
 
 const int fieldsKept = 6;   // keyword, label, heightMin, heightMax, widthMin, widthMax
-// Room for a label and for any 32-bit number with its sign; what does not fit
-// a field is counted, not kept.
-const int fieldSize = 64;
+const int numbersKept = 4;
+const int keywordSize = 4;   // only "SIZE" is compared
+const int64_t numberLimit = static_cast<int64_t>(INT32_MAX) + 1;
 
-struct LineFields {
-    int32_t line;      // 1-based number of the line being read
-    int count;         // fields finished so far, empty ones not counted
-    int length;        // bytes of the field being read, blanks at its start not counted
-    bool overflowed;   // the field being read is longer than fieldSize - 1
-    char text[fieldsKept][fieldSize];
-    bool cut[fieldsKept];   // the field was longer than its text
+// A number read a character at a time as atoi reads it: white space before
+// it, a sign, then digits up to the first other character.
+struct NumberField {
+    enum Phase : uint8_t { leadingSpace, digits, finished } phase;
+    bool negative;
+    int64_t magnitude;   // held at numberLimit, so that it never wraps
 };
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+struct LineFields {
+    int32_t line;    // 1-based number of the line being read
+    int count;       // fields finished so far, up to fieldsKept
+    bool inField;    // a byte of the next field has come
+    int keywordLength;
+    char keyword[keywordSize];
+    int labelLength;
+    char label[labelSize];   // one byte more than a label holds, to see what a cut falls on
+    NumberField numbers[numbersKept];
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void addDigit(NumberField& number, char c)
+{
+    if (number.phase == NumberField::leadingSpace) {
+        if (isSpace(c))
+            return;
+        number.phase = NumberField::digits;
+        if (c == '-' || c == '+') {
+            number.negative = c == '-';
+            return;
+        }
+    }
+    if (number.phase != NumberField::digits)
+        return;
+    if (c < '0' || c > '9') {
+        number.phase = NumberField::finished;
+        return;
+    }
+    number.magnitude = number.magnitude * 10 + (c - '0');
+    if (number.magnitude > numberLimit)
+        number.magnitude = numberLimit;
+}
+
+int32_t numberValue(const NumberField& number)
+{
+    if (number.negative)
+        return static_cast<int32_t>(-number.magnitude);
+    return static_cast<int32_t>(number.magnitude < numberLimit ? number.magnitude : INT32_MAX);
+}
 
 // NUL bytes are not text: they are dropped, so that no label is cut short or
 // left empty by one.
-void addChar(LineFields& fields, int c)
+void addChar(LineFields& fields, char c)
 {
-    if (c == '\0' || fields.count >= fieldsKept || (fields.length == 0 && isBlank(c)))
+    if (c == '\0')
         return;
-    if (fields.length >= fieldSize - 1) {
-        fields.overflowed = true;
-        return;
-    }
-    fields.text[fields.count][fields.length++] = static_cast<char>(c);
+    fields.inField = true;
+    if (fields.count == 0 && fields.keywordLength < keywordSize)
+        fields.keyword[fields.keywordLength++] = c;
+    else if (fields.count == 1 && fields.labelLength < labelSize)
+        fields.label[fields.labelLength++] = c;
+    else if (fields.count >= 2 && fields.count < fieldsKept)
+        addDigit(fields.numbers[fields.count - 2], c);
 }
 
+// No field is empty: a run of separators counts as one.
 void endField(LineFields& fields)
 {
-    if (fields.count >= fieldsKept)
-        return;
-    char* text = fields.text[fields.count];
-    while (fields.length > 0 && isBlank(static_cast<unsigned char>(text[fields.length - 1])))
-        --fields.length;
-    text[fields.length] = '\0';
-    fields.cut[fields.count] = fields.overflowed;
-    // No field is empty: a run of separators counts as one.
-    if (fields.length > 0 || fields.overflowed)
+    if (fields.inField && fields.count < fieldsKept)
         ++fields.count;
-    fields.length = 0;
-    fields.overflowed = false;
-}
-
-// A whole number in 32 bits: a sign at most, then digits and nothing else.
-bool readWholeNumber(const char* text, int32_t* value)
-{
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    if (*text < '0' || *text > '9')
-        return false;
-    long long magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        magnitude = magnitude * 10 + (*text - '0');
-        if (magnitude > -static_cast<long long>(INT32_MIN))
-            return false;
-    }
-    long long number = negative ? -magnitude : magnitude;
-    if (*text != '\0' || number > INT32_MAX)
-        return false;
-    *value = static_cast<int32_t>(number);
-    return true;
+    fields.inField = false;
 }
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool isLeadByte(char c) { return static_cast<unsigned char>(c) >= 0xC0 && static_cast<unsigned char>(c) <= 0xF7; }
 
-// The label cut to labelSize - 1 bytes, not inside a UTF-8 character, and
-// trimmed of blanks that the cut left at its end.
-void copyLabel(char* label, const char* text)
+// The label cut to labelSize - 1 bytes, not inside a UTF-8 character.
+void copyLabel(char* label, const LineFields& fields)
 {
-    size_t length = std::strlen(text);
-    size_t kept = length < static_cast<size_t>(labelSize - 1) ? length : labelSize - 1;
-    if (kept < length) {
-        size_t start = kept;
+    const char* text = fields.label;
+    int kept = fields.labelLength < labelSize ? fields.labelLength : labelSize - 1;
+    if (kept < fields.labelLength) {
+        int start = kept;
         while (start > 0 && kept - start < 3 && isContinuationByte(text[start]))
             --start;
         if (start != kept && isLeadByte(text[start]))
             kept = start;
     }
-    while (kept > 0 && isBlank(static_cast<unsigned char>(text[kept - 1])))
-        --kept;
     std::memcpy(label, text, kept);
     label[kept] = '\0';
 }
@@ -100,16 +108,9 @@ void countUp(int32_t& count)
         ++count;
 }
 
-void skipLine(SizeTableReading& reading, int32_t line, SkipReason reason)
-{
-    if (reading.skippedCount < skippedLinesKept)
-        reading.skipped[reading.skippedCount] = {line, reason};
-    countUp(reading.skippedCount);
-}
-
 void takeLine(const LineFields& fields, SizeClassTable& table, SizeTableReading& reading)
 {
-    if (fields.count == 0 || std::strncmp(fields.text[0], "SIZE", 4) != 0)
+    if (fields.keywordLength < keywordSize || std::memcmp(fields.keyword, "SIZE", keywordSize) != 0)
         return;
     if (table.count >= sizeClassCapacity) {
         if (reading.linesBeyondCapacity == 0)
@@ -117,28 +118,14 @@ void takeLine(const LineFields& fields, SizeClassTable& table, SizeTableReading&
         countUp(reading.linesBeyondCapacity);
         return;
     }
-    if (fields.count < fieldsKept) {
-        skipLine(reading, fields.line, SkipReason::missingFields);
+    if (fields.count < fieldsKept)
         return;
-    }
-    int32_t numbers[4];
-    for (int i = 0; i < 4; ++i) {
-        if (fields.cut[2 + i] || !readWholeNumber(fields.text[2 + i], &numbers[i])) {
-            skipLine(reading, fields.line, SkipReason::notWholeNumber);
-            return;
-        }
-    }
-    if (numbers[0] > numbers[1] || numbers[2] > numbers[3]) {
-        skipLine(reading, fields.line, SkipReason::emptyRange);
-        return;
-    }
     SizeClass& row = table.rows[table.count++];
-    copyLabel(row.label, fields.text[1]);
-    row.heightMin = numbers[0];
-    row.heightMax = numbers[1];
-    row.widthMin = numbers[2];
-    row.widthMax = numbers[3];
-    ++reading.classesRead;
+    copyLabel(row.label, fields);
+    row.heightMin = numberValue(fields.numbers[0]);
+    row.heightMax = numberValue(fields.numbers[1]);
+    row.widthMin = numberValue(fields.numbers[2]);
+    row.widthMax = numberValue(fields.numbers[3]);
 }
 
 void endLine(LineFields& fields, SizeClassTable& table, SizeTableReading& reading)
@@ -172,7 +159,7 @@ void readSizeLines(std::FILE* file, SizeClassTable& table, SizeTableReading& rea
         }
         // The first bytes were not a whole mark: they belong to the line.
         for (int i = 0; i < start; ++i)
-            addChar(fields, byteOrderMark[i]);
+            addChar(fields, static_cast<char>(byteOrderMark[i]));
         lineOpen = lineOpen || start > 0;
         start = -1;
         if (c == '\n' && afterCarriageReturn) {
@@ -187,64 +174,22 @@ void readSizeLines(std::FILE* file, SizeClassTable& table, SizeTableReading& rea
             endField(fields);
             lineOpen = true;
         } else {
-            addChar(fields, c);
+            addChar(fields, static_cast<char>(c));
             lineOpen = true;
         }
     }
     for (int i = 0; i < start; ++i)
-        addChar(fields, byteOrderMark[i]);
+        addChar(fields, static_cast<char>(byteOrderMark[i]));
     if (lineOpen || start > 0)
         endLine(fields, table, reading);
     table.listedCount = table.count;
 }
 
-bool sizeLinesSkipped(const SizeTableReading& reading)
-{
-    return reading.skippedCount > 0 || reading.linesBeyondCapacity > 0;
-}
-
-namespace {
-
-const char* reasonText(SkipReason reason)
-{
-    switch (reason) {
-    case SkipReason::missingFields:
-        return "a SIZE line needs a label and four numbers";
-    case SkipReason::notWholeNumber:
-        return "a number is not a whole number";
-    case SkipReason::emptyRange:
-        return "a lowest value is above the highest";
-    }
-    return "";
-}
-
-// Appends to note as printf would write it, never past noteSize.
-void append(char* note, int noteSize, const char* format, ...)
-{
-    size_t used = std::strlen(note);
-    if (used + 1 >= static_cast<size_t>(noteSize))
-        return;
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(note + used, noteSize - used, format, arguments);
-    va_end(arguments);
-}
-
-}  // namespace
-
-void describeSizeTableReading(const SizeTableReading& reading, char* note, int noteSize)
+void describeCapacityCut(const SizeTableReading& reading, char* note, int noteSize)
 {
     note[0] = '\0';
-    append(note, noteSize, reading.classesRead == 1 ? "%d size class read" : "%d size classes read",
-           static_cast<int>(reading.classesRead));
-    int kept = reading.skippedCount < skippedLinesKept ? reading.skippedCount : skippedLinesKept;
-    for (int i = 0; i < kept; ++i)
-        append(note, noteSize, "\nLine %d skipped: %s", static_cast<int>(reading.skipped[i].line),
-               reasonText(reading.skipped[i].reason));
-    if (reading.skippedCount > kept)
-        append(note, noteSize, "\n%d more size lines skipped", static_cast<int>(reading.skippedCount - kept));
     if (reading.linesBeyondCapacity > 0)
-        append(note, noteSize, "\nThe table holds %d classes: %d size lines from line %d on were not read",
-               sizeClassCapacity, static_cast<int>(reading.linesBeyondCapacity),
-               static_cast<int>(reading.firstLineBeyondCapacity));
+        std::snprintf(note, noteSize, "The table holds %d classes: %d size lines from line %d on were not read",
+                      sizeClassCapacity, static_cast<int>(reading.linesBeyondCapacity),
+                      static_cast<int>(reading.firstLineBeyondCapacity));
 }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -154,17 +157,16 @@ TEST(Census, AgreesWithTheSplitClassByClass)
 }
 
 // One JSON object per file, in the order given; a file that cannot be opened
-// is said on stderr, gives no object, and makes the exit status 1. Names that
-// are not UTF-8 still give valid JSON.
+// is said on stderr, gives no object, and makes the exit status 1.
 TEST(Census, JsonPerFileFromRelativePaths)
 {
     Viewer viewer("SIZE;A4;290;300;205;215\n");
     writePdf(viewer.dir.file("one.pdf"), pagesOf({a4, a4, letter, a4}));
-    writePdf(viewer.dir.file("caf\xe9.pdf"), pagesOf({}));
+    writePdf(viewer.dir.file("empty.pdf"), pagesOf({}));
     writeDamagedPdf(viewer.dir.file("damaged.pdf"));
     ProgramOptions inFolder;
     inFolder.workingFolder = viewer.dir.path();
-    ProgramResult result = viewer.run({"--census", "--json", "one.pdf", "damaged.pdf", "caf\xe9.pdf"}, inFolder);
+    ProgramResult result = viewer.run({"--census", "--json", "one.pdf", "damaged.pdf", "empty.pdf"}, inFolder);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("damaged.pdf"), std::string::npos) << result.err;
     std::vector<nlohmann::json> objects = jsonLines(result.out);
@@ -177,9 +179,48 @@ TEST(Census, JsonPerFileFromRelativePaths)
     one["classes"][0]["output"] = viewer.dir.file("one_A4.pdf");
     one["classes"][1]["output"] = viewer.dir.file("one_8.50x11.00.pdf");
     EXPECT_EQ(objects[0], one);
-    EXPECT_EQ(objects[1].at("source"), viewer.dir.file("caf\xc3\xa9.pdf"));
+    EXPECT_EQ(objects[1].at("source"), viewer.dir.file("empty.pdf"));
     EXPECT_EQ(objects[1].at("totalPages"), 0);
     EXPECT_TRUE(objects[1].at("classes").empty());
+}
+
+// Where python3 is found on the PATH; "" when it is not.
+std::string python3Path()
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string program = folder + "/python3";
+        if (!folder.empty() && access(program.c_str(), X_OK) == 0)
+            return program;
+    }
+    return "";
+}
+
+// A name that is not UTF-8 comes back byte for byte to a script that reads
+// the JSON and encodes its texts as Python's "surrogateescape" does.
+TEST(Census, JsonNamesGiveScriptsTheirExactBytes)
+{
+    std::string python = python3Path();
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not on the PATH";
+    Viewer viewer("SIZE;A4;290;300;205;215\n");
+    // Latin-1, then a valid sequence, then one cut short.
+    std::string name = "caf\xe9 \xe2\x82\xac \xe2\x82.pdf";
+    writePdf(viewer.dir.file(name), pagesOf({a4}));
+    ProgramResult census = viewer.run({"--census", "--json", viewer.dir.file(name)});
+    ASSERT_EQ(census.exitCode, 0) << census.err;
+    std::string jsonFile = viewer.dir.file("census.jsonl");
+    writeFileBytes(jsonFile, census.out);
+    ProgramResult decoded = runProgram(
+        {python, "-c",
+         "import json, sys\n"
+         "census = json.loads(open(sys.argv[1], encoding='utf-8').read())\n"
+         "for text in (census['source'], census['classes'][0]['output']):\n"
+         "    sys.stdout.buffer.write(text.encode('utf-8', 'surrogateescape') + b'\\n')\n",
+         jsonFile});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, viewer.dir.file(name) + "\n" + viewer.dir.file("caf\xe9 \xe2\x82\xac \xe2\x82_A4.pdf") + "\n");
 }
 
 // A census stops where a split would: when a page needs a class and all 200
@@ -201,6 +242,26 @@ TEST(Census, StopsLikeTheSplitWhenEveryRowIsInUse)
     writePdf(source, pagesOf(sizes));
     census = viewer.run({"--census", source});
     EXPECT_EQ(census.exitCode, 0) << census.err;
+}
+
+// The census writes no report, so a base path too long for the report's name
+// (254 characters with "_split_report.txt") is still counted; a split of it is not.
+TEST(Census, CountsWhereASplitCouldNotNameItsReport)
+{
+    Viewer viewer("SIZE;A4;290;300;205;215\n");
+    std::string base = viewer.dir.file(std::string(254 - 17 + 1 - viewer.dir.path().size() - 1, 'f'));
+    ASSERT_EQ(base.size(), 238u);
+    std::string source = base + ".pdf";
+    writePdf(source, pagesOf({a4, letter, a4}));
+    ProgramResult census = viewer.run({"--census", source});
+    EXPECT_EQ(census.exitCode, 0) << census.err;
+    EXPECT_EQ(census.out, "Page sizes of \"" + source + "\": 3 pages\n"
+                          "\"A4\" = 2 Pages -> \"" + base + "_A4.pdf\" (pages 1, 3)\n"
+                          "\"8.50x11.00\" = 1 Pages -> \"" + base + "_8.50x11.00.pdf\" (pages 2)\n");
+    EXPECT_EQ(census.err, "");
+    ProgramResult split = viewer.run({"--quiet", source});
+    EXPECT_EQ(split.exitCode, 1);
+    EXPECT_EQ(split.err, source + ": PDF filename is too long!\n");
 }
 
 TEST(Census, BadUsage)

@@ -2,6 +2,7 @@
 // program on the user's files in a folder of their own, and checks the exit
 // status, the note, the files that must not change (by their SHA-256) and
 // that nothing is left behind (a temporary file would show in the folder).
+#include "ImagePdf.h"
 #include "PdfFixtures.h"
 #include "ProgramRunner.h"
 #include "ViewerInstall.h"
@@ -9,19 +10,21 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <poll.h>
-#include <random>
 #include <string>
 #include <sys/inotify.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,7 +36,6 @@ namespace {
 const PageSize a4{595, 842};
 const PageSize letter{612, 792};
 const std::string listedA4 = "SIZE;A4;290;300;205;215\r\n";
-const char done[] = "Done!, Do you wish to open report now ? no";
 
 std::string sha256Of(const std::string& path)
 {
@@ -68,7 +70,7 @@ struct UserFolder {
     {
         std::vector<std::string> argv{viewer.program, "--quiet"};
         for (const std::string& name : names)
-            argv.push_back(name[0] == '/' ? name : path(name));
+            argv.push_back(name[0] == '/' || name[0] == '-' ? name : path(name));
         return argv;
     }
 };
@@ -81,14 +83,33 @@ std::string inFolder(std::string text, const UserFolder& folder)
     return text;
 }
 
-// A report of an earlier split that lists the outputs.
-void writeReport(const UserFolder& folder, const std::string& source, const std::vector<std::string>& outputs)
+struct ListedOutput {
+    std::string name;
+    int pages;
+};
+
+// The text of a report of an earlier split that lists the outputs.
+std::string reportText(const UserFolder& folder, const std::string& source, const std::vector<ListedOutput>& outputs)
 {
-    std::string text = "Tobrinel v1.02\r\n-------------------------\r\n\r\nPDF Filename          : " +
-                       folder.path(source) + "\r\nTotal Pages           : 2\r\n\r\nSplit to file(s)\r\n----------------\r\n";
-    for (const std::string& output : outputs)
-        text += folder.path(output) + " = 1 Pages\r\n";
-    writeFileBytes(folder.path(fs::path(source).stem().string() + "_split_report.txt"), text);
+    int total = 0;
+    std::string lines;
+    for (const ListedOutput& output : outputs) {
+        lines += folder.path(output.name) + " = " + std::to_string(output.pages) + " Pages\r\n";
+        total += output.pages;
+    }
+    return "Tobrinel v1.02\r\n-------------------------\r\n\r\nPDF Filename          : " + folder.path(source) +
+           "\r\nTotal Pages           : " + std::to_string(total) + "\r\n\r\nSplit to file(s)\r\n----------------\r\n" +
+           lines;
+}
+
+std::string reportPathOf(const UserFolder& folder, const std::string& source)
+{
+    return folder.path(fs::path(source).stem().string() + "_split_report.txt");
+}
+
+void writeReport(const UserFolder& folder, const std::string& source, const std::vector<ListedOutput>& outputs)
+{
+    writeFileBytes(reportPathOf(folder, source), reportText(folder, source, outputs));
 }
 
 // plan.pdf rewritten by libqpdf after the change.
@@ -106,24 +127,37 @@ struct SafetyCase {
     std::vector<std::string> notes;       // each a line of stderr
     std::vector<std::string> unchanged;   // files whose bytes must stay
     std::vector<std::string> filesAfter;  // the whole folder afterwards
+    std::string out = "";                 // all of stdout, with '$' for the user's folder
 };
 
-void expectSafeRun(const SafetyCase& c)
+// Beyond a plain run: how the program runs, the signal that ends it, and
+// what else to check of the folder afterwards.
+struct RunExtras {
+    ProgramOptions options;
+    int signal = 0;
+    std::function<void(const UserFolder&)> verify;
+};
+
+void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
 {
     UserFolder folder;
     c.prepare(folder);
     std::map<std::string, std::string> digests;
     for (const std::string& name : c.unchanged)
         digests[name] = sha256Of(folder.path(name));
-    ProgramResult result = runProgram(folder.argv(c.arguments));
+    ProgramResult result = runProgram(folder.argv(c.arguments), extras.options);
 
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
+    EXPECT_EQ(result.signal, extras.signal) << c.name << ": " << result.err;
     for (const std::string& note : c.notes)
         EXPECT_NE(result.err.find(inFolder(note, folder) + "\n"), std::string::npos)
             << c.name << ": no note \"" << inFolder(note, folder) << "\" in:\n" << result.err;
     for (const std::string& name : c.unchanged)
         EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
     EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
+    EXPECT_EQ(result.out, inFolder(c.out, folder)) << c.name;
+    if (extras.verify)
+        extras.verify(folder);
 }
 
 TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
@@ -136,7 +170,7 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"report.pdf", "report_A4.pdf"},
          1,
-         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf", done},
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf"},
          {"report.pdf", "report_A4.pdf"},
          {"report.pdf", "report_A4.pdf", "report_A4_8.50x11.00.pdf", "report_A4_A4.pdf", "report_A4_split_report.txt"}},
         {"a source reached through a link under its own output's name",
@@ -156,16 +190,9 @@ TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
          },
          {"plan.pdf", "plan.PDF"},
          1,
-         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf", done},
+         {"Not splitting $/plan.PDF: its outputs would replace those of $/plan.pdf"},
          {"plan.pdf", "plan.PDF"},
          {"plan.PDF", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
-        {"the same source twice",
-         [](const UserFolder& f) { f.pdf("plan.pdf", {a4}); },
-         {"plan.pdf", "./plan.pdf"},
-         1,
-         {"Not splitting $/plan.pdf: its outputs would replace those of $/plan.pdf"},
-         {"plan.pdf"},
-         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
     };
     for (const SafetyCase& c : cases)
         expectSafeRun(c);
@@ -179,19 +206,19 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
              f.pdf("plan.pdf", {a4, letter});
              f.pdf("plan_A4.pdf", {a4});
              f.pdf("plan_8.50x11.00.pdf", {letter});
-             writeReport(f, "plan.pdf", {"plan_A4.pdf", "plan_8.50x11.00.pdf"});
+             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 1}, {"plan_8.50x11.00.pdf", 1}});
          },
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
          {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
-          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", done},
+          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
          {"plan.pdf"},
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"a file of the output's name that the report does not list is the user's",
          [](const UserFolder& f) {
              f.pdf("plan.pdf", {a4});
              f.pdf("plan_A4.pdf", {a4});
-             writeReport(f, "plan.pdf", {"plan_Letter.pdf"});
+             writeReport(f, "plan.pdf", {{"plan_Letter.pdf", 1}});
          },
          {"plan.pdf", "plan_A4.pdf"},
          1,
@@ -213,11 +240,23 @@ TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
                        },
                        {"plan.pdf"},
                        0,
-                       {done},
+                       {},
                        {"notes.txt", "plan.pdf"},
                        {"notes.txt", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
 }
+
+void writeUnassemblablePlan(const UserFolder& folder)
+{
+    PdfRecipe recipe;
+    recipe.pages = {a4, letter};
+    recipe.ownerPassword = "owner";
+    recipe.forbidAssembly = true;
+    writePdf(folder.path("plan.pdf"), recipe);
+}
+
+const char forbiddenAssembly[] =
+    "Cannot copy pages of $/plan.pdf: its permissions do not allow assembling it without the owner password";
 
 TEST(DataSafety, FilesThatCannotBeSplitAreRefusedAndNothingIsWritten)
 {
@@ -258,16 +297,10 @@ TEST(DataSafety, FilesThatCannotBeSplitAreRefusedAndNothingIsWritten)
          {"plan.pdf"},
          {"plan.pdf"}},
         {"permissions forbid assembling without the owner password",
-         [](const UserFolder& f) {
-             PdfRecipe recipe;
-             recipe.pages = {a4, letter};
-             recipe.ownerPassword = "owner";
-             recipe.forbidAssembly = true;
-             writePdf(f.path("plan.pdf"), recipe);
-         },
+         writeUnassemblablePlan,
          {"plan.pdf"},
          1,
-         {"Cannot copy pages of $/plan.pdf: its permissions do not allow assembling it without the owner password"},
+         {forbiddenAssembly},
          {"plan.pdf"},
          {"plan.pdf"}},
     };
@@ -287,7 +320,7 @@ TEST(DataSafety, ARepairedFileIsSplitWithANote)
                        },
                        {"plan.pdf"},
                        0,
-                       {"$/plan.pdf: the file was damaged and has been repaired", done},
+                       {"$/plan.pdf: the file was damaged and has been repaired"},
                        {"plan.pdf"},
                        {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}};
     expectSafeRun(c);
@@ -320,8 +353,158 @@ TEST(DataSafety, OutputsKeepTheSourcesEncryption)
     }
 }
 
-// Output: every byte that a size limit lets through; the report, of long
-// lines about many outputs, does not fit.
+// plan.pdf of these pages, split once: the earlier split that a later run
+// must leave whole when it fails.
+void splitBefore(const UserFolder& folder, std::vector<PageSize> pages)
+{
+    folder.pdf("plan.pdf", std::move(pages));
+    ASSERT_EQ(runProgram(folder.argv({"plan.pdf"})).exitCode, 0);
+}
+
+// Encrypted with a 128-bit key whose length the dictionary does not give:
+// its key is misspelt, so readers take the default length, which is 128.
+void writeWithoutKeyLength(const UserFolder& folder, const std::string& name, std::vector<PageSize> pages)
+{
+    folder.pdf(name, std::move(pages));
+    QPDF pdf;
+    pdf.processFile(folder.path(name).c_str());
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.setR3EncryptionParametersInsecure("", "owner", true, true, true, true, true, true, qpdf_r3p_full);
+    writer.write();
+    std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    std::string bytes(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    size_t length = bytes.find("/Length 128", bytes.find("/Filter /Standard"));
+    ASSERT_NE(length, std::string::npos);
+    bytes.replace(length, 7, "/Lenght");
+    writeFileBytes(folder.path(name), bytes);
+}
+
+// The two parts of a file's /ID.
+std::pair<std::string, std::string> idOf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
+    return {id.getArrayItem(0).getStringValue(), id.getArrayItem(1).getStringValue()};
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// Each output's /ID: the source's first part, a second part of its own, the
+// same for the same split.
+void expectOwnIds(const UserFolder& f)
+{
+    std::pair<std::string, std::string> a4 = idOf(f.path("plan_A4.pdf"));
+    std::pair<std::string, std::string> letter = idOf(f.path("plan_8.50x11.00.pdf"));
+    EXPECT_EQ(a4.first, idOf(f.path("plan.pdf")).first);
+    EXPECT_EQ(letter.first, a4.first);
+    EXPECT_NE(a4.second, letter.second);
+    std::string before = sha256Of(f.path("plan_A4.pdf"));
+    ASSERT_EQ(runProgram(f.argv({"plan.pdf"})).exitCode, 0);
+    EXPECT_EQ(sha256Of(f.path("plan_A4.pdf")), before) << "a second split of the same source differs";
+}
+
+struct ExtendedCase {
+    SafetyCase run;
+    RunExtras extras;
+};
+
+TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
+{
+    const std::vector<std::string> earlierSplit{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf",
+                                                "plan_split_report.txt"};
+    ProgramOptions unreadErrors;
+    unreadErrors.stderrUnread = true;
+    ProgramOptions smallFiles;
+    smallFiles.fileSizeLimit = 6000;
+    const ExtendedCase cases[] = {
+        {{"a note to a standard error that nobody reads, while an output waits",
+          [](const UserFolder& f) {
+              splitBefore(f, {a4, letter});
+              f.pdf("plan.pdf", {a4, letter, a4});
+              fs::permissions(f.path("plan_8.50x11.00.pdf"), fs::perms(0444));
+          },
+          {"plan.pdf"},
+          -1,
+          {},
+          earlierSplit,
+          earlierSplit},
+         {unreadErrors, SIGPIPE, nullptr}},
+        {{"a link to a read-only file and files with set-ID bits at the outputs' names",
+          [](const UserFolder& f) {
+              f.pdf("plan.pdf", {a4, letter});
+              writeFileBytes(f.path("keep.txt"), "the user's own, read-only\n");
+              fs::permissions(f.path("keep.txt"), fs::perms(0444));
+              fs::create_symlink("keep.txt", f.path("plan_A4.pdf"));
+              f.pdf("plan_8.50x11.00.pdf", {letter});
+              chmod(f.path("plan_8.50x11.00.pdf").c_str(), 04755);
+              writeFileBytes(f.path("plan_split_report.txt"), "an earlier report\n");
+              chmod(f.path("plan_split_report.txt").c_str(), 06640);
+          },
+          {"plan.pdf"},
+          0,
+          {},
+          {"keep.txt", "plan.pdf"},
+          {"keep.txt", "plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+         {{},
+          0,
+          [](const UserFolder& f) {
+              mode_t mask = umask(0);
+              umask(mask);
+              EXPECT_EQ(modeOf(f.path("plan_A4.pdf")), S_IFREG | (0666 & ~mask));
+              EXPECT_EQ(modeOf(f.path("plan_8.50x11.00.pdf")), S_IFREG | 0755);
+              EXPECT_EQ(modeOf(f.path("plan_split_report.txt")), S_IFREG | 0640);
+          }}},
+        {{"a re-split whose second output does not fit",
+          [](const UserFolder& f) {
+              splitBefore(f, {a4, letter});
+              std::vector<PageSize> pages(61, letter);
+              pages.front() = a4;
+              f.pdf("plan.pdf", pages);
+          },
+          {"plan.pdf"},
+          1,
+          {"Cannot save $/plan_8.50x11.00.pdf: File too large"},
+          earlierSplit,
+          earlierSplit},
+         {smallFiles, 0, nullptr}},
+        {{"two outputs of a source with an /ID",
+          [](const UserFolder& f) { f.pdf("plan.pdf", {a4, letter}); },
+          {"plan.pdf"},
+          0,
+          {},
+          {"plan.pdf"},
+          earlierSplit},
+         {{}, 0, expectOwnIds}},
+        {{"an encrypted source whose dictionary lacks its key length",
+          [](const UserFolder& f) { writeWithoutKeyLength(f, "plan.pdf", {a4, letter}); },
+          {"plan.pdf"},
+          0,
+          {},
+          {"plan.pdf"},
+          earlierSplit},
+         {{},
+          0,
+          [](const UserFolder& f) {
+              for (const char* name : {"plan_A4.pdf", "plan_8.50x11.00.pdf"})
+                  EXPECT_EQ(qpdfCheck(f.path(name)), 0) << name;
+              EXPECT_EQ(readPdf(f.path("plan_A4.pdf")).markers, std::vector<int>{1});
+              EXPECT_EQ(readPdf(f.path("plan_8.50x11.00.pdf")).markers, std::vector<int>{2});
+              EXPECT_NE(idOf(f.path("plan_A4.pdf")).second, idOf(f.path("plan_8.50x11.00.pdf")).second);
+          }}},
+    };
+    for (const ExtendedCase& c : cases)
+        expectSafeRun(c.run, c.extras);
+}
+
+// Every output fits under the size limit; the report, of long lines about
+// many outputs, does not: the run fails and none of its outputs lands.
 TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
 {
     UserFolder folder;
@@ -338,12 +521,7 @@ TEST(DataSafety, AReportThatCannotBeWrittenLeavesNothingBehind)
     std::string report = folder.path(std::string(150, 'p') + "_split_report.txt");
     EXPECT_NE(result.err.find("Error writing report file " + report + ": File too large\n"), std::string::npos)
         << result.err;
-    std::vector<std::string> files = listFolder(folder.work);
-    EXPECT_EQ(files.size(), 1u + pages.size());
-    for (const std::string& name : files) {
-        EXPECT_EQ(name.find("report"), std::string::npos) << name;
-        EXPECT_TRUE(name == source || fs::file_size(folder.path(name)) < 2000u) << name;
-    }
+    EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{source});
 }
 
 TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
@@ -376,42 +554,54 @@ TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
                                                                   "small_A4.pdf", "small_split_report.txt"}));
 }
 
-// An A4 page that draws an image of that many random bytes, and a Letter
-// page; written by hand, the image before the second page, as many writers
-// place it.
-void writeImagePdf(const std::string& path, size_t bytes)
+// That many pages, alternately A4 and Letter, in one flat page tree; written
+// by hand, as a test of libqpdf's own writer would take long.
+void writeManyPagesPdf(const std::string& path, int count)
 {
-    std::string pixels(bytes, '\0');
-    std::mt19937 random(7);
-    for (char& byte : pixels)
-        byte = static_cast<char>(random());
-    const std::string drawing = "q 595 0 0 842 0 0 cm /Im Do Q";
-    const std::vector<std::string> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /XObject << /Im 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream",
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(bytes / 1000) +
-            " /Height 1000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
-            std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < count; ++i)
+        kids += std::to_string(i + 3) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i)
+        objects.push_back(i % 2 == 0 ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"
+                                     : "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
     std::string file = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(file.size());
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
+        xref += entry;
         file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
-    size_t xref = file.size();
-    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        file += entry;
+    std::string start = std::to_string(file.size());
+    file += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            start + "\n%%EOF\n";
+    writeFileBytes(path, file);
+}
+
+// libqpdf reads an object it has no memory for as damage, and then the page
+// tree as broken: at every limit, the open and the census say what ran out.
+TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    UserFolder folder;
+    writeManyPagesPdf(folder.path("plan.pdf"), 100000);
+    const std::string note = "Cannot open " + folder.path("plan.pdf") + ": not enough memory\n";
+    for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
+        ProgramOptions limited;
+        limited.addressSpaceLimit = megabytes << 20;
+        for (const char* mode : {"--quiet", "--census"}) {
+            ProgramResult result = runProgram({folder.viewer.program, mode, folder.path("plan.pdf")}, limited);
+            std::string at = std::to_string(megabytes) + " MiB, " + mode + ": " + result.err;
+            if (result.exitCode == 0)
+                continue;
+            EXPECT_EQ(result.exitCode, 1) << at;
+            EXPECT_EQ(result.err, note) << at;
+        }
+        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << megabytes << " MiB";
     }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << file;
 }
 
 // The bytes of the first page's image as stored.
@@ -432,7 +622,7 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     if (TOBRINEL_SANITIZE)
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     UserFolder folder;
-    writeImagePdf(folder.path("image.pdf"), 12000000);
+    writeImagePdf(folder.path("image.pdf"), {{595, 842, 12000000}, {612, 792, 0}});
     const size_t stored = imageBytes(folder.path("image.pdf"));
     const std::vector<std::string> whole{"image.pdf", "image_8.50x11.00.pdf", "image_A4.pdf",
                                          "image_split_report.txt"};
@@ -463,8 +653,60 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     EXPECT_TRUE(failed && split) << "the limits do not reach from failing to splitting";
 }
 
-// Waits for the first hidden file in the folder: a save has begun.
-bool saveBegins(int watch)
+// The image data of each page, as stored; empty for a page without an image.
+std::vector<std::string> storedImages(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<std::string> images;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle image = page.getKey("/Resources").getKey("/XObject").getKey("/Im");
+        std::shared_ptr<Buffer> data = image.isStream() ? image.getRawStreamData() : std::make_shared<Buffer>();
+        images.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return images;
+}
+
+// A scanned drawing set in four sizes, the pages taking turns, is split under
+// an address-space limit a quarter of its size: every page's image comes
+// through byte for byte.
+TEST(DataSafety, AFileFourTimesTheAddressSpaceIsSplitWhole)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    if (!fileExists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "no /usr/bin/prlimit to limit the program's address space";
+    const long limit = 88L << 20;
+    const size_t imageBytes = 8000000;
+    const int pageCount = 48;
+    const std::vector<std::pair<PageSize, std::string>> sizes{
+        {a4, "A4"}, {{842, 1191}, "11.69x16.54"}, {{2384, 1684}, "33.11x23.39"}, {letter, "8.50x11.00"}};
+    UserFolder folder;
+    std::vector<ImagePage> pages;
+    for (int i = 0; i < pageCount; ++i)
+        pages.push_back({sizes[i % 4].first.width, sizes[i % 4].first.height, imageBytes});
+    writeImagePdf(folder.path("scan.pdf"), pages);
+    ASSERT_GT(fs::file_size(folder.path("scan.pdf")), 4u * static_cast<uintmax_t>(limit));
+
+    ProgramOptions limited;
+    limited.addressSpaceLimit = limit;
+    ProgramResult result = runProgram(folder.argv({"scan.pdf"}), limited);
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> source = storedImages(folder.path("scan.pdf"));
+    for (size_t size = 0; size < sizes.size(); ++size) {
+        std::string name = "scan_" + sizes[size].second + ".pdf";
+        std::vector<std::string> images = storedImages(folder.path(name));
+        ASSERT_EQ(images.size(), static_cast<size_t>(pageCount / 4)) << name;
+        for (size_t page = 0; page < images.size(); ++page) {
+            EXPECT_EQ(images[page].size(), imageBytes) << name << " page " << page + 1;
+            EXPECT_TRUE(images[page] == source[page * 4 + size]) << name << " page " << page + 1;
+        }
+    }
+}
+
+// Waits for the nth hidden file in the folder: the nth save has begun.
+bool saveBegins(int watch, int nth)
 {
     alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};
@@ -472,7 +714,7 @@ bool saveBegins(int watch)
         ssize_t length = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < length;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && event->name[0] == '.')
+            if (event->len > 0 && event->name[0] == '.' && --nth == 0)
                 return true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
@@ -482,43 +724,184 @@ bool saveBegins(int watch)
 
 struct DuringSaveCase {
     const char* name;
+    int save;   // the save during which the test acts: 1 for plan_A4.pdf, 2 for the Letter pages'
     std::function<void(StartedProgram&, const UserFolder&)> act;
-    int signal;                           // that ended the program; 0 when it finished
-    std::vector<std::string> filesAfter;
+    int signal;         // that ended the program; 0 when it finished
+    const char* note;   // "" for none
 };
 
+// A source that changes while it is split fails the split: no output of it
+// stays, whole or not, and no report is written.
 TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
 {
-    // Enough pages that the save is still writing when the test acts.
-    const int pageCount = 4000;
-    const DuringSaveCase cases[] = {
-        {"SIGINT", [](StartedProgram& p, const UserFolder&) { p.signal(SIGINT); }, SIGINT, {"plan.pdf"}},
-        {"SIGTERM", [](StartedProgram& p, const UserFolder&) { p.signal(SIGTERM); }, SIGTERM, {"plan.pdf"}},
-        {"the source cut short",
-         [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); },
-         0,
-         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+    const char changedInFirst[] = "Cannot save $/plan_A4.pdf: $/plan.pdf changed while it was being split";
+    const auto cutShort = [](StartedProgram&, const UserFolder& f) { fs::resize_file(f.path("plan.pdf"), 0); };
+    std::vector<DuringSaveCase> cases{
+        {"the source cut short", 1, cutShort, 0, changedInFirst},
+        {"the source grown", 1,
+         [](StartedProgram&, const UserFolder& f) {
+             std::ofstream(f.path("plan.pdf"), std::ios::binary | std::ios::app) << "%%appended\n";
+         },
+         0, changedInFirst},
+        {"the source replaced", 1,
+         [](StartedProgram&, const UserFolder& f) {
+             f.pdf("new.pdf", {a4});
+             fs::rename(f.path("new.pdf"), f.path("plan.pdf"));
+         },
+         0, changedInFirst},
+        {"the source cut short after its first output was saved", 2, cutShort, 0,
+         "Cannot save $/plan_8.50x11.00.pdf: $/plan.pdf changed while it was being split"},
     };
+    // Every signal whose default action ends the program, as far as the
+    // system has them; SIGXFSZ as another process sends it.
+    for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
+                       SIGVTALRM, SIGPROF, SIGRTMAX}) {
+        cases.push_back(
+            {strsignal(number), 1, [number](StartedProgram& p, const UserFolder&) { p.signal(number); }, number, ""});
+    }
+    // Enough pages that each save is still writing when the test acts.
+    const int pageCount = 4000;
+    TempDir made;
+    std::vector<PageSize> pages(pageCount, a4);
+    pages.resize(2 * pageCount, letter);
+    PdfRecipe recipe;
+    recipe.pages = pages;
+    writePdf(made.file("plan.pdf"), recipe);
     for (const DuringSaveCase& c : cases) {
         UserFolder folder;
-        std::vector<PageSize> pages(pageCount, a4);
-        pages.push_back(letter);
-        folder.pdf("plan.pdf", pages);
+        fs::copy_file(made.file("plan.pdf"), folder.path("plan.pdf"));
         int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
         StartedProgram program(folder.argv({"plan.pdf"}));
-        ASSERT_TRUE(saveBegins(watch)) << c.name;
+        ASSERT_TRUE(saveBegins(watch, c.save)) << c.name;
         c.act(program, folder);
         ProgramResult result = program.wait();
         close(watch);
 
         EXPECT_EQ(result.signal, c.signal) << c.name << ": " << result.err;
-        EXPECT_EQ(result.exitCode, c.signal == 0 ? 0 : -1) << c.name << ": " << result.err;
-        EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
-        if (c.signal == 0) {
-            EXPECT_EQ(readPdf(folder.path("plan_A4.pdf")).markers.size(), static_cast<size_t>(pageCount)) << c.name;
+        EXPECT_EQ(result.exitCode, c.signal == 0 ? 1 : -1) << c.name << ": " << result.err;
+        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << c.name;
+        if (*c.note != '\0') {
+            EXPECT_EQ(result.err, inFolder(c.note, folder) + "\n") << c.name;
         }
     }
+}
+
+std::string withLineEnds(std::string text, const std::string& end)
+{
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + end.size()))
+        text.replace(at, 2, end);
+    return text;
+}
+
+// What lies beside the files named, or how they are named, cannot make the
+// run replace a file of the user's, nor make the census say what the split
+// would not.
+TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
+{
+    const SafetyCase cases[] = {
+        {"a report whose page count for a named file is not the file's",
+         [](const UserFolder& f) {
+             f.pdf("a.pdf", {a4});
+             f.pdf("a_A4.pdf", {letter, letter, letter});
+             writeReport(f, "a.pdf", {{"a_A4.pdf", 1}});
+         },
+         {"a.pdf", "a_A4.pdf"},
+         1,
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf"},
+         {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
+         {"a.pdf", "a_A4.pdf", "a_A4_8.50x11.00.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
+        {"a text that lists a named file but is not in a report's form",
+         [](const UserFolder& f) {
+             f.pdf("a.pdf", {a4});
+             f.pdf("a_A4.pdf", {a4});
+             writeFileBytes(reportPathOf(f, "a.pdf"), withLineEnds(reportText(f, "a.pdf", {{"a_A4.pdf", 1}}), "\n"));
+         },
+         {"a.pdf", "a_A4.pdf"},
+         1,
+         {"Not splitting $/a.pdf: its outputs could replace $/a_A4.pdf"},
+         {"a.pdf", "a_A4.pdf", "a_split_report.txt"},
+         {"a.pdf", "a_A4.pdf", "a_A4_A4.pdf", "a_A4_split_report.txt", "a_split_report.txt"}},
+        {"a stale report beside report_2024.pdf",
+         [](const UserFolder& f) {
+             f.pdf("report.pdf", {a4});
+             f.pdf("report_2024.pdf", {letter, letter, letter});
+             writeReport(f, "report.pdf", {{"report_2024.pdf", 1}});
+         },
+         {"report_2024.pdf"},
+         0,
+         {},
+         {"report.pdf", "report_2024.pdf", "report_split_report.txt"},
+         {"report.pdf", "report_2024.pdf", "report_2024_8.50x11.00.pdf", "report_2024_split_report.txt",
+          "report_split_report.txt"}},
+        {"a report over 1 MB is not read",
+         [](const UserFolder& f) {
+             f.pdf("b.pdf", {a4});
+             f.pdf("b_x.pdf", {a4});
+             std::string text = reportText(f, "b.pdf", {{"b_x.pdf", 1}});
+             writeFileBytes(reportPathOf(f, "b.pdf"), text + std::string((1 << 20) + 1 - text.size(), ' '));
+         },
+         {"b_x.pdf"},
+         0,
+         {"Ignoring $/b_split_report.txt: over 1 MB, it is no report of a split"},
+         {"b.pdf", "b_x.pdf", "b_split_report.txt"},
+         {"b.pdf", "b_split_report.txt", "b_x.pdf", "b_x_A4.pdf", "b_x_split_report.txt"}},
+        {"the census refuses a source whose permissions forbid assembling it",
+         writeUnassemblablePlan,
+         {"--census", "plan.pdf"},
+         1,
+         {forbiddenAssembly},
+         {"plan.pdf"},
+         {"plan.pdf"}},
+        {"the census refuses a source whose outputs could replace a named file",
+         [](const UserFolder& f) {
+             f.pdf("report.pdf", {a4});
+             f.pdf("report_A4.pdf", {a4, letter});
+         },
+         {"--census", "report.pdf", "report_A4.pdf"},
+         1,
+         {"Not splitting $/report.pdf: its outputs could replace $/report_A4.pdf"},
+         {"report.pdf", "report_A4.pdf"},
+         {"report.pdf", "report_A4.pdf"},
+         "Page sizes of \"$/report_A4.pdf\": 2 pages\n\"A4\" = 1 Pages -> \"$/report_A4_A4.pdf\" (pages 1)\n"
+         "\"8.50x11.00\" = 1 Pages -> \"$/report_A4_8.50x11.00.pdf\" (pages 2)\n"},
+        {"the census skips earlier outputs",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             f.pdf("plan_A4.pdf", {a4});
+             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 1}});
+         },
+         {"--census", "plan.pdf", "plan_A4.pdf"},
+         0,
+         {"Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
+         "Page sizes of \"$/plan.pdf\": 1 pages\n\"A4\" = 1 Pages -> \"$/plan_A4.pdf\" (pages 1)\n"},
+        {"the same file named by other paths is split once",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             fs::create_symlink("plan.pdf", f.path("link.pdf"));
+             fs::create_hard_link(f.path("plan.pdf"), f.path("copy.pdf"));
+         },
+         {"plan.pdf", "./plan.pdf", "link.pdf", "copy.pdf"},
+         0,
+         {"Skipping $/plan.pdf: it is the same file as $/plan.pdf, named before it",
+          "Skipping $/link.pdf: it is the same file as $/plan.pdf, named before it",
+          "Skipping $/copy.pdf: it is the same file as $/plan.pdf, named before it"},
+         {"plan.pdf"},
+         {"copy.pdf", "link.pdf", "plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"JSON names keep bytes that are not UTF-8",
+         [](const UserFolder& f) { f.pdf("caf\xe9.pdf", {a4}); },
+         {"--census", "--json", "caf\xe9.pdf"},
+         0,
+         {},
+         {"caf\xe9.pdf"},
+         {"caf\xe9.pdf"},
+         "{\"source\": \"$/caf\\udce9.pdf\", \"totalPages\": 1, \"classes\": [{\"label\": \"A4\", \"pages\": 1, "
+         "\"output\": \"$/caf\\udce9_A4.pdf\", \"pageRanges\": [[1, 1]]}]}\n"},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
 }
 
 }  // namespace

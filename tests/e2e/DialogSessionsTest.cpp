@@ -5,6 +5,7 @@
 #include "HostErrors.h"
 #include "OptionsDialog.h"
 #include "ProgramRunner.h"
+#include "PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -166,80 +162,20 @@ TEST_F(Sessions, AFileThatCannotBeSplitMakesTheExitCodeOne)
     EXPECT_TRUE(fs::exists(byProgram + "/good_split_report.txt")) << "the next file is still split";
 }
 
-// The person at the terminal, played through a pseudo-terminal.
-class Terminal {
+// The command at a pseudo-terminal.
+class Terminal : public PseudoTerminal {
 public:
     Terminal(const std::string& directory, std::vector<std::string> arguments)
+        : PseudoTerminal(directory, withProgram(std::move(arguments)))
     {
-        winsize size = {40, 120, 0, 0};
-        child = forkpty(&master, nullptr, nullptr, &size);
-        if (child == 0) {
-            if (chdir(directory.c_str()) != 0)
-                _exit(127);
-            arguments.insert(arguments.begin(), TOBRINEL_PROGRAM);
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
     }
-
-    ~Terminal()
-    {
-        if (master >= 0)
-            close(master);
-    }
-
-    // Reads the screen output until `text` appears after what was already
-    // waited for; false when the program ends, or stays silent for a long while, first.
-    bool waitFor(const std::string& text)
-    {
-        for (;;) {
-            size_t found = screen.find(text, seen);
-            if (found != std::string::npos) {
-                seen = found + text.size();
-                return true;
-            }
-            if (!readMore())
-                return false;
-        }
-    }
-
-    void type(const std::string& keys) { EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-    int exitCode()
-    {
-        while (readMore()) {
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // All the program wrote to the terminal so far.
-    const std::string& output() const { return screen; }
 
 private:
-    bool readMore()
+    static std::vector<std::string> withProgram(std::vector<std::string> arguments)
     {
-        // A safety net against a program that hangs, not a measure of speed.
-        pollfd output = {master, POLLIN, 0};
-        if (poll(&output, 1, 60000) <= 0)
-            return false;
-        char buffer[4096];
-        ssize_t count = read(master, buffer, sizeof buffer);
-        if (count <= 0)
-            return false;
-        screen.append(buffer, static_cast<size_t>(count));
-        return true;
+        arguments.insert(arguments.begin(), TOBRINEL_PROGRAM);
+        return arguments;
     }
-
-    int master = -1;
-    pid_t child = -1;
-    std::string screen;
-    size_t seen = 0;
 };
 
 TEST_F(Sessions, InteractiveKeysReachSplit)
@@ -255,6 +191,9 @@ TEST_F(Sessions, InteractiveKeysReachSplit)
     terminal.type(" ");   // the focus starts on the check box, first in the tab order
     ASSERT_TRUE(terminal.waitFor("[x] Keep bookmarks"));
     terminal.type("\t\t ");   // past "&Cancel" to "Split", and press it
+    ASSERT_TRUE(terminal.waitFor("Extracting page:0 of 2")) << "the page count beside the page, where it fits";
+    for (const char* save : {"Saving 1 of 2: plan_A4.pdf", "Saving 2 of 2: plan_Letter.pdf  100%"})
+        ASSERT_TRUE(terminal.waitFor(save)) << save;
     ASSERT_TRUE(terminal.waitFor("Do you wish to open report now ?"));
     terminal.type("n");
     ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks")) << "the dialog comes back, unticked";
@@ -296,9 +235,11 @@ TEST_F(Sessions, OnATerminalASplitShowsItsPagesAndItsSaves)
 {
     writeSources({{"plan.pdf", {a4Portrait, letterPortrait, a4Portrait, a3Landscape}}});
     Terminal terminal(byProgram, {"plan.pdf"});
+    ASSERT_TRUE(terminal.waitFor("\rReading plan.pdf\033[K")) << "a line from the start";
     // The window's first and last states are always drawn, however fast the split.
     ASSERT_TRUE(terminal.waitFor("[--------------------]   0%  Extracting page: 0 of 4"));
-    ASSERT_TRUE(terminal.waitFor("[####################] 100%  Extracting page: 4 of 4 16.53x11.69"));
+    ASSERT_TRUE(terminal.waitFor("[##########----------]  50%  Extracting page: 4 of 4 16.53x11.69"))
+        << "the pages are half the bar, the saves the other half";
     // In the order of the shipped size table.
     for (const char* save : {"Saving 1 of 3: plan_A3_landscape.pdf", "Saving 2 of 3: plan_A4.pdf",
                              "Saving 3 of 3: plan_Letter.pdf"})
@@ -324,11 +265,11 @@ TEST_F(Sessions, QuietOrNotOnATerminalNoProgressIsDrawn)
 
     ProgramResult quiet = runTobrinel(byProgram, {"--quiet", "plan.pdf"});
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.err, question);
+    EXPECT_EQ(quiet.err, "");
 
     Terminal terminal(byProgram, {"--quiet", "plan.pdf"});
     EXPECT_EQ(terminal.exitCode(), 0);
-    EXPECT_EQ(terminal.output(), "Done!, Do you wish to open report now ? no\r\n");
+    EXPECT_EQ(terminal.output(), "");
 }
 
 }  // namespace

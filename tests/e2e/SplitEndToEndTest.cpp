@@ -1,6 +1,7 @@
 // The whole program on real PDFs: tobrinel splits them, libqpdf reads the outputs.
 #include "PdfFixtures.h"
 #include "ProgramRunner.h"
+#include "TaggedPdf.h"
 #include "ViewerInstall.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -137,6 +139,79 @@ TEST(SplitEndToEnd, RowsWithTheSameLabelShareOneOutput)
     EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")),
               reportText(split.pdf("plan.pdf"), 4,
                          {split.pdf("plan_Sheet.pdf") + " = 3 Pages", split.pdf("plan_11.69x16.54.pdf") + " = 1 Pages"}));
+}
+
+// "@x" in text stands for the path of file x in the test's folder.
+std::string withPaths(const Split& split, std::string text)
+{
+    for (size_t at; (at = text.find('@')) != std::string::npos;) {
+        size_t end = text.find_first_of(" :\n", at);
+        std::string name = text.substr(at + 1, end - at - 1);
+        text.replace(at, end - at, split.pdf(name));
+    }
+    return text;
+}
+
+struct TableLineCase {
+    const char* name;
+    const std::string* sizeTable;   // null: no size-table file
+    std::function<void(Split&)> prepare;
+    std::vector<std::string> files;   // beside the source, the source first
+    std::vector<std::string> reportLines;   // empty: the report is not written
+    int exitCode;
+    std::string err;   // "@x" stands for the path of file x in the test's folder
+};
+
+// plan.pdf holds A4, Letter, A4; each size table is one line ended by CR LF.
+TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
+{
+    const std::string pointFive = "SIZE;A4;294.5;298;207;211\r\n";
+    const std::string unit = "SIZE;A4;294mm;298;207;211\r\n";
+    const std::string noDigits = "SIZE;A4;x;298;207;211\r\n";
+    const std::string leadingBlank = " SIZE;A4;294;298;207;211\r\n";
+    const std::string blankLabel = "SIZE; A4 ;294;298;207;211\r\n";
+    const std::string listed = "SIZE;A4;294;298;207;211\r\n";
+    const std::vector<std::string> a4Listed{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
+    const std::vector<std::string> noneListed{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf",
+                                              "plan_split_report.txt"};
+    const std::vector<std::string> a4Lines{"@plan_A4.pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"};
+    const std::vector<std::string> madeLines{"@plan_8.26x11.69.pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"};
+    auto nothing = [](Split&) {};
+    const TableLineCase cases[] = {
+        {"a decimal point: 294.5 reads as 294", &pointFive, nothing, a4Listed, a4Lines, 0, ""},
+        {"a unit after the digits", &unit, nothing, a4Listed, a4Lines, 0, ""},
+        {"no leading digits read as 0", &noDigits, nothing, a4Listed, a4Lines, 0, ""},
+        {"a first field that begins with a blank is no size line", &leadingBlank, nothing, noneListed, madeLines, 0,
+         ""},
+        {"the label taken whole, blanks included", &blankLabel, nothing,
+         {"plan.pdf", "plan_ A4 .pdf", "plan_8.50x11.00.pdf", "plan_split_report.txt"},
+         {"@plan_ A4 .pdf = 2 Pages", "@plan_8.50x11.00.pdf = 1 Pages"}, 0, ""},
+        {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, ""},
+        {"a read-only old report is not replaced, and the run's outputs do not land", &listed,
+         [](Split& split) {
+             writeFileBytes(split.pdf("plan_split_report.txt"), "old report\r\n");
+             std::filesystem::permissions(split.pdf("plan_split_report.txt"), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::group_read |
+                                                                                   std::filesystem::perms::others_read);
+         },
+         {"plan.pdf", "plan_split_report.txt"}, {}, 1, "@plan.pdf: Can't open report file @plan_split_report.txt: Permission denied\n"},
+    };
+    for (const TableLineCase& c : cases) {
+        Split split(c.sizeTable);
+        writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter, a4}));
+        c.prepare(split);
+        EXPECT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, c.exitCode) << c.name << ": " << split.result.err;
+        EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
+        EXPECT_EQ(split.files(), c.files) << c.name;
+        for (size_t output = 1; output + 1 < c.files.size(); ++output)
+            expectPages(split.pdf(c.files[output]),
+                        c.files[output] == "plan_8.50x11.00.pdf" ? std::vector<int>{2} : std::vector<int>{1, 3});
+        std::vector<std::string> lines;
+        for (const std::string& line : c.reportLines)
+            lines.push_back(withPaths(split, line));
+        std::string expected = c.reportLines.empty() ? "old report\r\n" : reportText(split.pdf("plan.pdf"), 3, lines);
+        EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")), expected) << c.name;
+    }
 }
 
 TEST(SplitEndToEnd, LabelsThatAreNotFileNamesStayBesideTheSource)
@@ -276,12 +351,12 @@ TEST(SplitEndToEnd, FailedSaveLeavesNoPartialFile)
 {
     Split split;
     writePdf(split.pdf("plan.pdf"), pagesOf({a4, letter}));
-    // A folder where the second output would go: its save cannot land.
+    // A folder where the second output would go: its save cannot land, and
+    // the first output, saved already, does not land either.
     std::filesystem::create_directory(split.pdf("plan_8.50x11.00.pdf"));
     EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1);
-    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.26x11.69.pdf", "plan_8.50x11.00.pdf"}));
+    EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", "plan_8.50x11.00.pdf"}));
     EXPECT_TRUE(std::filesystem::is_directory(split.pdf("plan_8.50x11.00.pdf")));
-    expectPages(split.pdf("plan_8.26x11.69.pdf"), {1});
 }
 
 TEST(SplitEndToEnd, FullDiskLeavesNoPartialFile)
@@ -407,28 +482,18 @@ struct NoteCase {
     std::function<void(Split&)> prepare;
     ProgramOptions options;
     int exitCode;
-    // What stderr holds, "@x" standing for paths as in arguments;
-    // with a trailing "...", only its start.
+    // What stderr holds, "@x" standing for paths as in arguments.
     std::string err;
 };
 
-std::string withPaths(const Split& split, std::string text)
-{
-    for (size_t at; (at = text.find('@')) != std::string::npos;) {
-        size_t end = text.find_first_of(" :\n", at);
-        std::string name = text.substr(at + 1, end - at - 1);
-        text.replace(at, end - at, split.pdf(name));
-    }
-    return text;
-}
 
 TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
 {
-    const std::string badLines = "SIZE;A4;2O7;300;205;215\r\nSIZE;A5;1;2\r\nSIZE;A3;417;421;294;298\r\n";
-    const std::string question = "Done!, Do you wish to open report now ? no\n";
     const std::string noBoxNote = "Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n";
-    const std::string missingTable =
-        "@a.pdf: Can't read the size table @viewer/Plug_ins/Tobrinel.ini: No such file or directory\n";
+    // The first class holds A4, and one line more than the table has room for follows.
+    std::string full;
+    for (int i = 0; i <= 200; ++i)
+        full += "SIZE;C" + std::to_string(i) + (i == 0 ? ";290;300;205;215\r\n" : ";1;2;3;4\r\n");
     auto a4Files = [](Split& split) {
         writePdf(split.pdf("a.pdf"), pagesOf({a4}));
         writePdf(split.pdf("b.pdf"), pagesOf({a4}));
@@ -443,44 +508,30 @@ TEST(SplitEndToEnd, NotesNameTheirFileAndTheExitStatusTells)
     ProgramOptions noOpener;
     noOpener.environment = {"PATH=/nonexistent"};
     const NoteCase cases[] = {
-        {"size table missing: said once", nullptr, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         missingTable + question + question},
-        {"size table lines skipped: said once, with why", &badLines, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
-         "@a.pdf: Size table @viewer/Plug_ins/Tobrinel.ini: 1 size class read\n"
-         "Line 1 skipped: a number is not a whole number\n"
-         "Line 2 skipped: a SIZE line needs a label and four numbers\n" + question + question},
+        {"size table cut at capacity: said once", &full, {"@a.pdf", "@b.pdf"}, a4Files, {}, 0,
+         "@a.pdf: The table holds 200 classes: 1 size lines from line 201 on were not read\n"},
         {"unusable media boxes, each under its file", &emptyTable, {"@a.pdf", "@b.pdf", "@c.pdf"}, noBoxes, {}, 0,
-         question + "@b.pdf: " + noBoxNote + question + "@c.pdf: " + noBoxNote + question},
+         "@b.pdf: " + noBoxNote + "@c.pdf: " + noBoxNote},
         {"report cannot be written: path and reason", &emptyTable, {"@a.pdf"},
          [](Split& split) {
              writePdf(split.pdf("a.pdf"), pagesOf({a4}));
              std::filesystem::create_directory(split.pdf("a_split_report.txt"));
          },
-         {}, 1, "@a.pdf: Error writing report file @a_split_report.txt: Is a directory\n"},
+         {}, 1, "@a.pdf: Can't open report file @a_split_report.txt: Is a directory\n"},
         {"null annotations: no warning of the library", &emptyTable, {"@a.pdf"},
-         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, question},
-        {"unknown option named", &emptyTable, {"--bogus", "@a.pdf"}, a4Files, {}, 2,
-         "tobrinel: unknown option --bogus\nUsage: ..."},
+         [](Split& split) { writeNullAnnotsPdf(split.pdf("a.pdf")); }, {}, 0, ""},
         {"no opener for the report: where it is", &emptyTable, {"--open-report", "@a.pdf"}, a4Files, noOpener, 0,
-         "Done!, Do you wish to open report now ? yes\n"
          "Could not open @a_split_report.txt: no program to open it (xdg-open is not installed)\n"},
     };
     for (const NoteCase& c : cases) {
         Split split(c.sizeTable);
         c.prepare(split);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         std::vector<std::string> arguments{"--quiet"};
         for (const std::string& argument : c.arguments)
             arguments.push_back(withPaths(split, argument));
         EXPECT_EQ(split.run(arguments, c.options).exitCode, c.exitCode) << c.name << ": " << split.result.err;
-        std::string expected = withPaths(split, c.err);
-        const std::string more = "...";
-        if (expected.size() > more.size() && expected.compare(expected.size() - more.size(), more.size(), more) == 0) {
-            expected.resize(expected.size() - more.size());
-            EXPECT_EQ(split.result.err.substr(0, expected.size()), expected) << c.name;
-        } else {
-            EXPECT_EQ(split.result.err, expected) << c.name;
-        }
+        EXPECT_EQ(split.result.err, withPaths(split, c.err)) << c.name;
     }
 }
 
@@ -539,7 +590,8 @@ void expectSourceProperties(const std::string& path, const SheetOutput& row)
     EXPECT_EQ(textOf(info, "/CreationDate"), "D:20240102030405Z") << row.file;
     QPDFObjectHandle root = pdf.getRoot();
     EXPECT_EQ(textOf(root, "/Lang"), "de-CH") << row.file;
-    EXPECT_EQ(root.getKey("/MarkInfo").unparse(), "<< /Marked true >>") << row.file;
+    // Without a structure tree the outputs are not tagged, whatever the source claims.
+    EXPECT_TRUE(root.getKey("/MarkInfo").isNull()) << row.file;
     // The print range counted pages of the source.
     EXPECT_EQ(root.getKey("/ViewerPreferences").unparse(), "<< /DisplayDocTitle true >>") << row.file;
     QPDFObjectHandle intent = root.getKey("/OutputIntents").getArrayItem(0);
@@ -619,14 +671,14 @@ TEST(SplitEndToEnd, PagesAreMeasuredAtTheSizeReadersShow)
         if (row.userUnit != 0)
             recipe.userUnits[1] = row.userUnit;
         writePdf(split.pdf("plan.pdf"), recipe);
-        // Quiet: the notes alone, without the line per file split.
+        // Quiet: the notes alone.
         ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << row.name << ": " << split.result.err;
         std::string output = std::string("plan_") + row.label + ".pdf";
         EXPECT_EQ(split.files(), (std::vector<std::string>{"plan.pdf", output, "plan_split_report.txt"})) << row.name;
         std::string note = row.unusable ? split.pdf("plan.pdf") +
                                               ": Page 1 has no usable media box; measured as 8.50x11.00, the size readers show\n"
                                         : "";
-        EXPECT_EQ(split.result.err, note + "Done!, Do you wish to open report now ? no\n") << row.name;
+        EXPECT_EQ(split.result.err, note) << row.name;
         EXPECT_EQ(renderPage(split.pdf(output), 1), renderPage(split.pdf("plan.pdf"), 1)) << row.name;
     }
 }
@@ -639,10 +691,88 @@ TEST(SplitEndToEnd, OneNoteNamesAllPagesWithoutAUsableBox)
     writePdf(split.pdf("plan.pdf"), recipe);
     ASSERT_EQ(split.run({"--quiet", split.pdf("plan.pdf")}).exitCode, 0) << split.result.err;
     EXPECT_EQ(split.result.err, split.pdf("plan.pdf") +
-                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n"
-                                "Done!, Do you wish to open report now ? no\n");
+                                    ": Pages 2-3, 5 have no usable media box; measured as 8.50x11.00, the size readers show\n");
     expectPages(split.pdf("plan_8.26x11.69.pdf"), {1, 4});
     EXPECT_EQ(readPdf(split.pdf("plan_8.50x11.00.pdf")).markers, (std::vector<int>{2, 3, 5, 6}));
+}
+
+
+// ---- Tagged sources
+
+const std::set<int> a4Markers{1, 3};
+const std::set<int> letterMarkers{2, 4};
+
+// Each output's tree against the source's, restricted to the output's pages
+// (for a damaged source: the undamaged one's).
+void expectOwnStructure(const Split& split, const std::string& source)
+{
+    const std::pair<const char*, const std::set<int>*> outputs[] = {{"tagged_8.26x11.69.pdf", &a4Markers},
+                                                                     {"tagged_8.50x11.00.pdf", &letterMarkers}};
+    for (const auto& [file, markers] : outputs) {
+        std::string path = split.pdf(file);
+        std::string check;
+        EXPECT_EQ(qpdfCheck(path, &check), 0) << file << check;
+        EXPECT_EQ(describeStructure(path), describeStructure(source, *markers)) << file;
+        EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << file;
+    }
+}
+
+TEST(SplitEndToEnd, TaggedOutputsReadAsTheirPartOfTheSource)
+{
+    Split split;
+    writeTaggedPdf(split.pdf("tagged.pdf"));
+    ASSERT_EQ(split.run({"--quiet", split.pdf("tagged.pdf")}).exitCode, 0) << split.result.err;
+    EXPECT_EQ(split.result.err, "");
+    expectOwnStructure(split, split.pdf("tagged.pdf"));
+    // Another reader finds each element's text through the pages' content,
+    // the role map and the class map.
+    EXPECT_EQ(structureText(split.pdf("tagged_8.26x11.69.pdf")),
+              "Document\n"
+              "  H1 <title> (block)\n    \"Page 1\"\n"
+              "  P (block)\n    \"P\"\n"
+              "  Link (inline)\n    \"Link\"\n    Object\n"
+              "  Sect\n"
+              "    Table <plan-table> (block):\n       /BorderStyle /Solid\n"
+              "      TR\n        TD:\n           /ColSpan 1\n          \"Page 3\"\n        TD\n          \"TD\"\n"
+              "    Figure:\n       /BBox [72 500 272 600]\n      \"Figure\"\n"
+              "    P (block)\n      \"P\"\n");
+    EXPECT_EQ(structureText(split.pdf("tagged_8.50x11.00.pdf")),
+              "Document\n"
+              "  Sect\n"
+              "    H2 <site> (block)\n      \"Page 2\"\n"
+              "    Table <plan-table> (block):\n       /BorderStyle /Solid\n"
+              "      TR\n        TH\n          \"TH\"\n        TH\n          \"TH\"\n"
+              "      TR\n        TD\n          \"TD\"\n        TD\n          \"TD\"\n"
+              "    P (block)\n      \"Page 4\"\n"
+              "  Form\n    Object\n    \"Form\"\n");
+}
+
+struct DamageCase {
+    const char* name;
+    TreeDamage damage;
+};
+
+TEST(SplitEndToEnd, ADamagedTreeIsToldOnceAndKeptAsFarAsItReads)
+{
+    const DamageCase cases[] = {
+        {"a loop", {true, false, false, false}},
+        {"a kid that is gone", {false, true, false, false}},
+        {"a page number that leads nowhere", {false, false, true, false}},
+        {"an id far beyond what the page draws", {false, false, false, true}},
+        {"all of them", {true, true, true, true}},
+    };
+    TempDir undamaged;
+    writeTaggedPdf(undamaged.file("tagged.pdf"));
+    for (const DamageCase& row : cases) {
+        Split split;
+        std::string source = split.pdf("tagged.pdf");
+        writeTaggedPdf(source, row.damage);
+        ASSERT_EQ(split.run({"--quiet", source}).exitCode, 0) << row.name << ": " << split.result.err;
+        EXPECT_EQ(split.result.err,
+                  source + ": its logical structure (tags) is damaged; the outputs keep what of it could be read\n")
+            << row.name;
+        expectOwnStructure(split, undamaged.file("tagged.pdf"));
+    }
 }
 
 }  // namespace

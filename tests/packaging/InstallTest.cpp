@@ -214,7 +214,7 @@ TEST(Install, BashCompletion)
     };
     const CompletionCase cases[] = {
         {"--cen", {"--census"}},
-        {"--j", {"--json"}},
+        {"--j", {"--jobs", "--json"}},
         {"--ver", {"--version"}},
         {"", {"PLAN2.PDF", "drawings", "plan.pdf"}},
         {"pl", {"plan.pdf"}},

@@ -313,15 +313,25 @@ struct Reader {
     }
 };
 
-int readMarker(Handle page)
+}  // namespace
+
+std::string pageContents(QPDFObjectHandle page)
 {
     std::string text;
     Pl_String sink("page contents", nullptr, text);
     QPDFPageObjectHelper(page).pipeContents(&sink);
+    return text;
+}
+
+int readMarker(QPDFObjectHandle page)
+{
+    std::string text = pageContents(page);
     std::smatch match;
     static const std::regex marker(R"(\(Page (\d+)\))");
     return std::regex_search(text, match, marker) ? std::stoi(match[1].str()) : 0;
 }
+
+namespace {
 
 std::vector<double> effectiveBox(Handle page)
 {
@@ -655,6 +665,15 @@ std::string renderPage(const std::string& path, int page)
     if (runCommand(command, image) != 0 || image.empty())
         throw std::runtime_error("pdftoppm cannot draw page " + number + " of " + path);
     return image;
+}
+
+std::string structureText(const std::string& path)
+{
+    std::string text;
+    if (runCommand("pdfinfo -struct-text " + shellQuoted(path) + " 2>&1", text) != 0)
+        throw std::runtime_error("pdfinfo cannot read " + path + ": " + text);
+    static const std::regex objectNumber(R"(Object \d+ \d+)");
+    return std::regex_replace(text, objectNumber, "Object");
 }
 
 std::string makeTestFolder()

@@ -6,6 +6,8 @@
 // page it came from. Reading gives everything per page in file order.
 #pragma once
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -106,6 +108,10 @@ struct PdfContents {
     std::vector<std::string> problems;
 };
 
+// The page's content streams, joined; and the N of the "Page N" it draws, or 0.
+std::string pageContents(QPDFObjectHandle page);
+int readMarker(QPDFObjectHandle page);
+
 // Reads the PDF; throws when libqpdf cannot open it.
 PdfContents readPdf(const std::string& path, const std::string& password = "");
 
@@ -123,3 +129,8 @@ std::string makeTestFolder();
 
 // The page (numbered from 1) drawn by pdftoppm at a low resolution, as PPM bytes.
 std::string renderPage(const std::string& path, int page);
+
+// The logical structure as poppler reads it (`pdfinfo -struct-text`): each
+// element with its attributes and the text of its content, object numbers
+// left out ("Object" alone).
+std::string structureText(const std::string& path);

@@ -51,7 +51,14 @@ StartedProgram::StartedProgram(const std::vector<std::string>& argv, const Progr
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int unread[2] = {-1, -1};
+    if (options.stderrUnread && pipe(unread) == 0) {
+        close(unread[0]);
+        posix_spawn_file_actions_adddup2(&actions, unread[1], 2);
+        posix_spawn_file_actions_addclose(&actions, unread[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     // The child meets the limit as under `ulimit -f`: with every signal at its
@@ -79,6 +86,8 @@ StartedProgram::StartedProgram(const std::vector<std::string>& argv, const Progr
     int spawned = posix_spawn(&child, args[0].c_str(), &actions, &attributes, pointers(args).data(),
                               pointers(environment).data());
     setrlimit(RLIMIT_FSIZE, &saved);
+    if (unread[1] >= 0)
+        close(unread[1]);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)

@@ -17,6 +17,9 @@ struct ProgramOptions {
     std::string workingFolder;              // "" keeps the test's own
     long fileSizeLimit = 0;                 // bytes; 0 for none. As under `ulimit -f`.
     long addressSpaceLimit = 0;             // bytes; 0 for none. As under `ulimit -v`.
+    // Standard error a pipe that nobody reads: the first line written there
+    // raises SIGPIPE. Nothing of it is captured.
+    bool stderrUnread = false;
 };
 
 // A fresh folder under the system's temporary folder, removed with its contents.

@@ -228,55 +228,75 @@ private:
     std::function<void()> edit;
 };
 
-TEST_F(CommandLoop, ReloadReadsTheEditedFile)
+std::string fullTable()
 {
-    EditingUser user([this] { writeSizeTable("SIZE;Letter;275;285;210;220\nSIZE;A3;290;300;415;425\n"); });
-    user.press("<----- Re-Load");
-    user.press("&Cancel");
-    runSplitCommandAs(user);
-    EXPECT_EQ(user.notes, std::vector<std::string>{"Loaded OK\nSize table " + tablePath + ": 2 size classes read"});
-    EXPECT_EQ(user.modalShowings(), 1) << "the dialog stays open";
-    EXPECT_EQ(user.stepsLeft(), 0u);
-    ASSERT_EQ(sizeClassTable.count, 2);
-    EXPECT_STREQ(sizeClassTable.rows[0].label, "Letter");
-    EXPECT_STREQ(sizeClassTable.rows[1].label, "A3");
-    EXPECT_EQ(sizeClassTable.rows[1].widthMax, 425);
+    std::string full;
+    for (int i = 0; i <= sizeClassCapacity; ++i)
+        full += "SIZE;C" + std::to_string(i) + ";1;2;3;4\n";
+    return full;
 }
 
-TEST_F(CommandLoop, ReloadWithTheFileGoneKeepsTheRows)
+const char capacityNote[] = "The table holds 200 classes: 1 size lines from line 201 on were not read";
+
+struct ReloadCase {
+    const char* name;
+    const std::string* table;   // written while the dialog is up; null: the file is removed
+    std::vector<std::string> notes;
+    std::vector<std::string> labels;   // of the table's rows afterwards
+    int32_t lastWidthMax;
+};
+
+TEST_F(CommandLoop, ReloadReadsTheEditedFile)
 {
-    EditingUser user([this] { fs::remove(tablePath); });
-    user.press("<----- Re-Load");
-    user.press("&Cancel");
-    runSplitCommandAs(user);
-    EXPECT_EQ(user.notes,
-              std::vector<std::string>{"Can't read the size table " + tablePath + ": No such file or directory"});
-    EXPECT_EQ(user.stepsLeft(), 0u);
-    ASSERT_EQ(sizeClassTable.count, 1);
-    EXPECT_STREQ(sizeClassTable.rows[0].label, "A4");
+    const std::string edited = "SIZE;Letter;275;285;210;220\nSIZE;A3;290;300;415;425\n";
+    const std::string odd = "SIZE;Letter;275.5;285mm;210;220\r\nSIZE;Short;1;2\r\n SIZE;Blank;1;2;3;4\r\n";
+    const std::string full = fullTable();
+    const ReloadCase cases[] = {
+        {"edited", &edited, {"Loaded OK"}, {"Letter", "A3"}, 425},
+        {"lines that give no class are not told", &odd, {"Loaded OK"}, {"Letter"}, 220},
+        {"cut at capacity", &full, {std::string("Loaded OK\n") + capacityNote}, std::vector<std::string>(200), 4},
+        {"file gone: no note, the rows stay", nullptr, {}, {"A4"}, 215},
+    };
+    for (const ReloadCase& c : cases) {
+        writeSizeTable(a4Row);
+        EditingUser user([this, &c] {
+            if (c.table != nullptr)
+                writeSizeTable(*c.table);
+            else
+                fs::remove(tablePath);
+        });
+        user.press("<----- Re-Load");
+        user.press("&Cancel");
+        runSplitCommandAs(user);
+        EXPECT_EQ(user.notes, c.notes) << c.name;
+        EXPECT_EQ(user.modalShowings(), 1) << c.name << ": the dialog stays open";
+        EXPECT_EQ(user.stepsLeft(), 0u) << c.name;
+        ASSERT_EQ(sizeClassTable.count, static_cast<int32_t>(c.labels.size())) << c.name;
+        for (size_t row = 0; row < c.labels.size(); ++row) {
+            if (!c.labels[row].empty()) {
+                EXPECT_EQ(sizeClassTable.rows[row].label, c.labels[row]) << c.name;
+            }
+        }
+        EXPECT_EQ(sizeClassTable.rows[sizeClassTable.count - 1].widthMax, c.lastWidthMax) << c.name;
+    }
 }
 
 struct OpeningCase {
     const char* name;
     const std::string* table;   // null: no file
-    std::string note;           // "" for none; "@" stands for the file's path
+    std::string note;           // "" for none
 };
 
-TEST_F(CommandLoop, SizeTableProblemsAreToldOnceWhenTheDialogOpens)
+TEST_F(CommandLoop, OnlyATableCutAtCapacityIsToldWhenTheDialogOpensAndOnce)
 {
     const std::string readable = a4Row;
-    const std::string skipped = "SIZE;A4;290;300;205;215\nSIZE;X;9;8;1;2\n";
-    std::string full;
-    for (int i = 0; i <= sizeClassCapacity; ++i)
-        full += "SIZE;C" + std::to_string(i) + ";1;2;3;4\n";
+    const std::string odd = "SIZE;A4;290;300;205;215\nSIZE;X;9;8;1;2\nSIZE;Y\n";
+    const std::string full = fullTable();
     const OpeningCase cases[] = {
         {"readable", &readable, ""},
-        {"missing", nullptr, "Can't read the size table @: No such file or directory"},
-        {"lines skipped", &skipped,
-         "Size table @: 1 size class read\nLine 2 skipped: a lowest value is above the highest"},
-        {"cut at capacity", &full,
-         "Size table @: 200 size classes read\n"
-         "The table holds 200 classes: 1 size lines from line 201 on were not read"},
+        {"missing", nullptr, ""},
+        {"lines that give no class", &odd, ""},
+        {"cut at capacity", &full, capacityNote},
     };
     for (const OpeningCase& c : cases) {
         // A readable file first, so that no earlier case's note counts as told.
@@ -294,10 +314,7 @@ TEST_F(CommandLoop, SizeTableProblemsAreToldOnceWhenTheDialogOpens)
         runSplitCommandAs(user);
         runSplitCommandAs(user);
         EXPECT_EQ(user.modalShowings(), 2) << c.name;
-        std::string note = c.note;
-        if (note.find('@') != std::string::npos)
-            note.replace(note.find('@'), 1, tablePath);
-        EXPECT_EQ(user.notes, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note}) << c.name;
+        EXPECT_EQ(user.notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.name;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +42,6 @@ std::vector<Row> rowsOf(const SizeClassTable& table)
 
 struct Reading {
     std::vector<Row> rows;
-    std::vector<std::pair<int32_t, SkipReason>> skipped;   // the first skippedLinesKept
     SizeTableReading summary;
 };
 
@@ -60,22 +58,14 @@ Reading readText(const std::string& text)
     readSizeLines(file, table, reading.summary);
     std::fclose(file);
     reading.rows = rowsOf(table);
-    for (int i = 0; i < reading.summary.skippedCount && i < skippedLinesKept; ++i)
-        reading.skipped.emplace_back(reading.summary.skipped[i].line, reading.summary.skipped[i].reason);
     EXPECT_EQ(table.listedCount, table.count);
     return reading;
 }
-
-using Skips = std::vector<std::pair<int32_t, SkipReason>>;
-const SkipReason fields = SkipReason::missingFields;
-const SkipReason notWhole = SkipReason::notWholeNumber;
-const SkipReason empty = SkipReason::emptyRange;
 
 struct LineCase {
     const char* name;
     std::string text;
     std::vector<Row> rows;
-    Skips skipped;
 };
 
 TEST(SizeTableFile, LinesGiveRows)
@@ -84,105 +74,91 @@ TEST(SizeTableFile, LinesGiveRows)
     const std::string long60(60, 'L');
     const std::string fifty(50, 'L');
     const std::string umlaut = "\xC3\xB6";   // one character, two bytes
-    const char withNuls[] = "SIZE;\0A\0" "4;1;2\0;3;4\nSIZE;\0\0;B;1;2;3;4\n";
+    const char withNuls[] = "SIZE;\0A\0" "4;1;2\0;3;4\nSIZE;\0\0;B;1;2;3;4\nSI\0ZE;C;1;2;3;4\n";
     const LineCase cases[] = {
-        {"CR LF line", "SIZE;A4;295;299;208;212\r\n", {{"A4", 295, 299, 208, 212}}, {}},
-        {"no line end at the end", "SIZE;A3;417;421;294;298", {{"A3", 417, 421, 294, 298}}, {}},
-        {"SIZES qualifies", "SIZES;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"small letters", "size;A4;1;2;3;4\nSize;A4;1;2;3;4\n", {}, {}},
-        {"leading blank", " SIZE;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"leading tab", "\tSIZE;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"leading semicolons", ";SIZE;A4;1;2;3;4\n;;;SIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}, {}},
-        {"double separators", "SIZE;;A4;;1;2;;;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"blank field is no field", "SIZE; ;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"byte-order mark", "\xEF\xBB\xBFSIZE;A4;1;2;3;4\nSIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}, {}},
-        {"half a byte-order mark is text", "\xEF\xBBSIZE;A4;1;2;3;4\n", {}, {}},
-        {"byte-order mark alone", "\xEF\xBB\xBF", {}, {}},
-        {"fields trimmed", "SIZE ; A4_landscape ;\t207 ; 211;294 ;298\t\n", {{"A4_landscape", 207, 211, 294, 298}}, {}},
-        {"label keeps inner blanks", "SIZE; Plan A1 ;1;2;3;4\n", {{"Plan A1", 1, 2, 3, 4}}, {}},
-        {"CR ends a line", "SIZE;A;1;2;3;4\rSIZE;B;5;6;7;8\r", {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}}, {}},
+        {"CR LF line", "SIZE;A4;295;299;208;212\r\n", {{"A4", 295, 299, 208, 212}}},
+        {"no line end at the end", "SIZE;A3;417;421;294;298", {{"A3", 417, 421, 294, 298}}},
+        {"SIZES qualifies", "SIZES;A4;1;2;3;4\n", {{"A4", 1, 2, 3, 4}}},
+        {"small letters", "size;A4;1;2;3;4\nSize;A4;1;2;3;4\n", {}},
+        {"leading blank is no size line", " SIZE;A4;1;2;3;4\n", {}},
+        {"leading tab is no size line", "\tSIZE;A4;1;2;3;4\n", {}},
+        {"leading semicolons", ";SIZE;A4;1;2;3;4\n;;;SIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}},
+        {"double separators", "SIZE;;A4;;1;2;;;3;4\n", {{"A4", 1, 2, 3, 4}}},
+        {"a field of blanks is a field", "SIZE; ;A4;1;2;3;4\n", {{" ", 0, 1, 2, 3}}},
+        {"label taken whole", "SIZE; A4 ;294;298;207;211\r\n", {{" A4 ", 294, 298, 207, 211}}},
+        {"blanks and tabs stay in fields", "SIZE ; A4_landscape ;\t207 ; 211;294 ;298\t\n",
+         {{" A4_landscape ", 207, 211, 294, 298}}},
+        {"label keeps inner blanks", "SIZE;Plan A1;1;2;3;4\n", {{"Plan A1", 1, 2, 3, 4}}},
+        {"byte-order mark", "\xEF\xBB\xBFSIZE;A4;1;2;3;4\nSIZE;A5;5;6;7;8\n", {{"A4", 1, 2, 3, 4}, {"A5", 5, 6, 7, 8}}},
+        {"half a byte-order mark is text", "\xEF\xBBSIZE;A4;1;2;3;4\n", {}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"CR ends a line", "SIZE;A;1;2;3;4\rSIZE;B;5;6;7;8\r", {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}}},
         {"LF, CR LF and CR mixed", "SIZE;A;1;2;3;4\nSIZE;B;1;2;3;4\r\nSIZE;C;1;2;3;4\rSIZE;D;1;2;3;4",
-         {{"A", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}, {"C", 1, 2, 3, 4}, {"D", 1, 2, 3, 4}}, {}},
-        {"CR CR is an empty line between", "x\r\rSIZE;A;1;2;;;\n", {}, {{3, fields}}},
-        {"decimal point", "SIZE;A4;297.5;300;208;212\n", {}, {{1, notWhole}}},
-        {"unit after digits", "SIZE;A4;295mm;299;208;212\r\n", {}, {{1, notWhole}}},
-        {"letter O for zero", "SIZE;A4;2O7;299;208;212\n", {}, {{1, notWhole}}},
-        {"blank inside a number", "SIZE;A4;2 07;299;208;212\n", {}, {{1, notWhole}}},
-        {"no digits", "SIZE;X;-;1;2;3\nSIZE;Y;+;1;2;3\n", {}, {{1, notWhole}, {2, notWhole}}},
-        {"signs", "SIZE;Upside;-299;-295;+208;212\n", {{"Upside", -299, -295, 208, 212}}, {}},
-        {"32-bit limits", "SIZE;Edge;-2147483648;2147483647;0;0\n", {{"Edge", INT32_MIN, INT32_MAX, 0, 0}}, {}},
-        {"beyond 32 bits", "SIZE;Big;1;2147483648;1;2\nSIZE;Low;-2147483649;2;1;2\nSIZE;Long;1;2;3;"
-         "00000000000000000000000000000000000000000000000000000000000000000004\n",
-         {}, {{1, notWhole}, {2, notWhole}, {3, notWhole}}},
-        {"empty height range", "SIZE;X;300;299;1;2\n", {}, {{1, empty}}},
-        {"empty width range", "SIZE;X;1;2;9;8\n", {}, {{1, empty}}},
-        {"one-value range", "SIZE;X;5;5;7;7\n", {{"X", 5, 5, 7, 7}}, {}},
-        {"label cut to 51", "SIZE;" + long60 + ";1;2;3;4\n", {{long60.substr(0, 51), 1, 2, 3, 4}}, {}},
-        {"label cut before a character", "SIZE;" + fifty + umlaut + ";1;2;3;4\n", {{fifty, 1, 2, 3, 4}}, {}},
+         {{"A", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}, {"C", 1, 2, 3, 4}, {"D", 1, 2, 3, 4}}},
+        {"CR CR is an empty line between", "x\r\rSIZE;A;1;2;3;4\n", {{"A", 1, 2, 3, 4}}},
+        {"decimal point", "SIZE;A4;297.5;300;208;212\n", {{"A4", 297, 300, 208, 212}}},
+        {"unit after digits", "SIZE;A4;295mm;299;208;212\r\n", {{"A4", 295, 299, 208, 212}}},
+        {"letter O for zero", "SIZE;A4;2O7;299;208;212\n", {{"A4", 2, 299, 208, 212}}},
+        {"blank inside a number", "SIZE;A4;2 07;299;208;212\n", {{"A4", 2, 299, 208, 212}}},
+        {"white space before a number", "SIZE;A4; \t\v\f295;299;208;212\n", {{"A4", 295, 299, 208, 212}}},
+        {"no leading digits", "SIZE;X;x;1;2;3\nSIZE;Y;-;1;2;3\nSIZE;Z;+ 5;1;2;3\nSIZE;W;--5;1;2;3\n",
+         {{"X", 0, 1, 2, 3}, {"Y", 0, 1, 2, 3}, {"Z", 0, 1, 2, 3}, {"W", 0, 1, 2, 3}}},
+        {"signs", "SIZE;Upside;-299;-295;+208;212\n", {{"Upside", -299, -295, 208, 212}}},
+        {"32-bit limits", "SIZE;Edge;-2147483648;2147483647;0;0\n", {{"Edge", INT32_MIN, INT32_MAX, 0, 0}}},
+        {"beyond 32 bits held at the limits",
+         "SIZE;Big;1;2147483648;1;99999999999999999999999\nSIZE;Low;-2147483649;-99999999999999999999;1;2\n",
+         {{"Big", 1, INT32_MAX, 1, INT32_MAX}, {"Low", INT32_MIN, INT32_MIN, 1, 2}}},
+        {"leading zeros however many", "SIZE;Long;1;2;3;" + std::string(300, '0') + "4\n", {{"Long", 1, 2, 3, 4}}},
+        {"a lowest value above the highest is kept", "SIZE;X;300;299;1;2\n", {{"X", 300, 299, 1, 2}}},
+        {"label cut to 51", "SIZE;" + long60 + ";1;2;3;4\n", {{long60.substr(0, 51), 1, 2, 3, 4}}},
+        {"label cut before a character", "SIZE;" + fifty + umlaut + ";1;2;3;4\n", {{fifty, 1, 2, 3, 4}}},
         {"label of 51 bytes kept whole", "SIZE;" + fifty.substr(1) + umlaut + ";1;2;3;4\n",
-         {{fifty.substr(1) + umlaut, 1, 2, 3, 4}}, {}},
-        {"label cut leaves no blank at its end", "SIZE;" + fifty + "  tail;1;2;3;4\n", {{fifty, 1, 2, 3, 4}}, {}},
-        {"long label, numbers after it", "SIZE;" + long253 + long253 + ";1;2;3;4\n",
-         {{long253.substr(0, 51), 1, 2, 3, 4}}, {}},
+         {{fifty.substr(1) + umlaut, 1, 2, 3, 4}}},
+        {"label cut keeps its blanks", "SIZE;" + fifty + "  tail;1;2;3;4\n", {{fifty + " ", 1, 2, 3, 4}}},
+        {"long label, numbers after it", "SIZE;" + long253 + long253 + ";1;2;3;4\n", {{long253.substr(0, 51), 1, 2, 3, 4}}},
         {"NUL bytes dropped", std::string(withNuls, sizeof withNuls - 1),
-         {{"A4", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}}, {}},
-        {"fields after the sixth ignored", "SIZE;A4;1;2;3;4;210 x 297 mm;9\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"short lines skipped", "SIZE\nSIZE;A4\nSIZE;A4;1;2;3\r\nSIZE;A4;1;2;3;\n", {},
-         {{1, fields}, {2, fields}, {3, fields}, {4, fields}}},
-        {"comments and headers ignored", "# SIZE;A4;1;2;3;4\n[Sizes]\n\n;\n\r\nA4;1;2;3;4\n", {}, {}},
+         {{"A4", 1, 2, 3, 4}, {"B", 1, 2, 3, 4}, {"C", 1, 2, 3, 4}}},
+        {"fields after the sixth ignored", "SIZE;A4;1;2;3;4;210 x 297 mm;9\n", {{"A4", 1, 2, 3, 4}}},
+        {"short size lines give no class", "SIZE\nSIZE;A4\nSIZE;A4;1;2;3\r\nSIZE;A4;1;2;3;\n", {}},
+        {"comments and headers ignored", "# SIZE;A4;1;2;3;4\n[Sizes]\n\n;\n\r\nA4;1;2;3;4\n", {}},
         {"file order kept", "SIZE;B;1;1;1;1\n# between\nSIZE;A;2;2;2;2\nSIZE;B;3;3;3;3\n",
-         {{"B", 1, 1, 1, 1}, {"A", 2, 2, 2, 2}, {"B", 3, 3, 3, 3}}, {}},
-        {"no size lines", "# nothing here\n", {}, {}},
-        {"empty file", "", {}, {}},
+         {{"B", 1, 1, 1, 1}, {"A", 2, 2, 2, 2}, {"B", 3, 3, 3, 3}}},
+        {"no size lines", "# nothing here\n", {}},
+        {"empty file", "", {}},
         // A long line is one line, however long: no part of it starts another.
-        {"SIZE at character 255 of a comment", "#" + long253 + "SIZE;Ghost;0;99999;0;99999\n", {}, {}},
-        {"size line with a long note", "SIZE;A4;1;2;3;4;" + long253 + "SIZE;X\n", {{"A4", 1, 2, 3, 4}}, {}},
-        {"lines counted across long lines", "#" + long253 + long253 + "\nSIZE;A4;1;2\n", {}, {{2, fields}}},
+        {"SIZE at character 255 of a comment", "#" + long253 + "SIZE;Ghost;0;99999;0;99999\n", {}},
+        {"size line with a long note", "SIZE;A4;1;2;3;4;" + long253 + "SIZE;X\n", {{"A4", 1, 2, 3, 4}}},
     };
     for (const LineCase& c : cases) {
         Reading reading = readText(c.text);
         EXPECT_EQ(reading.rows, c.rows) << c.name;
-        EXPECT_EQ(reading.skipped, c.skipped) << c.name;
-        EXPECT_EQ(reading.summary.classesRead, static_cast<int32_t>(c.rows.size())) << c.name;
+        EXPECT_EQ(reading.summary.linesBeyondCapacity, 0) << c.name;
     }
 }
 
 TEST(SizeTableFile, StopsAtCapacityAndSaysWhere)
 {
-    std::string text = "# header\n";
+    // Lines are counted across long lines and CR line ends.
+    std::string text = "# header" + std::string(600, '-') + "\r\r";
     for (int i = 0; i < sizeClassCapacity + 5; ++i)
         text += "SIZE;C" + std::to_string(i) + ";" + std::to_string(i) + ";999;2;3\n";
     Reading reading = readText(text);
     ASSERT_EQ(reading.rows.size(), static_cast<size_t>(sizeClassCapacity));
     EXPECT_EQ(reading.rows.back(), (Row{"C199", 199, 999, 2, 3}));
     EXPECT_EQ(reading.summary.linesBeyondCapacity, 5);
-    EXPECT_EQ(reading.summary.firstLineBeyondCapacity, 202);
+    EXPECT_EQ(reading.summary.firstLineBeyondCapacity, 203);
     char note[512];
-    describeSizeTableReading(reading.summary, note, sizeof note);
-    EXPECT_STREQ(note, "200 size classes read\n"
-                       "The table holds 200 classes: 5 size lines from line 202 on were not read");
-}
-
-TEST(SizeTableFile, NoteNamesSkippedLinesAndWhy)
-{
-    std::string text = "SIZE;A4;294;298;207;211\nSIZE;X;2O7;1;1;1\nSIZE;Y;9;8;1;2\nSIZE;Z\n";
-    for (int i = 0; i < 4; ++i)
-        text += "SIZE;W;1;2;3;x\n";
-    char note[512];
-    describeSizeTableReading(readText(text).summary, note, sizeof note);
-    EXPECT_STREQ(note, "1 size class read\n"
-                       "Line 2 skipped: a number is not a whole number\n"
-                       "Line 3 skipped: a lowest value is above the highest\n"
-                       "Line 4 skipped: a SIZE line needs a label and four numbers\n"
-                       "Line 5 skipped: a number is not a whole number\n"
-                       "Line 6 skipped: a number is not a whole number\n"
-                       "2 more size lines skipped");
+    describeCapacityCut(reading.summary, note, sizeof note);
+    EXPECT_STREQ(note, "The table holds 200 classes: 5 size lines from line 203 on were not read");
     // A note buffer too small is cut, never overrun.
     char small[24];
     std::memset(small, '#', sizeof small);
-    describeSizeTableReading(readText(text).summary, small, 20);
+    describeCapacityCut(reading.summary, small, 20);
     EXPECT_EQ(std::strlen(small), 19u);
     EXPECT_EQ(small[20], '#');
+    // A table that holds every line says nothing.
+    describeCapacityCut(readText("SIZE;A4;1;2;3;4\n").summary, note, sizeof note);
+    EXPECT_STREQ(note, "");
 }
 
 TEST(SizeTableFile, ReplacesClassesAndKeepsRunFields)
@@ -246,10 +222,9 @@ TEST_F(SizeTableOnDisk, FileThatCannotBeOpenedLeavesTheTable)
     for (const std::string& path : {missing, std::string()}) {
         SizeClassTable table = tableAfterARun();
         SizeClassTable before = table;
-        SizeTableReading reading;
-        int error = 0;
-        EXPECT_FALSE(readSizeTable(path.c_str(), table, reading, &error)) << path;
-        EXPECT_EQ(error, ENOENT) << path;
+        SizeTableReading reading{7, 9};
+        EXPECT_FALSE(readSizeTable(path.c_str(), table, reading)) << path;
+        EXPECT_EQ(reading.linesBeyondCapacity, 9) << path;
         EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << path;
     }
 }
@@ -260,9 +235,7 @@ TEST_F(SizeTableOnDisk, ReadableFileReplacesTheTable)
     std::ofstream(path, std::ios::binary) << "# plans\r\nSIZE;A1;837;843;591;595\r\n";
     SizeClassTable table = tableAfterARun();
     SizeTableReading reading;
-    int error = -1;
-    EXPECT_TRUE(readSizeTable(path.string().c_str(), table, reading, &error));
-    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(readSizeTable(path.string().c_str(), table, reading));
     EXPECT_EQ(rowsOf(table), (std::vector<Row>{{"A1", 837, 843, 591, 595}}));
 }
 

@@ -53,7 +53,7 @@ std::string jsonString(const std::string& text)
         else if (c < 0x20 || c == 0x7F)
             json += escaped(c);
         else if (length == 0)
-            json += escaped(c);   // Latin-1: U+0080 to U+00FF
+            json += escaped(0xDC00 + c);   // a lone surrogate, U+DC80 to U+DCFF: no character has it
         else
             json.append(text, at, length);
         at += length == 0 ? 1 : length;

@@ -1,14 +1,33 @@
 #include "EarlierOutputs.h"
 
+#include "FrontEnd.h"
+#include "QpdfDocument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char sourceLabel[] = "PDF Filename          : ";
 const char reportSuffix[] = "_split_report.txt";
+// A report holds at most a line per size class: a few kilobytes.
+const size_t reportSizeLimit = 1 << 20;
+
+struct ListedOutput {
+    std::string path;
+    long pages;
+};
+
+struct SplitReport {
+    std::string source;
+    std::vector<ListedOutput> outputs;
+};
 
 bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
@@ -23,34 +42,132 @@ bool sameFile(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, error);
 }
 
-// The output named by a line "PATH = N Pages".
-std::string outputOfLine(const std::string& line)
+// The whole number that the text is; -1 when it is none.
+long wholeNumber(const std::string& text)
 {
-    size_t equals = line.rfind(" = ");
-    return equals != std::string::npos && endsWith(line, " Pages") ? line.substr(0, equals) : "";
+    if (text.empty() || text.size() > 9)
+        return -1;
+    long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
-// The report's source, when the report stands beside it and lists the file.
-bool reportListsFile(const fs::path& report, const fs::path& file, std::string& source)
+// Reads the report when it is a regular file no larger than a report can be;
+// a larger one is noted and left unread.
+bool readReport(const fs::path& report, std::string& text)
 {
-    std::error_code error;
-    // Only a regular file is read: a FIFO under that name would never answer.
-    if (!fs::is_regular_file(report, error))
+    // Non-blocking: a FIFO under that name must not hold the run up.
+    int fd = open(report.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ifstream in(report, std::ios::binary);
-    bool listed = false;
-    for (std::string line; std::getline(in, line);) {
-        if (endsWith(line, "\r"))
-            line.pop_back();
-        if (startsWith(line, sourceLabel))
-            source = line.substr(sizeof sourceLabel - 1);
-        else if (!line.empty() && sameFile(outputOfLine(line), file))
-            listed = true;
+    struct stat status;
+    bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool small = regular && static_cast<unsigned long long>(status.st_size) <= reportSizeLimit;
+    // One byte past the limit tells a file that grew since.
+    text.assign(small ? reportSizeLimit + 1 : 0, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = read(fd, &text[got], text.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
     }
-    if (!listed || !fs::is_regular_file(source, error))
+    close(fd);
+    text.resize(got);
+    if (regular && (!small || got > reportSizeLimit))
+        frontEnd().showNote(("Ignoring " + report.string() + ": over 1 MB, it is no report of a split").c_str());
+    return small && got <= reportSizeLimit;
+}
+
+// The lines of a text whose every line ends in CR LF; false when one does not.
+bool crlfLines(const std::string& text, std::vector<std::string>& lines)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            return false;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return true;
+}
+
+// "PATH = N Pages", N at least 1.
+bool outputOfLine(const std::string& line, ListedOutput& output)
+{
+    size_t equals = line.rfind(" = ");
+    if (equals == std::string::npos || !endsWith(line, " Pages"))
         return false;
-    fs::path besideSource = fs::path(source).replace_extension().string() + reportSuffix;
-    return sameFile(besideSource, report);
+    output.path = line.substr(0, equals);
+    output.pages = wholeNumber(line.substr(equals + 3, line.size() - equals - 3 - 6));
+    return output.pages > 0;
+}
+
+// The report read by the form a split writes it in, every line of it: the
+// title, the source, the total, and the outputs, whose pages add up to it.
+bool parseReport(const std::string& text, SplitReport& report)
+{
+    const char sourceLabel[] = "PDF Filename          : ";
+    const char totalLabel[] = "Total Pages           : ";
+    std::vector<std::string> lines;
+    if (!crlfLines(text, lines) || lines.size() < 8)
+        return false;
+    const std::string& title = lines[0];
+    const std::string prefix = "Tobrinel v";
+    if (!startsWith(title, prefix) || title.size() == prefix.size() ||
+        title.find_first_not_of("0123456789.", prefix.size()) != std::string::npos)
+        return false;
+    if (lines[1] != std::string(25, '-') || !lines[2].empty() || !startsWith(lines[3], sourceLabel) ||
+        !startsWith(lines[4], totalLabel) || !lines[5].empty() || lines[6] != "Split to file(s)" ||
+        lines[7] != std::string(16, '-'))
+        return false;
+    report.source = lines[3].substr(sizeof sourceLabel - 1);
+    long total = wholeNumber(lines[4].substr(sizeof totalLabel - 1));
+    for (size_t i = 8; i < lines.size(); ++i) {
+        ListedOutput output;
+        if (!outputOfLine(lines[i], output))
+            return false;
+        report.outputs.push_back(output);
+        total -= output.pages;
+    }
+    return total == 0;
+}
+
+// The number of pages of the PDF as the viewer would open it; -1 when it cannot.
+long pageCountOf(const fs::path& file)
+{
+    try {
+        return static_cast<long>(openQpdfDocument(file.c_str())->pages->size());
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// The report's source, when the report is one that a split of it wrote beside
+// it, and lists the file under its own output name with the pages it holds.
+bool reportListsFile(const fs::path& reportPath, const fs::path& file, std::string& source)
+{
+    std::string text;
+    SplitReport report;
+    if (!readReport(reportPath, text) || !parseReport(text, report))
+        return false;
+    std::error_code error;
+    if (!fs::is_regular_file(report.source, error))
+        return false;
+    std::string base = fs::path(report.source).replace_extension().string();
+    if (!sameFile(base + reportSuffix, reportPath))
+        return false;
+    for (const ListedOutput& output : report.outputs) {
+        if (startsWith(output.path, base + "_") && endsWith(output.path, ".pdf") && sameFile(output.path, file)) {
+            source = report.source;
+            return pageCountOf(file) == output.pages;
+        }
+    }
+    return false;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@ struct EarlierOutput {
     std::string report;   // the report that lists it
 };
 
-// When the report beside a source lists the file (an absolute path) as one of
-// that source's outputs, fills `found` and gives true.
+// When the report beside a source is one that a split of that source wrote,
+// and lists the file (an absolute path) with the number of pages it holds,
+// fills `found` and gives true. Anything else near a report, planted or
+// stale, leaves the file the user's own. A file over the size of any report
+// is never read, and gets a note naming it.
 bool findEarlierOutput(const std::string& file, EarlierOutput& found);

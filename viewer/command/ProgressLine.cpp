@@ -76,13 +76,19 @@ std::string dialogLine(const ADMDialogRec& dialog, const std::string& afterNumbe
     return line;
 }
 
-long long shownNumber(const ADMDialogRec& dialog)
+const ADMItemRec* numberItem(const ADMDialogRec& dialog)
 {
     for (const ADMItemRec* item : readingOrder(dialog)) {
         if (isWholeNumber(item->text))
-            return std::atoll(item->text.c_str());
+            return item;
     }
-    return -1;
+    return nullptr;
+}
+
+long long shownNumber(const ADMDialogRec& dialog)
+{
+    const ADMItemRec* item = numberItem(dialog);
+    return item != nullptr ? std::atoll(item->text.c_str()) : -1;
 }
 
 void ProgressLine::show(double share, const std::string& text)

@@ -7,6 +7,7 @@
 #include <string>
 
 struct ADMDialogRec;
+struct ADMItemRec;
 
 class ProgressLine {
 public:
@@ -30,6 +31,9 @@ private:
 // first text that is a whole number: with " of 4", "Extracting page: 3 of 4 8.26x11.69".
 std::string dialogLine(const ADMDialogRec& dialog, const std::string& afterNumber = "");
 
-// The first whole number among the window's visible texts in reading order;
-// -1 when it shows none.
+// The first item among the window's visible texts in reading order that
+// shows a whole number; null when none does.
+const ADMItemRec* numberItem(const ADMDialogRec& dialog);
+
+// Its number; -1 when it shows none.
 long long shownNumber(const ADMDialogRec& dialog);

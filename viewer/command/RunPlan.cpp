@@ -4,7 +4,11 @@
 #include "FrontEnd.h"
 #include "KeptFiles.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -78,19 +82,38 @@ std::string refusalOf(const fs::path& source, const std::vector<fs::path>& kept,
     return shared.empty() ? "" : "its outputs would replace those of " + shared;
 }
 
+// A file as the system knows it, however its path is spelt.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// Why a named file is passed over, through no fault of its own: it was named
+// before under another path, or an earlier split wrote it; "" when neither.
+std::string reasonToSkip(const fs::path& file, std::map<FileIdentity, std::string>& named)
+{
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0) {
+        auto entry = named.emplace(FileIdentity(status.st_dev, status.st_ino), file.string());
+        if (!entry.second)
+            return "it is the same file as " + entry.first->second + ", named before it";
+    }
+    EarlierOutput output;
+    if (findEarlierOutput(file.string(), output))
+        return "it is an output of " + output.source + ", listed in " + output.report;
+    return "";
+}
+
 }  // namespace
 
 RunPlan planRun(const std::vector<std::string>& named)
 {
-    std::vector<fs::path> kept;   // every file named but earlier outputs
+    std::vector<fs::path> kept;   // every file named but those skipped
+    std::map<FileIdentity, std::string> identities;
     for (const std::string& name : named) {
         // The path as the viewer opens it, and as the report shows it.
         std::error_code error;
         fs::path file = fs::absolute(name, error).lexically_normal();
-        EarlierOutput output;
-        if (findEarlierOutput(file.string(), output)) {
-            frontEnd().showNote(("Skipping " + file.string() + ": it is an output of " + output.source +
-                                 ", listed in " + output.report).c_str());
+        std::string skip = reasonToSkip(file, identities);
+        if (!skip.empty()) {
+            frontEnd().showNote(("Skipping " + file.string() + ": " + skip).c_str());
             continue;
         }
         kept.push_back(file);

@@ -2,7 +2,8 @@
 // output or report of it could replace a file named in the same run (the
 // source itself included, through any link), nor the outputs of a file split
 // before it; an earlier output named again is skipped, so that a run over
-// every PDF of a folder does not split outputs into outputs of outputs.
+// every PDF of a folder does not split outputs into outputs of outputs, and so
+// is a file named again under another path. A census plans its files so too.
 #pragma once
 
 #include <string>

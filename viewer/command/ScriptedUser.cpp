@@ -58,5 +58,7 @@ bool ScriptedUser::askConfirm(const char* question)
 {
     if (progress != nullptr)
         progress->clear();
+    if (quietAnswers)
+        return confirmAnswer;
     return answers.askConfirm(question);
 }

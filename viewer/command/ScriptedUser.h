@@ -12,8 +12,12 @@
 
 class ScriptedUser : public DialogUser, public FrontEnd {
 public:
-    // A null progress keeps modeless windows silent.
-    ScriptedUser(bool confirmAnswer, SplitProgress* progress) : answers(confirmAnswer), progress(progress) {}
+    // A null progress keeps modeless windows silent; `quietAnswers` answers
+    // questions without writing them down.
+    ScriptedUser(bool confirmAnswer, SplitProgress* progress, bool quietAnswers = false)
+        : answers(confirmAnswer), progress(progress), confirmAnswer(confirmAnswer), quietAnswers(quietAnswers)
+    {
+    }
 
     void press(const std::string& itemText);
     void pressEnter();
@@ -40,4 +44,6 @@ private:
     std::deque<Step> steps;
     ScriptedFrontEnd answers;
     SplitProgress* progress;
+    bool confirmAnswer;
+    bool quietAnswers;
 };

@@ -2,6 +2,7 @@
 
 #include "DialogManager.h"
 #include "Documents.h"
+#include "HeldSaves.h"
 #include "NoteUnderFile.h"
 #include "ScriptedUser.h"
 #include "SplitProgress.h"
@@ -17,16 +18,20 @@ namespace {
 // The viewer sees a run only from outside: it starts when the Options dialog
 // is ended by its default item ("Split", or Enter), and it gave 1 when it
 // reached the question after its report. Every alert and dialog passes here
-// on its way to the user.
+// on its way to the user. The run's saves are held until then: its outputs
+// replace the earlier ones together, or none does.
 class RunTally : public DialogUser, public FrontEnd {
 public:
     RunTally(DialogUser& dialogs, FrontEnd& alerts) : dialogs(dialogs), alerts(alerts)
     {
         setDialogUser(this);
         setFrontEnd(this);
+        holdSaves(true);
     }
     ~RunTally() override
     {
+        dropHeldSaves();
+        holdSaves(false);
         setDialogUser(nullptr);
         setFrontEnd(nullptr);
     }
@@ -37,13 +42,18 @@ public:
     int completed = 0;
     // The file the command works on: every note is shown under its name.
     std::string file;
+    // So is the question after the report, when several files are split.
+    bool nameQuestions = false;
 
     void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
     void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
     void dialogClosed(const ADMDialogRec& dialog) override
     {
-        if (dialog.modal && dialog.endedBy != noItem && dialog.endedBy == dialog.defaultItem)
+        if (dialog.modal && dialog.endedBy != noItem && dialog.endedBy == dialog.defaultItem) {
+            // What a run that failed had saved goes before the next one starts.
+            dropHeldSaves();
             ++started;
+        }
         dialogs.dialogClosed(dialog);
     }
     DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
@@ -51,10 +61,18 @@ public:
     void showNote(const char* message) override { alerts.showNote(noteUnderFile(file, message).c_str()); }
     bool askConfirm(const char* question) override
     {
-        if (completed < started)
+        if (completed < started) {
+            std::string failure = putHeldSavesInPlace();
+            if (!failure.empty()) {
+                showNote(failure.c_str());
+                return false;
+            }
             ++completed;
-        return alerts.askConfirm(question);
+        }
+        return alerts.askConfirm(nameQuestions ? noteUnderFile(file, question).c_str() : question);
     }
+    // A run that failed leaves the earlier split as it was.
+    void commandEnded() { dropHeldSaves(); }
 
 private:
     DialogUser& dialogs;
@@ -64,18 +82,22 @@ private:
 bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
 {
-    progress.fileStarted();
-    if (!viewer.openFile(file))
-        return false;
-    progress.fileOpened(activeDocumentPageCount());
-    ScriptedUser user(options.openReport, &progress);
+    ScriptedUser user(options.openReport, &progress, options.quiet);
     if (options.keepBookmarks)
         user.press("Keep bookmarks");
     user.press("Split");
     user.press("&Cancel");
+    // Made before the file is opened, so that a note on opening it takes the
+    // reading line away first.
     RunTally tally(user, user);
     tally.file = file;
+    tally.nameQuestions = options.severalFiles;
+    progress.fileStarted(file);
+    if (!viewer.openFile(file))
+        return false;
+    progress.fileOpened(activeDocumentPageCount());
     bool commandEnded = viewer.pressToolButton();
+    tally.commandEnded();
     viewer.closeFile();
     progress.clear();
     bool split = commandEnded && tally.started == 1 && tally.completed == 1;
@@ -104,6 +126,8 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
 {
     TerminalUser user;
     RunTally tally(user, user);
+    tally.nameQuestions = files.size() > 1;
+    setSaveFollower(&user);
     bool allDone = true;
     for (const std::string& file : files) {
         if (!viewer.openFile(file)) {
@@ -115,8 +139,10 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
         // A file is split only by a run that completed: leaving the dialog with
         // "&Cancel" splits nothing.
         allDone = viewer.pressToolButton() && tally.completed > completedBefore && allDone;
+        tally.commandEnded();
         tally.file.clear();
         viewer.closeFile();
     }
+    setSaveFollower(nullptr);
     return allDone && tally.completed == tally.started;
 }

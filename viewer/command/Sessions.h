@@ -10,7 +10,8 @@
 struct SessionOptions {
     bool keepBookmarks = false;   // tick "Keep bookmarks" before "Split"
     bool openReport = false;      // answer yes to the question after the report
-    bool quiet = false;           // no progress line, no line per file split
+    bool quiet = false;           // nothing on stderr for a file split without a note
+    bool severalFiles = false;    // the question after the report names its file
 };
 
 // What the viewer does for a session.

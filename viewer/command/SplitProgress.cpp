@@ -22,9 +22,11 @@ double steadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void SplitProgress::fileStarted()
+void SplitProgress::fileStarted(const std::string& file)
 {
     fileStart = clock();
+    if (line != nullptr)
+        line->show(-1, "Reading " + std::filesystem::path(file).filename().string());
     pageCount = 0;
     outputsSaved = 0;
     outputsToSave = 0;
@@ -34,33 +36,35 @@ void SplitProgress::fileOpened(long long count) { pageCount = count; }
 
 bool SplitProgress::tooSoon(double now) const { return drawn && now - lastDrawn < progressRedrawInterval; }
 
+void SplitProgress::draw(double share, const std::string& text, double now)
+{
+    line->show(share, withTimeLeft(text, now - splitStart, share));
+    lastDrawn = now;
+    drawn = true;
+}
+
 void SplitProgress::drawWindow(const ADMDialogRec& window, double now)
 {
     long long page = shownNumber(window);
     bool counted = page >= 0 && pageCount > 0;
     std::string text = dialogLine(window, counted ? " of " + groupedNumber(pageCount) : "");
-    double share = counted ? static_cast<double>(page) / static_cast<double>(pageCount) : -1;
-    line->show(share, withTimeLeft(text, now - phaseStart, share));
-    lastDrawn = now;
-    drawn = true;
+    draw(counted ? pagePhaseShare * static_cast<double>(page) / static_cast<double>(pageCount) : -1, text, now);
 }
 
 void SplitProgress::drawSave(double now)
 {
-    std::string text = "Saving " + std::to_string(outputsSaved) + " of " +
-                       std::to_string(std::max(outputsSaved, outputsToSave)) + ": " + saving;
-    double share = savePercent / 100.0;
-    line->show(share, withTimeLeft(text, now - phaseStart, share));
-    lastDrawn = now;
-    drawn = true;
+    int outputs = std::max(outputsSaved, outputsToSave);
+    std::string text = "Saving " + std::to_string(outputsSaved) + " of " + std::to_string(outputs) + ": " + saving;
+    double saved = (outputsSaved - 1 + savePercent / 100.0) / outputs;
+    draw(pagePhaseShare + (1 - pagePhaseShare) * saved, text, now);
 }
 
 void SplitProgress::windowShown(const ADMDialogRec& window)
 {
     if (line == nullptr)
         return;
-    phaseStart = clock();
-    drawWindow(window, phaseStart);
+    splitStart = clock();
+    drawWindow(window, splitStart);
 }
 
 void SplitProgress::windowRedrawn(const ADMDialogRec& window)
@@ -88,8 +92,7 @@ void SplitProgress::saveStarted(const char* path)
         return;
     saving = std::filesystem::path(path).filename().string();
     savePercent = 0;
-    phaseStart = clock();
-    drawSave(phaseStart);
+    drawSave(clock());
 }
 
 void SplitProgress::saveAdvanced(int percent)

@@ -1,7 +1,8 @@
-// A split as the viewer follows it, for the person at the terminal: the
-// progress window's own texts with what the viewer itself knows (the
-// document's page count, the share done, the time left), then each output as
-// it is saved; and, once the file is done, a plain line that sums it up.
+// A split as the viewer follows it, for the person at the terminal: the file
+// being read, then one bar for the whole split, pages and saves together,
+// with the progress window's own texts and what the viewer itself knows (the
+// document's page count, the time left), then each output as it is saved;
+// and, once the file is done, a plain line that sums it up.
 #pragma once
 
 #include "ProgressLine.h"
@@ -18,6 +19,11 @@ double steadySeconds();
 // the work they show.
 const double progressRedrawInterval = 0.2;
 
+// The share of a split's time that goes to its pages, the rest to its saves:
+// about what both take on large files, so that the time left holds steady
+// from one phase into the next.
+const double pagePhaseShare = 0.5;
+
 class SplitProgress : public SaveFollower {
 public:
     using Clock = double (*)();
@@ -26,8 +32,8 @@ public:
     // file is split; the tally for the plain line is kept all the same.
     explicit SplitProgress(ProgressLine* line, Clock clock = steadySeconds) : line(line), clock(clock) {}
 
-    // The next file is about to be opened.
-    void fileStarted();
+    // The file is about to be opened: "Reading plan.pdf" until its pages show.
+    void fileStarted(const std::string& file);
     // It is open, with this many pages.
     void fileOpened(long long pageCount);
 
@@ -49,6 +55,7 @@ private:
     // Whether a redraw now would come soon enough after the last one to be
     // left out; a state that must be seen is drawn regardless.
     bool tooSoon(double now) const;
+    void draw(double share, const std::string& text, double now);
     void drawWindow(const ADMDialogRec& window, double now);
     void drawSave(double now);
 
@@ -56,7 +63,7 @@ private:
     Clock clock;
     double fileStart = 0;
     long long pageCount = 0;
-    double phaseStart = 0;      // the window's opening, or the current save's start
+    double splitStart = 0;      // the progress window's opening
     double lastDrawn = 0;
     bool drawn = false;
     int outputsSaved = 0;       // saves begun for this file

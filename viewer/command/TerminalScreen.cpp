@@ -70,14 +70,16 @@ private:
     Canvas& canvas;
 };
 
-void drawItem(Painter& painter, const ADMDialogRec& dialog, const ADMItemRec& item, bool focused)
+void drawItem(Painter& painter, const ADMDialogRec& dialog, const ADMItemRec& item, bool focused,
+              const ItemTexts& texts)
 {
     const TemplateItem& shape = item.shape;
     // Inside the dialog's frame: one cell in from its left and top.
     int row = 1 + shape.y / unitsDown;
     int column = 1 + shape.x / unitsAcross;
     int width = cellsAcross(shape.width);
-    std::string text = shownText(item.text);
+    auto replaced = texts.find(&item);
+    std::string text = replaced != texts.end() ? replaced->second : shownText(item.text);
     switch (shape.kind) {
     case ItemKind::groupBox:
         painter.frame(row, column, 1 + (shape.y + shape.height - 1) / unitsDown, column + width - 1, text);
@@ -124,7 +126,12 @@ std::string shownText(const std::string& text)
     return shown;
 }
 
-Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem)
+bool fitsItem(const ADMItemRec& item, const std::string& text)
+{
+    return static_cast<int>(characters(text).size()) <= cellsAcross(item.shape.width);
+}
+
+Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem, const ItemTexts& texts)
 {
     int width = 2 + (dialog.shape.width + unitsAcross - 1) / unitsAcross;
     int height = 2 + (dialog.shape.height + unitsDown - 1) / unitsDown;
@@ -137,7 +144,7 @@ Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem)
     for (bool groups : {true, false}) {
         for (const std::unique_ptr<ADMItemRec>& item : dialog.items) {
             if (isVisible(item->shape) && (item->shape.kind == ItemKind::groupBox) == groups)
-                drawItem(painter, dialog, *item, item->shape.id != noItem && item->shape.id == focusedItem);
+                drawItem(painter, dialog, *item, item->shape.id != noItem && item->shape.id == focusedItem, texts);
         }
     }
     return canvas;

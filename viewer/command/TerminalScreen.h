@@ -5,10 +5,15 @@
 
 #include "HostInterface.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 struct ADMDialogRec;
+struct ADMItemRec;
+
+// Texts shown in place of the items' own.
+using ItemTexts = std::map<const ADMItemRec*, std::string>;
 
 struct Canvas {
     std::vector<std::vector<std::string>> cells;   // rows of cells, each one UTF-8 character
@@ -17,7 +22,10 @@ struct Canvas {
 };
 
 // The dialog in a frame with its title; `focusedItem` (or noItem) is marked.
-Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem);
+Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem, const ItemTexts& texts = {});
+
+// Whether `text` fits in the item's cells.
+bool fitsItem(const ADMItemRec& item, const std::string& text);
 
 // The canvas for a terminal: focused cells in reverse video.
 std::string terminalText(const Canvas& canvas);

@@ -1,13 +1,20 @@
 #include "TerminalUser.h"
 
 #include "DialogManager.h"
+#include "DocumentRegistry.h"
+#include "Documents.h"
+#include "ProgressLine.h"
+#include "ProgressText.h"
 #include "SplitProgress.h"
+#include "TerminalRestore.h"
 #include "TerminalScreen.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -46,7 +53,6 @@ Key readKey()
     case 'n':
     case 'N':
         return Key::no;
-    case 3:   // Ctrl-C
     case 4:   // Ctrl-D
         return Key::end;
     case 0x1B:
@@ -88,10 +94,12 @@ bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 TerminalUser::TerminalUser() : restore(tcgetattr(STDIN_FILENO, &saved) == 0)
 {
     if (restore) {
+        // Ctrl-C stays a signal: it stops a split as it does without the dialogs.
         termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        terminalModesChanged(STDIN_FILENO, saved, true);
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     write("\033[?25l");   // no cursor over the dialogs
@@ -99,9 +107,10 @@ TerminalUser::TerminalUser() : restore(tcgetattr(STDIN_FILENO, &saved) == 0)
 
 TerminalUser::~TerminalUser()
 {
-    write("\033[?25h\r\n");
     if (restore)
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        restoreTerminalModes();
+    else
+        write("\033[?25h\r\n");
 }
 
 void TerminalUser::redraw(const std::string& prompt)
@@ -109,7 +118,9 @@ void TerminalUser::redraw(const std::string& prompt)
     std::string screen = "\033[H\033[2J";
     for (const ADMDialogRec* dialog : shownDialogs()) {
         auto focused = focus.find(dialog);
-        screen += terminalText(drawDialog(*dialog, focused != focus.end() ? focused->second : noItem)) + "\r\n";
+        ASInt32 focusedItem = focused != focus.end() ? focused->second : noItem;
+        screen += terminalText(drawDialog(*dialog, focusedItem, dialog->modal ? ItemTexts{} : progressTexts(*dialog))) +
+                  "\r\n";
     }
     if (!prompt.empty())
         screen += prompt + "\r\n";
@@ -137,8 +148,23 @@ void TerminalUser::moveFocus(const ADMDialogRec& dialog, int step)
     }
 }
 
+ItemTexts TerminalUser::progressTexts(const ADMDialogRec& dialog) const
+{
+    const ADMItemRec* number = numberItem(dialog);
+    if (number == nullptr || pageCount <= 0)
+        return {};
+    for (const std::string& text : {number->text + " of " + groupedNumber(pageCount),
+                                    number->text + "/" + std::to_string(pageCount)}) {
+        if (fitsItem(*number, text))
+            return {{number, text}};
+    }
+    return {};
+}
+
 void TerminalUser::dialogShown(const ADMDialogRec& dialog)
 {
+    if (!dialog.modal)
+        pageCount = activeDocumentPageCount();
     if (dialog.modal) {
         focus[&dialog] = noItem;
         moveFocus(dialog, 1);
@@ -161,6 +187,11 @@ void TerminalUser::dialogRedrawn(const ADMDialogRec& dialog)
 
 void TerminalUser::dialogClosed(const ADMDialogRec& dialog)
 {
+    if (!dialog.modal) {
+        // The outputs are all made once the pages are done, and none is saved yet.
+        outputsToSave = createdDocumentsOpen();
+        outputsSaved = 0;
+    }
     focus.erase(&dialog);
     redraw("");
 }
@@ -213,4 +244,29 @@ bool TerminalUser::askConfirm(const char* question)
             return key == Key::yes;
         }
     }
+}
+
+void TerminalUser::showSave()
+{
+    redraw("Saving " + std::to_string(outputsSaved) + " of " + std::to_string(std::max(outputsSaved, outputsToSave)) +
+           ": " + saving + "  " + std::to_string(savePercent) + "%");
+}
+
+void TerminalUser::saveStarted(const char* path)
+{
+    ++outputsSaved;
+    saving = std::filesystem::path(path).filename().string();
+    savePercent = 0;
+    lastModelessRedraw = steadySeconds();
+    showSave();
+}
+
+void TerminalUser::saveAdvanced(int percent)
+{
+    savePercent = percent;
+    double now = steadySeconds();
+    if (now - lastModelessRedraw < progressRedrawInterval && percent < 100)
+        return;
+    lastModelessRedraw = now;
+    showSave();
 }

@@ -1,11 +1,15 @@
 // A person at a terminal: the dialogs on screen are drawn from their
 // templates, Tab and Shift-Tab move the focus in template order, Space presses
 // the focused item, Enter the default item and Escape the cancel item. Notes
-// and questions are prompts under the dialogs.
+// and questions are prompts under the dialogs. The progress window shows its
+// page with the document's page count where its counter has room, and each
+// output's save follows under it once it is gone.
 #pragma once
 
 #include "DialogUser.h"
 #include "FrontEnd.h"
+#include "SaveFollower.h"
+#include "TerminalScreen.h"
 
 #include <map>
 #include <string>
@@ -15,7 +19,7 @@
 // Standard input and output are both terminals.
 bool terminalAvailable();
 
-class TerminalUser : public DialogUser, public FrontEnd {
+class TerminalUser : public DialogUser, public FrontEnd, public SaveFollower {
 public:
     // Takes the terminal (keys unbuffered and unechoed) until destroyed.
     TerminalUser();
@@ -31,12 +35,23 @@ public:
     void showNote(const char* message) override;
     bool askConfirm(const char* question) override;
 
+    void saveStarted(const char* path) override;
+    void saveAdvanced(int percent) override;
+
 private:
     void redraw(const std::string& prompt);
+    // The progress window's counter with the page count, where it fits.
+    ItemTexts progressTexts(const ADMDialogRec& dialog) const;
+    void showSave();
     void moveFocus(const ADMDialogRec& dialog, int step);
 
     termios saved;
     bool restore;
     std::map<const ADMDialogRec*, ASInt32> focus;
     double lastModelessRedraw = 0;
+    long long pageCount = 0;   // the active document's, while a modeless window is up
+    int outputsToSave = 0;     // the documents made and still open when it closed
+    int outputsSaved = 0;
+    std::string saving;        // the name of the output being saved
+    int savePercent = 0;
 };

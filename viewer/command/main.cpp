@@ -3,21 +3,27 @@
 // the plug-in's question as the options say.
 #include "BoundaryNames.h"
 #include "CensusSession.h"
+#include "CommandLine.h"
 #include "Core.h"
 #include "Documents.h"
+#include "FileJobs.h"
 #include "FrontEnd.h"
 #include "HostErrors.h"
 #include "Menus.h"
+#include "PasswordSources.h"
 #include "PendingFiles.h"
 #include "PlugInLoader.h"
 #include "ProgramVersion.h"
 #include "RunPlan.h"
 #include "Sessions.h"
+#include "SourcePasswords.h"
 #include "TcmallocLog.h"
 #include "TerminalUser.h"
 #include "ToolBar.h"
 #include "UncaughtOutOfMemory.h"
 #include "ViewerTables.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,89 +32,6 @@
 #include <vector>
 
 namespace {
-
-const char usage[] =
-    "Usage: tobrinel [-b|--keep-bookmarks] [--open-report] [--quiet] FILE.pdf...\n"
-    "       tobrinel -i FILE.pdf...\n"
-    "       tobrinel --census [--json] FILE.pdf...\n"
-    "       tobrinel --about\n"
-    "       tobrinel --list [FILE.pdf...]\n"
-    "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
-    "PDF, presses the Tobrinel button and answers its Options dialog with \"Split\",\n"
-    "which splits the PDF into one PDF per page size, beside it: FILE_<size>.pdf,\n"
-    "pages in source order, and writes the report FILE_split_report.txt.\n"
-    "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
-    "                        bookmarks of its own pages\n"
-    "      --open-report     open each report when done (default: leave it)\n"
-    "      --quiet           no progress line, no line per file split\n"
-    "  -i, --interactive     show the dialogs in the terminal and let you answer\n"
-    "      --census          choose \"Count page sizes...\" instead: print, for each\n"
-    "                        output a split would write, its label, page count,\n"
-    "                        path and pages; nothing is written\n"
-    "      --json            with --census: one JSON object per file\n"
-    "      --about           choose the plug-in's About item and print its note\n"
-    "      --list            show the tool bar and the menus, each item enabled or\n"
-    "                        not (while the FILEs given are open)\n"
-    "  -h, --help            show this text\n"
-    "      --version         show the version\n"
-    "Earlier outputs named again (listed in the report beside their source) are\n"
-    "skipped. Exit status: 0 when every other file was split (or counted), 1\n"
-    "otherwise, 2 on bad usage.\n";
-
-enum class Mode { split, about, list, census };
-
-struct Options {
-    Mode mode = Mode::split;
-    SessionOptions session;
-    bool interactive = false;
-    bool json = false;
-    std::vector<std::string> files;
-};
-
-bool parseOptions(int argc, char** argv, Options& options)
-{
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-')
-            options.files.push_back(arg);
-        else if (arg == "--")
-            onlyFiles = true;
-        else if (arg == "-b" || arg == "--keep-bookmarks")
-            options.session.keepBookmarks = true;
-        else if (arg == "--open-report")
-            options.session.openReport = true;
-        else if (arg == "--quiet")
-            options.session.quiet = true;
-        else if (arg == "-i" || arg == "--interactive")
-            options.interactive = true;
-        else if (arg == "--about")
-            options.mode = Mode::about;
-        else if (arg == "--list")
-            options.mode = Mode::list;
-        else if (arg == "--census")
-            options.mode = Mode::census;
-        else if (arg == "--json")
-            options.json = true;
-        else {
-            std::fprintf(stderr, "tobrinel: unknown option %s\n", arg.c_str());
-            return false;
-        }
-    }
-    if (options.json && options.mode != Mode::census)
-        return false;
-    switch (options.mode) {
-    case Mode::split:
-        return !options.files.empty();
-    case Mode::census:
-        return !options.files.empty() && !options.interactive;
-    case Mode::about:
-        return options.files.empty();
-    case Mode::list:
-        return true;
-    }
-    return false;
-}
 
 // Where the viewer looks for plug-ins: the Plug_ins folder beside the program.
 std::string plugInFolder()
@@ -145,11 +68,25 @@ AVDoc openView(const std::string& file)
     return openedView;
 }
 
+void refuseForbiddenCopies(void*) { refuseForbiddenPageCopies(openedView); }
+
+// Opens the file for a census, which refuses what a split would refuse at its
+// first page copy.
+bool openCountable(const std::string& file)
+{
+    if (openView(file) == nullptr)
+        return false;
+    if (runViewerCommand(refuseForbiddenCopies, nullptr))
+        return true;
+    closeDocumentView(openedView);
+    return false;
+}
+
 void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
 
 void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
 
-int splitFiles(const Options& options)
+int splitFiles(const CommandLine& options)
 {
     AVToolButton button = findToolButton(plugInName);
     if (button == nullptr) {
@@ -161,8 +98,17 @@ int splitFiles(const Options& options)
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     RunPlan plan = planRun(options.files);
+    SessionOptions session = options.session;
+    session.severalFiles = plan.toSplit.size() > 1;
+    int jobs = options.jobs == 0 ? usableCores() : options.jobs;
+    if (!options.interactive && jobs > 1 && plan.toSplit.size() > 1) {
+        auto splitOne = [&](const std::string& file) { return runScriptedSession({file}, session, viewer); };
+        ProgressLine line(stderr);
+        bool drawn = !session.quiet && isatty(STDERR_FILENO);
+        return runFileJobs(plan.toSplit, jobs, splitOne, drawn ? &line : nullptr) && !plan.anyRefused ? 0 : 1;
+    }
     if (!options.interactive)
-        return runScriptedSession(plan.toSplit, options.session, viewer) && !plan.anyRefused ? 0 : 1;
+        return runScriptedSession(plan.toSplit, session, viewer) && !plan.anyRefused ? 0 : 1;
     if (!terminalAvailable()) {
         std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
         return 2;
@@ -170,7 +116,7 @@ int splitFiles(const Options& options)
     return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
-int countFiles(const Options& options)
+int countFiles(const CommandLine& options)
 {
     AVMenuItem item = findMenuItem(censusItemName);
     if (item == nullptr) {
@@ -178,10 +124,12 @@ int countFiles(const Options& options)
         return 1;
     }
     CensusSteps viewer;
-    viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
+    viewer.openFile = openCountable;
     viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
-    return runCensusSession(options.files, options.json, viewer) ? 0 : 1;
+    // The files a split would take, with the same notes for the others.
+    RunPlan plan = planRun(options.files);
+    return runCensusSession(plan.toSplit, options.json, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int showAbout()
@@ -217,7 +165,7 @@ void printUserInterface(void*)
     }
 }
 
-int listUserInterface(const Options& options)
+int listUserInterface(const CommandLine& options)
 {
     std::vector<AVDoc> views;
     for (const std::string& file : options.files) {
@@ -231,7 +179,7 @@ int listUserInterface(const Options& options)
     return listed && views.size() == options.files.size() ? 0 : 1;
 }
 
-int run(const Options& options)
+int run(const CommandLine& options)
 {
     switch (options.mode) {
     case Mode::split:
@@ -253,22 +201,23 @@ int main(int argc, char** argv)
 #if TOBRINEL_LINKS_TCMALLOC
     dropTcmallocAllocationFailures();
 #endif
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            printProgramVersion();
-            return 0;
-        }
+    CommandLine options;
+    std::string problem;
+    if (!readCommandLine(argc, argv, options, problem))
+        return usageError(problem);
+    if (options.help) {
+        std::fputs(usageText, stdout);
+        return 0;
     }
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(usage, stderr);
-        return 2;
+    if (options.version) {
+        printProgramVersion();
+        return 0;
     }
+    if (!options.passwordFile.empty() && !readPasswordFile(options.passwordFile, options.password, problem))
+        return usageError(problem);
+    setSourcePassword(options.password);
+    if (!options.passwordGiven)
+        askPasswordsAtTerminal();
     handleSaveSignals();
     handleUncaughtOutOfMemory();
     offerViewerTables();

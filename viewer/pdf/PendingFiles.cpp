@@ -4,35 +4,67 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <limits.h>
 #include <unistd.h>
 
 namespace {
 
-// Plain storage that a signal handler may read: a slot's name is complete
-// before it is marked used.
-const int slotCount = 8;
-char names[slotCount][PATH_MAX];
+// Storage that a signal handler may read: a slot's name is complete before
+// the slot is marked used, and freed only after it is no longer. Room for
+// every output of a run, each held until the run's end.
+const int slotCount = 256;
+char* names[slotCount];
 volatile sig_atomic_t used[slotCount];
 
-const int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Their default action leaves the program running, or they cannot be caught.
+bool leavesProgramRunning(int signal)
+{
+    switch (signal) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGKILL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void removeAndEnd(int signal)
 {
     removePendingFiles();
-    // Ends as the signal would have ended it, so the caller sees which.
+    // Ends as the signal would have ended it, so the caller sees which: the
+    // signal is blocked here and comes again as the handler returns.
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
 
-sigset_t blockHandledSignals()
+// The system sends a write past the size limit SIGXFSZ as from the program
+// itself; the write then fails with EFBIG, which the save reports.
+void removeAndEndUnlessSizeLimit(int signal, siginfo_t* info, void*)
 {
-    sigset_t blocked;
+    if (info->si_code == SI_USER && info->si_pid == getpid())
+        return;
+    removeAndEnd(signal);
+}
+
+bool atDefault(int signal)
+{
+    struct sigaction current;
+    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_DFL;
+}
+
+sigset_t blockSignals()
+{
+    sigset_t all;
     sigset_t previous;
-    sigemptyset(&blocked);
-    for (int signal : handledSignals)
-        sigaddset(&blocked, signal);
-    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
     return previous;
 }
 
@@ -41,34 +73,41 @@ sigset_t blockHandledSignals()
 void handleSaveSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = removeAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signal : handledSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (int signal : handledSignals)
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (leavesProgramRunning(signal) || !atDefault(signal))
+            continue;
+        if (signal == SIGXFSZ) {
+            action.sa_flags = SA_RESTART | SA_SIGINFO;
+            action.sa_sigaction = removeAndEndUnlessSizeLimit;
+        } else {
+            action.sa_flags = SA_RESTART;
+            action.sa_handler = removeAndEnd;
+        }
+        // The system's own real-time signals refuse a handler; they are not sent to us.
         sigaction(signal, &action, nullptr);
-    std::signal(SIGXFSZ, SIG_IGN);
+    }
 }
 
 int makePendingFile(char* pattern)
 {
-    if (std::strlen(pattern) >= PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    sigset_t previous = blockHandledSignals();
     int slot = 0;
     while (slot < slotCount && used[slot])
         ++slot;
-    int fd = -1;
     if (slot == slotCount) {
         errno = EMFILE;
-    } else {
-        fd = mkstemp(pattern);
-        if (fd >= 0) {
-            std::strcpy(names[slot], pattern);
-            used[slot] = 1;
-        }
+        return -1;
+    }
+    std::free(names[slot]);
+    names[slot] = strdup(pattern);
+    if (names[slot] == nullptr)
+        return -1;
+    sigset_t previous = blockSignals();
+    int fd = mkstemp(names[slot]);
+    if (fd >= 0) {
+        std::strcpy(pattern, names[slot]);
+        used[slot] = 1;
     }
     int error = errno;
     sigprocmask(SIG_SETMASK, &previous, nullptr);

@@ -1,9 +1,13 @@
-// Temporary files of the save in progress. SIGINT, SIGTERM and SIGHUP remove
-// them before the program ends, so an interrupted save leaves nothing behind.
+// Temporary files of the saves in progress or held for the run's end. Every
+// signal that would end the program removes them first, so an interrupted
+// save leaves nothing behind.
 #pragma once
 
-// Installs the handlers; also makes a file grown past the size limit an
-// ordinary write error (EFBIG) instead of the end of the program (SIGXFSZ).
+// Installs the handlers for every signal whose default action ends the
+// program and that is still at that default (one the caller ignores stays
+// ignored). A file grown past the size limit stays an ordinary write error
+// (EFBIG) instead of the end of the program; SIGXFSZ sent by another process
+// ends it as the others do.
 void handleSaveSignals();
 
 // mkstemp of the pattern, the new file recorded before any signal can come

@@ -3,7 +3,7 @@
 // deserves a word to the user.
 #pragma once
 
-#include "SourceBytes.h"
+#include "SourceFile.h"
 
 #include <qpdf/QPDF.hh>
 

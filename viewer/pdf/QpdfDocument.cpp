@@ -3,7 +3,9 @@
 #include "FailedAllocations.h"
 #include "QpdfDamage.h"
 #include "QpdfOutlineIndex.h"
+#include "QpdfStructureIndex.h"
 #include "QpdfDestinations.h"
+#include "SourcePasswords.h"
 
 #include <qpdf/QPDFExc.hh>
 
@@ -16,8 +18,6 @@ namespace {
 const char* reasonOf(const QPDFExc& error)
 {
     switch (error.getErrorCode()) {
-    case qpdf_e_password:
-        return "needs a password";
     case qpdf_e_unsupported:
         return "uses a feature that is not supported";
     default:
@@ -25,9 +25,45 @@ const char* reasonOf(const QPDFExc& error)
     }
 }
 
-std::runtime_error openFailure(const char* path, const std::string& reason)
+// libqpdf takes memory that ran out for damage, and so may what it left
+// behind: whatever the failure, memory that ran out is the reason.
+std::runtime_error openFailure(const char* path, unsigned long mark, const std::string& reason)
 {
-    return std::runtime_error(std::string("Cannot open ") + path + ": " + reason);
+    bool memoryRanOut = failedAllocations() != mark;
+    return std::runtime_error(std::string("Cannot open ") + path + ": " + (memoryRanOut ? "not enough memory" : reason));
+}
+
+std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::string& password)
+{
+    unsigned long mark = failedAllocations();
+    try {
+        auto doc = std::make_shared<QpdfDocument>();
+        doc->file = std::make_shared<SourceFile>(path);
+        doc->qpdf.setSuppressWarnings(true);
+        doc->qpdf.processInputSource(doc->file, password.c_str());
+        checkPageTree(doc->qpdf);
+        // Walking the page tree counts the pages; /Count is never trusted.
+        doc->pages = &doc->qpdf.getAllPages();
+        doc->repaired = wasRepaired(doc->qpdf);
+        doc->file->requireUnchanged();
+        requireNoFailedAllocationSince(mark);
+        doc->failedAllocationsAtOpen = mark;
+        return doc;
+    } catch (const SourceFileChanged&) {
+        throw openFailure(path, mark, "the file changed while it was being read");
+    } catch (const SourceFileError& error) {
+        throw openFailure(path, mark, error.what());
+    } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password)
+            throw PasswordRefused();
+        throw openFailure(path, mark, reasonOf(error));
+    } catch (const std::system_error& error) {
+        throw openFailure(path, mark, error.code().message());
+    } catch (const std::bad_alloc&) {
+        throw openFailure(path, mark, "not enough memory");
+    } catch (const std::exception&) {
+        throw openFailure(path, mark, "file is damaged");
+    }
 }
 
 }  // namespace
@@ -37,30 +73,16 @@ QpdfDocument::~QpdfDocument() = default;
 
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 {
-    try {
-        unsigned long mark = failedAllocations();
-        auto doc = std::make_shared<QpdfDocument>();
-        doc->bytes = std::make_unique<SourceBytes>(path);
-        doc->qpdf.setSuppressWarnings(true);
-        doc->qpdf.processMemoryFile(path, doc->bytes->data(), doc->bytes->size());
-        checkPageTree(doc->qpdf);
-        // Walking the page tree counts the pages; /Count is never trusted.
-        doc->pages = &doc->qpdf.getAllPages();
-        doc->repaired = wasRepaired(doc->qpdf);
-        requireNoFailedAllocationSince(mark);
-        doc->failedAllocationsAtOpen = mark;
-        return doc;
-    } catch (const SourceFileError& error) {
-        throw openFailure(path, error.what());
-    } catch (const QPDFExc& error) {
-        throw openFailure(path, reasonOf(error));
-    } catch (const std::system_error& error) {
-        throw openFailure(path, error.code().message());
-    } catch (const std::bad_alloc&) {
-        throw openFailure(path, "not enough memory");
-    } catch (const std::exception&) {
-        throw openFailure(path, "file is damaged");
+    unsigned long mark = failedAllocations();
+    PasswordTrials trials(path);
+    std::string password;
+    while (trials.next(password)) {
+        try {
+            return openWithPassword(path, password);
+        } catch (const PasswordRefused&) {
+        }
     }
+    throw openFailure(path, mark, trials.refusal());
 }
 
 std::shared_ptr<QpdfDocument> createQpdfDocument()

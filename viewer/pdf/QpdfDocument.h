@@ -1,10 +1,10 @@
-// A PDF document on libqpdf: its page list, the bytes of the file it was read from,
-// and what copying pages into it or out of it has to remember. Everything here
+// A PDF document on libqpdf: its page list, the file it is read from, and
+// what copying pages into it or out of it has to remember. Everything here
 // may throw; the viewer's tables call it inside atBoundary.
 #pragma once
 
 #include "HostInterface.h"
-#include "SourceBytes.h"
+#include "SourceFile.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -32,6 +32,7 @@ using ObjGenSet = std::unordered_set<QPDFObjGen, ObjGenHash>;
 struct NamedDestinations;
 struct QpdfDocument;
 struct OutlineIndex;
+struct StructureIndex;
 
 // A copied link annotation whose destination is set again on every save,
 // when the pages it may point at are known.
@@ -73,7 +74,7 @@ struct AddedBookmarks {
 };
 
 struct QpdfDocument {
-    std::unique_ptr<SourceBytes> bytes;   // declared first: outlives the libqpdf objects
+    std::shared_ptr<SourceFile> file;   // null for a document made here
     std::vector<CopiedSource> copiedSources;
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
     std::unique_ptr<AddedBookmarks> addedBookmarks;
@@ -84,6 +85,7 @@ struct QpdfDocument {
     // Made on first need, once per document.
     std::unique_ptr<NamedDestinations> names;
     std::unique_ptr<OutlineIndex> outline;
+    std::unique_ptr<StructureIndex> structure;
     std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
 
     QpdfDocument();
@@ -96,8 +98,8 @@ struct QpdfDocument {
 // order of their first pages, then the one whose pages are only noted down.
 std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc);
 
-// Opens a PDF read from a copy of the file in memory; throws with a
-// message that names the path and the reason.
+// Opens a PDF read through the file; throws with a message that names the
+// path and the reason.
 std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path);
 // A new document with no pages.
 std::shared_ptr<QpdfDocument> createQpdfDocument();

@@ -3,7 +3,7 @@
 namespace {
 
 // How the source is to be shown, printed and read, in the catalog.
-const char* const catalogItems[] = {"/Metadata", "/Lang", "/OutputIntents", "/ViewerPreferences", "/MarkInfo"};
+const char* const catalogItems[] = {"/Metadata", "/Lang", "/OutputIntents", "/ViewerPreferences"};
 
 // A print range counts pages of the source, which are not the output's.
 QPDFObjectHandle withoutPrintRange(QPDFObjectHandle preferences)

@@ -1,6 +1,5 @@
 // Document-level entries that hold for any part of the source: the document
-// information, the XMP metadata, /Lang, /OutputIntents, /ViewerPreferences
-// and /MarkInfo.
+// information, the XMP metadata, /Lang, /OutputIntents and /ViewerPreferences.
 #pragma once
 
 #include "QpdfSourceParts.h"

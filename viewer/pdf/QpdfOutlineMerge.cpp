@@ -2,6 +2,7 @@
 
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
+#include "QpdfTreeChoice.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -55,26 +56,6 @@ void appendChild(QPDFObjectHandle parent, QPDFObjectHandle item)
     item.replaceKey("/Parent", parent);
 }
 
-// The entries that point at the pages and their parents, in outline order:
-// every parent before its children.
-std::vector<size_t> chosenEntries(const OutlineIndex& index, const std::vector<QPDFObjGen>& pages)
-{
-    std::vector<bool> chosen(index.entries.size(), false);
-    std::vector<size_t> entries;
-    for (QPDFObjGen page : pages) {
-        auto found = index.entriesOfPage.find(page);
-        if (found == index.entriesOfPage.end())
-            continue;
-        for (size_t entry : found->second)
-            for (size_t at = entry; at != noOutlineEntry && !chosen[at]; at = index.entries[at].parent) {
-                chosen[at] = true;
-                entries.push_back(at);
-            }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 bool isClosed(QPDFObjectHandle item)
 {
     QPDFObjectHandle count = item.getKey("/Count");
@@ -91,7 +72,9 @@ std::vector<QPDFObjectHandle> addBookmarks(const MakeIndirect& make, QPDFObjectH
         return made;
     const OutlineIndex& index = outlineOf(source);
     std::unordered_map<size_t, QPDFObjectHandle> itemOfEntry;
-    for (size_t entry : chosenEntries(index, pages)) {
+    // The entries that point at the pages and their parents, in outline order.
+    auto parentOf = [&index](size_t entry) { return index.entries[entry].parent; };
+    for (size_t entry : chooseWithAncestors(index.entries.size(), index.entriesOfPage, pages, parentOf)) {
         const OutlineEntry& from = index.entries[entry];
         QPDFObjectHandle item = makeBookmark(make, from.item);
         appendChild(from.parent == noOutlineEntry ? outlines : itemOfEntry.at(from.parent), item);

@@ -1,12 +1,14 @@
 #include "QpdfSave.h"
 
 #include "FailedAllocations.h"
+#include "HeldSaves.h"
 #include "PendingFiles.h"
 #include "QpdfCopier.h"
 #include "QpdfEncryption.h"
 #include "QpdfInsert.h"
 #include "QpdfLinks.h"
 #include "QpdfOutlineMerge.h"
+#include "QpdfOutputId.h"
 #include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
 #include "QpdfStoredWrite.h"
@@ -16,7 +18,9 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,17 +40,21 @@ const size_t writeBufferSize = 1 << 20;
 
 [[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
 
-// The new file gets the permissions of the file it replaces, or those of any
-// new file. A read-only file is not replaced, although renaming could.
+// The new file gets the permission bits of the regular file it replaces, or
+// those of any new file: never set-user-ID, set-group-ID or sticky, and
+// never read through a link at the name, which the new file replaces. A
+// read-only file is not replaced, although renaming could.
 mode_t modeFor(const char* path)
 {
     struct stat status;
-    if (stat(path, &status) == 0) {
+    if (lstat(path, &status) == 0) {
         if (S_ISDIR(status.st_mode))
             failWith(EISDIR);
-        if ((status.st_mode & 0222) == 0)
-            throw std::runtime_error("the file is read-only");
-        return status.st_mode & 07777;
+        if (S_ISREG(status.st_mode)) {
+            if ((status.st_mode & 0222) == 0)
+                throw std::runtime_error("the file is read-only");
+            return status.st_mode & 0777;
+        }
     }
     mode_t mask = umask(0);
     umask(mask);
@@ -81,6 +89,24 @@ public:
             failWith(error);
     }
 
+    // Puts the output's own /ID in place of the static one, in the trailer at
+    // the end of what was written: `second` as the second part, and `first`,
+    // unless empty, as the first (`second` again where `first` is of another
+    // width than the part written).
+    void placeId(const std::string& first, const std::string& second)
+    {
+        const std::string secondHex = QUtil::hex_encode(second);
+        size_t secondAt = tail.rfind(std::string("><") + staticSecondIdHex + ">]");
+        size_t firstAt = secondAt == std::string::npos ? secondAt : tail.rfind("[<", secondAt);
+        if (firstAt == std::string::npos)
+            throw std::runtime_error("its /ID was not written as expected");
+        writeAt(secondHex, secondAt + 2);
+        if (first.empty())
+            return;
+        std::string firstHex = QUtil::hex_encode(first);
+        writeAt(firstHex.size() == secondAt - firstAt - 2 ? firstHex : secondHex, firstAt + 2);
+    }
+
 private:
     void flush()
     {
@@ -94,19 +120,41 @@ private:
             if (done < 0 && errno != EINTR)
                 error = errno;
             if (done > 0) {
+                keepTail(data, static_cast<size_t>(done));
                 data += done;
                 length -= static_cast<size_t>(done);
             }
         }
     }
 
+    // Over bytes already written, at their place in the tail.
+    void writeAt(const std::string& bytes, size_t inTail)
+    {
+        off_t offset = static_cast<off_t>(written - tail.size() + inTail);
+        if (pwrite(fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()))
+            failWith(errno != 0 ? errno : EIO);
+    }
+    void keepTail(const unsigned char* data, size_t length)
+    {
+        written += length;
+        size_t kept = std::min(length, tailSize);
+        tail.append(reinterpret_cast<const char*>(data) + length - kept, kept);
+        if (tail.size() > tailSize)
+            tail.erase(0, tail.size() - tailSize);
+    }
+
+    // The trailer is among the last bytes written.
+    static constexpr size_t tailSize = 4096;
     int fd;
     std::vector<unsigned char> buffer;
     int error = 0;
+    unsigned long long written = 0;
+    std::string tail;
 };
 
 // A file beside the target that takes the target's place only once all of it
-// is written and closed; otherwise it goes away.
+// is written and closed (at once, or with the others held: HeldSaves.h);
+// otherwise it goes away.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const char* target) : target(target)
@@ -121,14 +169,16 @@ public:
     {
         if (fd >= 0)
             close(fd);
-        if (!renamed)
+        if (!placed) {
             unlink(name.c_str());
-        forgetPendingFile(name.c_str());
+            forgetPendingFile(name.c_str());
+        }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int descriptor() const { return fd; }
+    const std::string& path() const { return name; }
 
     void replaceTarget(mode_t mode)
     {
@@ -138,16 +188,21 @@ public:
         fd = -1;
         if (close(closing) != 0)
             failWith(errno);
-        if (std::rename(name.c_str(), target.c_str()) != 0)
-            failWith(errno);
-        renamed = true;
+        if (savesHeld()) {
+            holdSave(name, target);
+        } else {
+            if (std::rename(name.c_str(), target.c_str()) != 0)
+                failWith(errno);
+            forgetPendingFile(name.c_str());
+        }
+        placed = true;
     }
 
 private:
     std::string target;
     std::string name;
     int fd = -1;
-    bool renamed = false;
+    bool placed = false;   // renamed over the target, or held to be
 };
 
 // Takes out the bookmarks that the last save added.
@@ -211,9 +266,23 @@ PDFVersion newestVersion(QpdfDocument& doc)
     return newest;
 }
 
-// Every output is written with these settings.
-void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, Pipeline& sink,
-                  const std::function<void(const WasWritten&)>& written)
+// The two parts of an output's /ID.
+struct OutputId {
+    std::string first;
+    std::string second;
+};
+
+OutputId outputIdOf(QpdfDocument& doc, const char* path)
+{
+    std::string identity = outputIdentity(doc, path);
+    // An encrypted output's first part is the one its key was made with.
+    return {keepsEncryption(doc) ? std::string() : sourceFirstId(doc, identity), identity};
+}
+
+// Every output that libqpdf writes is written with these settings; its /ID
+// is put in place once all of it is written.
+void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, FileSink& sink,
+                  const OutputId& id, const std::function<void(const WasWritten&)>& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
@@ -227,21 +296,38 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
     keepSourceEncryption(writer, output);
     followSave(writer, path);
     writer.write();
+    sink.confirmWritten();
+    sink.placeId(id.first, id.second);
     if (written)
         written([&writer](QPDFObjGen object) { return writer.getRenumberedObjGen(object).getObj() != 0; });
 }
 
+// An output is written, and kept, only while every file it is read from is
+// still the one opened: a change while it was written may be in its bytes.
+void requireSourcesUnchanged(QpdfDocument& doc)
+{
+    for (QpdfDocument* source : sourcesOf(doc))
+        if (source->file)
+            source->file->requireUnchanged();
+}
+
+// Writes an output with its /ID; gives false when the output is to be thrown away.
+using WriteOutput = std::function<bool(FileSink& sink, const OutputId& id)>;
+
 // Writes a temporary file beside `path` and puts it in its place when `write`
 // gives true; otherwise the temporary file goes away.
-bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
+bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const WriteOutput& write)
 {
     unsigned long mark = failedAllocations();
+    requireSourcesUnchanged(doc);
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
-    if (!write(sink))
+    if (!write(sink, outputIdOf(doc, path)))
         return false;
     sink.confirmWritten();
     requireNoFailedAllocationSince(mark);
+    requireOpensAsSource(temporary.path(), doc);
+    requireSourcesUnchanged(doc);
     temporary.replaceTarget(mode);
     return true;
 }
@@ -254,20 +340,22 @@ bool writeFile(const char* path, mode_t mode, const std::function<bool(Pipeline&
 bool storedBytesServe(QpdfDocument& source)
 {
     const char* writer = std::getenv("TOBRINEL_WRITER");
-    return source.bytes && !source.repaired && !source.qpdf.isEncrypted() &&
+    return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
            !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
 }
 
-bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink)
+bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink,
+                      const OutputId& id)
 {
-    StoredBytes stored = storedBytesOf(*deferred.source->bytes);
+    StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
     bool alone = writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf), [&](const OutputObjects& output,
                                                const std::function<void(const WasWritten&)>& written) {
         if (output.changed == nullptr)
             return;
         ObjGenSet objects;
-        wrote = writeStoredObjects({output.objects, *output.changed, stored, newest, path}, sink, objects);
+        wrote = writeStoredObjects({output.objects, *output.changed, stored, newest, path, id.first, id.second}, sink,
+                                   objects);
         if (wrote)
             written([&objects](QPDFObjGen object) { return objects.count(object) != 0; });
     });
@@ -282,23 +370,25 @@ void writeDocument(QpdfDocument& doc, const char* path)
         requireNoFailedAllocationSince(source->failedAllocationsAtOpen);
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
-    auto fromSource = [&](Pipeline& sink) {
+    auto fromSource = [&](FileSink& sink, const OutputId& id) {
         QPDF& source = doc.deferred->source->qpdf;
         MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
         return writeFromSource(*doc.deferred, make,
                                [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
-                                   writeObjects(doc, output.objects, path, newest, sink, written);
+                                   writeObjects(doc, output.objects, path, newest, sink, id, written);
                                });
     };
-    auto fromStoredBytes = [&](Pipeline& sink) { return writeStoredBytes(*doc.deferred, path, newest, sink); };
-    if (doc.deferred && storedBytesServe(*doc.deferred->source) && writeFile(path, mode, fromStoredBytes))
+    auto fromStoredBytes = [&](FileSink& sink, const OutputId& id) {
+        return writeStoredBytes(*doc.deferred, path, newest, sink, id);
+    };
+    if (doc.deferred && storedBytesServe(*doc.deferred->source) && writeFile(doc, path, mode, fromStoredBytes))
         return;
-    if (doc.deferred && writeFile(path, mode, fromSource))
+    if (doc.deferred && writeFile(doc, path, mode, fromSource))
         return;
     makeReal(doc);
     settleCopies(doc);
-    writeFile(path, mode, [&](Pipeline& sink) {
-        writeObjects(doc, doc.qpdf, path, newest, sink, nullptr);
+    writeFile(doc, path, mode, [&](FileSink& sink, const OutputId& id) {
+        writeObjects(doc, doc.qpdf, path, newest, sink, id, nullptr);
         return true;
     });
 }

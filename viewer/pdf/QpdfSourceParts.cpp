@@ -5,6 +5,7 @@
 #include "QpdfFormParts.h"
 #include "QpdfOptionalContent.h"
 #include "QpdfPageLabels.h"
+#include "QpdfStructureTree.h"
 
 void carrySourceParts(QpdfDocument& output)
 {
@@ -24,4 +25,5 @@ void carrySourceParts(const SourceParts& parts)
     carryOptionalContent(parts);
     carryPageLabels(parts);
     carryForm(parts);
+    carryStructure(parts);
 }

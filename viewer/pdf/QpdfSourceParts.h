@@ -23,8 +23,8 @@ struct SourceParts {
 };
 
 // Before a save: the source's document information and metadata and what the
-// catalog says of how to show and print it, its layers, its page labels and
-// the form restricted to the output's pages. An output made from pages of
+// catalog says of how to show and print it, its layers, its page labels, and
+// the form and the logical structure restricted to the output's pages. An output made from pages of
 // several documents is a part of none of them and gets none of this.
 void carrySourceParts(QpdfDocument& output);
 

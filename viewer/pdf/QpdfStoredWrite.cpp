@@ -5,13 +5,13 @@
 
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,31 +128,8 @@ std::string deflated(const std::string& data)
     return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
 }
 
-std::string md5Of(const std::string& data)
-{
-    auto crypto = QPDFCryptoProvider::getImpl();
-    crypto->MD5_init();
-    crypto->MD5_update(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    crypto->MD5_finalize();
-    QPDFCryptoImpl::MD5_Digest digest;
-    crypto->MD5_digest(digest);
-    return std::string(reinterpret_cast<const char*>(digest), sizeof(digest));
-}
-
-// The output's /ID: the source's first part, which names the document, and a
-// digest of where this output's objects lie, which tells it apart.
-std::string identifierOf(QPDFObjectHandle trailer, const std::string& entries)
-{
-    QPDFObjectHandle id = trailer.getKey("/ID");
-    std::string own = md5Of(entries);
-    std::string first = id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString()
-                            ? id.getArrayItem(0).getStringValue()
-                            : own;
-    return "[<" + QUtil::hex_encode(first) + "> <" + QUtil::hex_encode(own) + ">]";
-}
-
 // The cross-reference stream, which is the trailer too, and the file's end.
-void writeCrossReference(CountingSink& out, CrossReference& xref, QPDFObjectHandle trailer,
+void writeCrossReference(CountingSink& out, CrossReference& xref, const StoredOutput& output,
                          const Numbering& renumbered)
 {
     QPDFObjGen self(static_cast<int>(std::max<size_t>(xref.offsets.size(), 1)), 0);
@@ -163,6 +140,7 @@ void writeCrossReference(CountingSink& out, CrossReference& xref, QPDFObjectHand
         ++width;
     std::string entries = xref.entries(width);
     std::string data = deflated(entries);
+    QPDFObjectHandle trailer = output.objects.getTrailer();
     std::string dictionary = "<< /Type /XRef /Size " + std::to_string(xref.offsets.size()) + " /W [ 1 " +
                              std::to_string(width) + " 2 ] /Root ";
     serialise(trailer.getKey("/Root"), false, renumbered, dictionary);
@@ -171,7 +149,7 @@ void writeCrossReference(CountingSink& out, CrossReference& xref, QPDFObjectHand
         dictionary += " /Info ";
         serialise(info, false, renumbered, dictionary);
     }
-    dictionary += " /ID " + identifierOf(trailer, entries) + " /Filter /FlateDecode /Length " +
+    dictionary += " /ID [<" + QUtil::hex_encode(output.firstId) + "><" + QUtil::hex_encode(output.ownId) + ">] /Filter /FlateDecode /Length " +
                   std::to_string(data.size()) + " >>\nstream\n";
     out.write(headerOf(self) + dictionary);
     out.write(data);
@@ -363,12 +341,12 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& w
         } else {
             bytes.resize(object.length);
             if (output.stored.readAt(object.offset, &bytes[0], object.length) != object.length)
-                return false;
+                throw std::runtime_error("the source ended within an object it had whole");
             out.write(bytes);
             out.write("\n", 1);
         }
     }
-    writeCrossReference(out, xref, output.objects.getTrailer(), walk.renumbered);
+    writeCrossReference(out, xref, output, walk.renumbered);
     if (advanced)
         advanced(100);
     return true;

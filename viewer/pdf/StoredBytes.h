@@ -1,9 +1,8 @@
 // The source's bytes as the stored-bytes writer reads them: a length and a
-// read at an offset, so that the writer does not care whether the source is
-// held in memory or read through its file.
+// read at an offset, so that the writer does not care where they are held.
 #pragma once
 
-#include "SourceBytes.h"
+#include "SourceFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -15,5 +14,6 @@ struct StoredBytes {
     std::function<size_t(unsigned long long offset, char* into, size_t length)> readAt;
 };
 
-// The bytes of a source read into memory.
-StoredBytes storedBytesOf(const SourceBytes& bytes);
+// The bytes of a source read through its file, as it was opened: a read that
+// comes short of that throws, so that no output is written short.
+StoredBytes storedBytesOf(SourceFile& file);

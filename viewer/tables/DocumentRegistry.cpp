@@ -109,3 +109,11 @@ std::vector<std::string> openFilePaths()
     }
     return paths;
 }
+
+std::string filePathOf(const QpdfDocument& pdf)
+{
+    for (const auto& open : openDocuments())
+        if (open.second->pdf.get() == &pdf && open.second->file)
+            return open.second->file->path;
+    return "";
+}

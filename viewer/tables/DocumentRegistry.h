@@ -44,3 +44,5 @@ PDDocRec& openedDocument(PDDoc doc);
 
 // The files of the open documents.
 std::vector<std::string> openFilePaths();
+// The file an open document was read from; empty when there is none.
+std::string filePathOf(const QpdfDocument& pdf);

@@ -3,6 +3,7 @@
 #include "HostErrors.h"
 #include "DocumentRegistry.h"
 #include "FrontEnd.h"
+#include "QpdfEncryption.h"
 
 #include <algorithm>
 #include <memory>
@@ -58,6 +59,12 @@ void closeDocumentView(AVDoc view)
     if (activeView == view)
         activeView = found != views().end() ? found->get() : views().empty() ? nullptr : views().back().get();
     closeDocument(doc);
+}
+
+void refuseForbiddenPageCopies(AVDoc view)
+{
+    PDDoc doc = documentOfView(view);
+    atBoundary([&] { refuseForbiddenAssembly(*openedDocument(doc).pdf); });
 }
 
 AVDoc activeDocumentView() { return activeView; }

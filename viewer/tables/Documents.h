@@ -11,6 +11,11 @@ AVDoc openDocumentView(const char* path);
 // Closes the view and its document; the next open view, if any, becomes active.
 void closeDocumentView(AVDoc view);
 
+// Raises the error that copying the view's pages would raise when the
+// document's permissions forbid assembling it, so that a census refuses what
+// a split would.
+void refuseForbiddenPageCopies(AVDoc view);
+
 AVDoc activeDocumentView();
 // The number of pages of the active view's document; 0 when no view is open.
 ASInt32 activeDocumentPageCount();

@@ -3,14 +3,17 @@
 #include "AcroSupport.h"
 #include "DocumentRegistry.h"
 #include "Documents.h"
+#include "FrontEnd.h"
 #include "HostErrors.h"
 #include "KeptFiles.h"
 #include "QpdfEncryption.h"
 #include "QpdfInsert.h"
 #include "QpdfPages.h"
 #include "QpdfSave.h"
+#include "QpdfStructureIndex.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -21,6 +24,19 @@ QpdfDocument& assembledDocument(PDDoc doc)
     QpdfDocument& pdf = *openedDocument(doc).pdf;
     makeReal(pdf);
     return pdf;
+}
+
+// A source whose logical structure is damaged is told of once, by the first
+// output saved from it; the outputs keep what of the tree could be read.
+void tellDamagedStructure(QpdfDocument& output)
+{
+    for (QpdfDocument* source : sourcesOf(output)) {
+        if (!takeStructureDamage(*source))
+            continue;
+        std::string path = filePathOf(*source);
+        std::string note = "its logical structure (tags) is damaged; the outputs keep what of it could be read";
+        frontEnd().showNote((path.empty() ? note : path + ": " + note).c_str());
+    }
 }
 
 ASFile HOSTCALL docGetFile(PDDoc doc)
@@ -125,6 +141,7 @@ void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys 
         const char* target = reinterpret_cast<const char*>(path);
         refuseReplacingKeptFile(target);
         saveDocument(document, target);
+        tellDamagedStructure(document);
     });
 }
 

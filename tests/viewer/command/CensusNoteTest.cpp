@@ -35,7 +35,7 @@ const NoteCase noteCases[] = {
      R"({"source": "/d/a \"b\"\u000ac\\.pdf", "totalPages": 1, "classes": [)"
      R"({"label": "Big \"B\"", "pages": 1, "output": "/d/a \"b\"\u000ac\\_Big _B_.pdf", "pageRanges": [[1, 1]]}]})"},
     {"a path that is not UTF-8", "Page sizes of \"/d/caf\xe9 \xe2\x82\xac.pdf\": 0 pages", true,
-     "{\"source\": \"/d/caf\\u00e9 \xe2\x82\xac.pdf\", \"totalPages\": 0, \"classes\": []}"},
+     "{\"source\": \"/d/caf\\udce9 \xe2\x82\xac.pdf\", \"totalPages\": 0, \"classes\": []}"},
     {"a note of another kind", "Please load a pdf document first!", false, ""},
     {"a note that only begins like one", "Page sizes of \"/d/plan.pdf\": many pages", false, ""},
     {"an unclosed quote", "Page sizes of \"/d/plan.pdf: 4 pages", false, ""},
@@ -45,6 +45,15 @@ const NoteCase noteCases[] = {
      false, ""},
     {"more after the last line", "Page sizes of \"/d/p.pdf\": 0 pages\nDone.", false, ""},
 };
+
+// A byte that is not UTF-8 is a lone surrogate escape: JSON by its grammar,
+// and what Python's reader makes of it, but refused by strict readers such as
+// nlohmann's, which check every other text.
+void expectStrictJson(const std::string& json)
+{
+    if (json.find("\\udc") == std::string::npos)
+        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
+}
 
 TEST(CensusNote, ReadBackAsJson)
 {
@@ -56,7 +65,7 @@ TEST(CensusNote, ReadBackAsJson)
             continue;
         std::string json = censusJson(census);
         EXPECT_EQ(json, row.json);
-        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
+        expectStrictJson(json);
     }
 }
 
@@ -70,10 +79,11 @@ const StringCase stringCases[] = {
     {"plain", "A4", "\"A4\""},
     {"controls and DEL", std::string("a\tb\x01\x7f", 5), "\"a\\u0009b\\u0001\\u007f\""},
     {"valid UTF-8 kept", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\x84", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\x84\""},
-    {"a lone continuation byte", "a\x80", "\"a\\u0080\""},
-    {"a cut sequence", "\xe2\x82", "\"\\u00e2\\u0082\""},
-    {"an overlong form", "\xc0\xaf", "\"\\u00c0\\u00af\""},
-    {"a surrogate", "\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},
+    {"a lone continuation byte", "a\x80", "\"a\\udc80\""},
+    {"a cut sequence", "\xe2\x82", "\"\\udce2\\udc82\""},
+    {"an overlong form", "\xc0\xaf", "\"\\udcc0\\udcaf\""},
+    {"a surrogate", "\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
+    {"the highest byte", "\xff", "\"\\udcff\""},
 };
 
 TEST(CensusNote, JsonStrings)
@@ -82,7 +92,7 @@ TEST(CensusNote, JsonStrings)
         SCOPED_TRACE(row.name);
         std::string json = jsonString(row.text);
         EXPECT_EQ(json, row.json);
-        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
+        expectStrictJson(json);
     }
 }
 

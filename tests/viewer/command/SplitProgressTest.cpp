@@ -139,7 +139,7 @@ protected:
     // pages, one every eighth of a second.
     void splitPages(SplitProgress& progress, int pages)
     {
-        progress.fileStarted();
+        progress.fileStarted("/home/me/plan.pdf");
         progress.fileOpened(pages);
         progress.windowShown(*window);
         for (int page = 1; page <= pages; ++page) {
@@ -161,14 +161,16 @@ TEST_F(SplitProgressTest, AFewRedrawsASecondAndAlwaysTheFirstAndLast)
     fakeNow += 0.01;
     progress.windowClosed(*window);
     std::vector<std::string> redraws = out.redraws();
-    // Every second page in two seconds, the opening and the closing.
-    ASSERT_EQ(redraws.size(), 10u);
-    EXPECT_EQ(redraws.front(), "[--------------------]   0%  Extracting page: 0 of 16");
-    EXPECT_EQ(redraws[4], "[##########----------]  50%  Extracting page: 8 of 16 8.26x11.69  1 s left")
+    // The reading, every second page in two seconds, the opening and the closing.
+    ASSERT_EQ(redraws.size(), 11u);
+    EXPECT_EQ(redraws.front(), "Reading plan.pdf") << "from the start, while the file is opened";
+    EXPECT_EQ(redraws[1], "[--------------------]   0%  Extracting page: 0 of 16");
+    // The bar is the whole split's: the pages are its first half.
+    EXPECT_EQ(redraws[5], "[#####---------------]  25%  Extracting page: 8 of 16 8.26x11.69  3 s left")
         << "time left once a second's work tells";
-    EXPECT_EQ(redraws[3].find("left"), std::string::npos) << "not before";
-    EXPECT_EQ(redraws[8], "[####################] 100%  Extracting page: 16 of 16 8.26x11.69");
-    EXPECT_EQ(redraws.back(), redraws[8]) << "the window's last state, drawn although it came soon after";
+    EXPECT_EQ(redraws[4].find("left"), std::string::npos) << "not before";
+    EXPECT_EQ(redraws[9], "[##########----------]  50%  Extracting page: 16 of 16 8.26x11.69  2 s left");
+    EXPECT_EQ(redraws.back(), redraws[9]) << "the window's last state, drawn although it came soon after";
 }
 
 TEST_F(SplitProgressTest, EachOutputAsItIsSaved)
@@ -192,10 +194,11 @@ TEST_F(SplitProgressTest, EachOutputAsItIsSaved)
     std::vector<std::string> redraws = out.redraws();
     ASSERT_EQ(redraws.size(), pagePhase + 5);
     EXPECT_EQ(std::vector<std::string>(redraws.begin() + static_cast<long>(pagePhase), redraws.end()),
-              (std::vector<std::string>{"[--------------------]   0%  Saving 1 of 2: plan_A4.pdf",
-                                        "[############--------]  60%  Saving 1 of 2: plan_A4.pdf",
-                                        "[####################] 100%  Saving 1 of 2: plan_A4.pdf",
-                                        "[--------------------]   0%  Saving 2 of 2: plan_Letter.pdf", ""}));
+              (std::vector<std::string>{"[##########----------]  50%  Saving 1 of 2: plan_A4.pdf",
+                                        "[#############-------]  65%  Saving 1 of 2: plan_A4.pdf",
+                                        "[###############-----]  75%  Saving 1 of 2: plan_A4.pdf",
+                                        "[###############-----]  75%  Saving 2 of 2: plan_Letter.pdf", ""}))
+        << "the saves are the bar's second half, one share for each output";
 }
 
 TEST_F(SplitProgressTest, WithoutALineOnlyTheTallyIsKept)
@@ -209,7 +212,7 @@ TEST_F(SplitProgressTest, WithoutALineOnlyTheTallyIsKept)
     EXPECT_EQ(progress.summary("plan.pdf"), "split plan.pdf: 1 output, 16 pages, 2.0 s");
 
     // The next file starts its tally afresh.
-    progress.fileStarted();
+    progress.fileStarted("/home/me/plan.pdf");
     progress.fileOpened(0);
     progress.windowShown(*window);
     progress.windowClosed(*window);

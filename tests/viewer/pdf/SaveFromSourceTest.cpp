@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -172,8 +173,10 @@ TEST(SaveFromSource, TheSourceIsAsItWasOnceItsOutputsAreWritten)
     // Saving twice writes the same bytes: nothing of the first write stays behind.
     ASSERT_EQ(saveAs(first, book.folder + "/first.pdf"), "");
     ASSERT_EQ(saveAs(second, book.folder + "/second.pdf"), "");
-    ASSERT_EQ(saveAs(first, book.folder + "/again.pdf"), "");
-    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again.pdf"));
+    // The file's name is part of its /ID: the same name, in another folder.
+    std::filesystem::create_directory(book.folder + "/again");
+    ASSERT_EQ(saveAs(first, book.folder + "/again/first.pdf"), "");
+    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again/first.pdf"));
     EXPECT_EQ(summary(readPdf(book.folder + "/second.pdf")),
               "3 [0 0 595 842 ] 4 [0 0 612 792 ] | Chapter 1->0 [1.2->3; ]; Chapter 2->4; | 3->0; ");
 
@@ -220,7 +223,9 @@ TEST(SaveFromSource, DocumentPartsAndFieldsComeAlongAndTheSourceKeepsThem)
     PDDoc second = copyPages(book.doc, {1, 3}, 0);
     for (auto [doc, name] : {std::pair{first, "first"}, {second, "second"}})
         ASSERT_EQ(saveAs(doc, book.folder + "/" + name + ".pdf"), "");
-    ASSERT_EQ(saveAs(first, book.folder + "/again.pdf"), "");
+    // The file's name is part of its /ID: the same name, in another folder.
+    std::filesystem::create_directory(book.folder + "/again");
+    ASSERT_EQ(saveAs(first, book.folder + "/again/first.pdf"), "");
     ASSERT_EQ(saveAs(book.doc, book.folder + "/whole.pdf"), "");
     // Each output keeps the field's widget on its own pages only, and the
     // second one still finds the widget that the first one left out.
@@ -231,7 +236,7 @@ TEST(SaveFromSource, DocumentPartsAndFieldsComeAlongAndTheSourceKeepsThem)
     EXPECT_EQ(firstContents.problems, std::vector<std::string>{});
     EXPECT_EQ(secondContents.problems, std::vector<std::string>{});
     EXPECT_EQ(titleOf(book.folder + "/first.pdf"), "Book");
-    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again.pdf"));
+    EXPECT_EQ(contentsOf(book.folder + "/first.pdf"), contentsOf(book.folder + "/again/first.pdf"));
     PdfContents whole = readPdf(book.folder + "/whole.pdf");
     EXPECT_EQ(fieldsOf(whole), fieldsOf(readPdf(book.folder + "/source.pdf")));
     EXPECT_EQ(summary(whole), summary(readPdf(book.folder + "/source.pdf")));

@@ -99,9 +99,11 @@ TEST(Save, AFollowerHearsWhichFileAndHowFarItsWritingGot)
 TEST(Save, TheSameDocumentGivesTheSameBytes)
 {
     Copied copied(2);
+    // The file's name is part of its /ID: the same name, in another folder.
+    std::filesystem::create_directory(copied.folder + "/again");
     ASSERT_EQ(saveAs(copied.target, copied.folder + "/one.pdf"), "");
-    ASSERT_EQ(saveAs(copied.target, copied.folder + "/two.pdf"), "");
-    EXPECT_EQ(contentsOf(copied.folder + "/one.pdf"), contentsOf(copied.folder + "/two.pdf"));
+    ASSERT_EQ(saveAs(copied.target, copied.folder + "/again/one.pdf"), "");
+    EXPECT_EQ(contentsOf(copied.folder + "/one.pdf"), contentsOf(copied.folder + "/again/one.pdf"));
 }
 
 TEST(Save, ReplacingAFileKeepsItsPermissions)
@@ -197,3 +199,29 @@ TEST(Save, AFullDiskFailsTheSaveAndKeepsTheOldFile)
 }
 
 }  // namespace
+
+// A split notes all its pages down before it saves: a source that changes
+// before its last output is saved takes that split's earlier outputs along,
+// while an earlier split's, which was over, stay.
+// Outputs saved before the change stay here; a run holds them back and
+// drops them when its split fails (tests/e2e).
+TEST(Save, ASourceThatChangesFailsTheNextSave)
+{
+    std::string folder = makeTestFolder();
+    PdfRecipe recipe;
+    recipe.pages.assign(2, {595, 842});
+    writePdf(folder + "/source.pdf", recipe);
+    AVDoc view = nullptr;
+    PDDoc source = openSource(folder + "/source.pdf", &view);
+    PDDoc first = copyPages(source, {0}, 0);
+    PDDoc second = copyPages(source, {1}, 0);
+    ASSERT_EQ(saveAs(first, folder + "/first.pdf"), "");
+    std::ofstream(folder + "/source.pdf", std::ios::binary | std::ios::app) << "%appended\n";
+
+    EXPECT_EQ(saveAs(second, folder + "/second.pdf"),
+              "Cannot save " + folder + "/second.pdf: " + folder + "/source.pdf changed while it was being split");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"first.pdf", "source.pdf"}));
+    pd().PDDocClose(first);
+    pd().PDDocClose(second);
+    closeDocumentView(view);
+}

@@ -250,12 +250,6 @@ std::string sizeTableBesideHost()
     return folder + "Plug_ins\\Tobrinel.ini";
 }
 
-// What the plug-in says, once, of the size table that is not there.
-std::string missingSizeTableNote()
-{
-    return "Can't read the size table " + sizeTableBesideHost() + ": No such file or directory";
-}
-
 // Without a size table every class is one that the split makes, named by its size.
 bool noSizeTableBesideHost()
 {
@@ -358,7 +352,7 @@ void checkSaves()
 
 void checkNothingLeftOver()
 {
-    checkEqual(joined(alertNotes()), missingSizeTableNote(), "one note: the size table beside the host cannot be read");
+    checkEqual(joined(alertNotes()), "", "no note: a size table that is not there shows only in the labels");
     checkEqual(alertQuestions().size(), 1, "one question (whether to open the report), answered no");
     checkEqual(joined(suitesStillHeld()), "", "every dialog-manager suite acquired is released");
     check(pluginResourceAccess() == nullptr, "the plug-in's resource access is restored");
@@ -385,8 +379,7 @@ void chooseCensusAndCheck()
     ASInt32 error = runInHostFrame(chooseItem, item);
     checkEqual(error, 0, "the census runs without a host error");
     checkEqual(framesLeftByLastStep(), 0, "the census pops every exception frame it pushes");
-    // After the note of the split before it, told once.
-    checkEqual(joined(alertNotes()), missingSizeTableNote() + " | " + expectedCensusNote, "the census note");
+    checkEqual(joined(alertNotes()), expectedCensusNote, "the census note, the only note");
     checkEqual(savedDocuments().size(), savesBefore, "the census saves nothing");
     checkEqual(documentCounts().created, createdBefore, "the census creates no document");
 }

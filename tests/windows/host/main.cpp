@@ -5,6 +5,7 @@
 //   tobrinel_wine_host [--pictures FOLDER] PLUGIN.api
 
 #include "Checks.h"
+#include "NameFolding.h"
 #include "SplitScenario.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 2;
     }
     runSplitScenario(options);
+    checkNameFolding();
     int failed = failedChecks();
     if (failed == 0)
         std::printf("all checks passed\n");

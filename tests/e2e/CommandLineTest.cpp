@@ -1,0 +1,284 @@
+// The command line as a user of PDF tools expects it: usage errors, `--`,
+// passwords, files split at once in worker processes, --quiet, and Ctrl-C in
+// the dialogs; the real program on PDFs the tests make.
+#include "PdfFixtures.h"
+#include "ProgramRunner.h"
+#include "PseudoTerminal.h"
+#include "ViewerInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const PageSize a4{595, 842};
+const PageSize letter{612, 792};
+const PageSize a3{842, 1191};
+
+const std::string tryHelp = "Try 'tobrinel --help' for more information.\n";
+
+PdfRecipe pagesOf(std::vector<PageSize> pages)
+{
+    PdfRecipe recipe;
+    recipe.pages = std::move(pages);
+    return recipe;
+}
+
+PdfRecipe encrypted(const std::string& userPassword)
+{
+    PdfRecipe recipe = pagesOf({a4, letter, a4});
+    recipe.userPassword = userPassword;
+    recipe.ownerPassword = "owner";
+    return recipe;
+}
+
+// A folder with a copy of the viewer in it, the PDFs beside it.
+struct Folder {
+    TempDir dir;
+    const std::string noSizeTable;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
+
+    std::string pdf(const std::string& name) const { return dir.file(name); }
+
+    // "@x" in an argument stands for the path of file x in the folder.
+    std::vector<std::string> command(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> argv{viewer.program};
+        for (const std::string& argument : arguments)
+            argv.push_back(std::regex_replace(argument, std::regex("@"), dir.path() + "/"));
+        return argv;
+    }
+
+    ProgramResult run(const std::vector<std::string>& arguments) const
+    {
+        ProgramOptions options;
+        options.workingFolder = dir.path();
+        return runProgram(command(arguments), options);
+    }
+
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names = listFolder(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), "viewer"), names.end());
+        return names;
+    }
+};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* problem;
+};
+
+TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
+{
+    const UsageCase cases[] = {
+        {"unknown long option", {"--bogus", "plan.pdf"}, "unknown option '--bogus'"},
+        {"unknown short option", {"-bx", "plan.pdf"}, "unknown option '-x'"},
+        {"flag given a value", {"--quiet=yes", "plan.pdf"}, "option '--quiet' takes no value"},
+        {"no file", {"-b"}, "no PDF file named"},
+        {"standard input", {"-"}, "cannot split standard input ('-'); for a file named '-', put '--' before it"},
+        {"--json alone", {"--json", "plan.pdf"}, "--json works only with --census"},
+        {"jobs without a number", {"plan.pdf", "-j"}, "option '-j' needs a value"},
+        {"jobs not a number", {"--jobs=two", "plan.pdf"}, "invalid number of jobs 'two' (a whole number, 0 for one per core)"},
+        {"jobs negative", {"-j", "-1", "plan.pdf"}, "invalid number of jobs '-1' (a whole number, 0 for one per core)"},
+        {"jobs in -i", {"-i", "-j2", "plan.pdf"}, "-i answers one file at a time: it cannot be used with -j"},
+        {"two passwords", {"--password=a", "--password-file", "pw", "plan.pdf"},
+         "give either --password or --password-file, not both"},
+        {"password file missing", {"--password-file=missing", "plan.pdf"},
+         "cannot read the password file missing: No such file or directory"},
+        {"about with a file", {"--about", "plan.pdf"}, "--about takes no files, but 'plan.pdf' was named"},
+    };
+    Folder folder;
+    writePdf(folder.pdf("plan.pdf"), pagesOf({a4, letter}));
+    for (const UsageCase& c : cases) {
+        ProgramResult result = folder.run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        EXPECT_EQ(result.err, std::string("tobrinel: ") + c.problem + "\n" + tryHelp) << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
+    }
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"plan.pdf"}) << "bad usage splits nothing";
+}
+
+TEST(CommandUse, NamesAfterDoubleDashAreFilesAlsoWithADash)
+{
+    Folder folder;
+    writePdf(folder.pdf("-plan.pdf"), pagesOf({a4, letter}));
+    ProgramResult result = folder.run({"--quiet", "--", "-plan.pdf"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"-plan.pdf", "-plan_8.26x11.69.pdf", "-plan_8.50x11.00.pdf",
+                                                        "-plan_split_report.txt"}));
+}
+
+struct PasswordCase {
+    const char* name;
+    std::string userPassword;
+    std::vector<std::string> arguments;
+    std::vector<std::string> typed;   // at the terminal's prompts; none: run without a terminal
+    int exitCode;
+    const char* err;                  // what stderr holds at least, "@" standing for the folder
+};
+
+TEST(CommandUse, PasswordsByFileByOptionAndAtTheTerminal)
+{
+    const std::string refused = "@plan.pdf: Cannot open @plan.pdf: ";
+    const PasswordCase cases[] = {
+        {"by file", "secret", {"--password-file", "@pw"}, {}, 0, ""},
+        {"by option", "secret", {"--password=secret"}, {}, 0, ""},
+        {"wrong, by file", "secret", {"--password-file=@wrong"}, {}, 1, "Cannot open @plan.pdf: the password is wrong"},
+        {"none given, no terminal", "secret", {}, {}, 1, "Cannot open @plan.pdf: needs a password"},
+        {"a wrong one still opens a file anyone may open", "", {"--password=nothing"}, {}, 0, ""},
+        {"at the terminal", "secret", {}, {"secret"}, 0, "Password for @plan.pdf: \r\n"},
+        {"at the terminal, right the second time", "secret", {}, {"first-guess", "secret"}, 0,
+         "That password does not open it. Password for @plan.pdf: "},
+        {"at the terminal, wrong three times", "secret", {}, {"guess-one", "guess-two", "guess-three"}, 1,
+         "Cannot open @plan.pdf: the password is wrong"},
+    };
+    for (const PasswordCase& c : cases) {
+        Folder folder;
+        writePdf(folder.pdf("plan.pdf"), encrypted(c.userPassword));
+        writeFileBytes(folder.pdf("pw"), "secret\n");
+        writeFileBytes(folder.pdf("wrong"), "Secret\n");
+        std::vector<std::string> arguments{"--quiet"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("@plan.pdf");
+        std::string err;
+        int exitCode;
+        if (c.typed.empty()) {
+            ProgramResult result = folder.run(arguments);
+            err = result.err;
+            exitCode = result.exitCode;
+        } else {
+            PseudoTerminal terminal(folder.dir.path(), folder.command(arguments));
+            for (const std::string& password : c.typed) {
+                ASSERT_TRUE(terminal.waitFor("Password for " + folder.pdf("plan.pdf") + ": ")) << c.name;
+                terminal.type(password + "\n");
+            }
+            exitCode = terminal.exitCode();
+            err = terminal.output();
+            for (const std::string& password : c.typed)
+                EXPECT_EQ(err.find(password), std::string::npos) << c.name << ": the password was echoed";
+        }
+        EXPECT_EQ(exitCode, c.exitCode) << c.name << ": " << err;
+        EXPECT_NE(err.find(std::regex_replace(c.err, std::regex("@"), folder.dir.path() + "/")), std::string::npos)
+            << c.name << ": " << err;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(folder.files(), (std::vector<std::string>{"plan.pdf", "pw", "wrong"})) << c.name;
+            continue;
+        }
+        // The outputs keep the source's encryption: the same password opens them, none does not.
+        EXPECT_EQ(readPdf(folder.pdf("plan_8.26x11.69.pdf"), c.userPassword.empty() ? "" : "secret").markers,
+                  (std::vector<int>{1, 3}))
+            << c.name;
+        QPDF output;
+        output.processFile(folder.pdf("plan_8.50x11.00.pdf").c_str(), c.userPassword.empty() ? "" : "secret");
+        EXPECT_TRUE(output.isEncrypted()) << c.name;
+        if (!c.userPassword.empty()) {
+            EXPECT_THROW(QPDF().processFile(folder.pdf("plan_8.50x11.00.pdf").c_str()), std::exception) << c.name;
+        }
+    }
+}
+
+// Every file the run left in the folder, by name, with its bytes; the
+// folder's path in a report stands as "@".
+std::map<std::string, std::string> leftIn(const Folder& folder)
+{
+    std::map<std::string, std::string> left;
+    for (const std::string& name : folder.files())
+        left[name] = std::regex_replace(readFileBytes(folder.pdf(name)), std::regex(folder.dir.path()), "@");
+    return left;
+}
+
+// stderr with the folder's path as "@" and the seconds a split took as "T".
+std::string plainErr(const Folder& folder, const std::string& err)
+{
+    std::string text = std::regex_replace(err, std::regex(folder.dir.path()), "@");
+    return std::regex_replace(text, std::regex("[0-9]+\\.[0-9] s\n"), "T\n");
+}
+
+TEST(CommandUse, JobsSplitAsOneAtATimeDoesWithLinesInTheSameOrder)
+{
+    Folder one;
+    Folder two;
+    for (const Folder* folder : {&one, &two}) {
+        PdfRecipe marked = pagesOf({a4, letter, a3, a4, letter});
+        marked.outline = {{"First", 1, {}}, {"Third", 3, {}}};
+        writePdf(folder->pdf("a.pdf"), marked);
+        writePdf(folder->pdf("b.pdf"), pagesOf(std::vector<PageSize>(300, a3)));
+        writeDamagedPdf(folder->pdf("c.pdf"));
+        PdfRecipe noBox = pagesOf({a4, letter});
+        noBox.rawBoxes = {{2, ""}};
+        writePdf(folder->pdf("d.pdf"), noBox);
+        writePdf(folder->pdf("e.pdf"), pagesOf({letter}));
+    }
+    const std::vector<std::string> files{"-b", "@a.pdf", "@b.pdf", "@c.pdf", "@d.pdf", "@e.pdf"};
+    std::vector<std::string> withJobs{"-j", "2"};
+    withJobs.insert(withJobs.end(), files.begin(), files.end());
+    ProgramResult alone = one.run(files);
+    ProgramResult together = two.run(withJobs);
+    EXPECT_EQ(alone.exitCode, 1) << "c.pdf is damaged: " << alone.err;
+    EXPECT_EQ(together.exitCode, alone.exitCode) << together.err;
+    EXPECT_EQ(leftIn(two), leftIn(one)) << "the same outputs, byte for byte";
+    EXPECT_EQ(leftIn(one).size(), 5u + 4 + 2 + 0 + 3 + 2) << "sources, then each one's outputs and report";
+    EXPECT_EQ(plainErr(two, together.err), plainErr(one, alone.err));
+    EXPECT_NE(alone.err.find(one.pdf("e.pdf") + ": Done!, Do you wish to open report now ? no\n"), std::string::npos)
+        << "the question names its file: " << alone.err;
+}
+
+TEST(CommandUse, JobsOnATerminalShowHowManyFilesAreDone)
+{
+    Folder folder;
+    writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
+    writePdf(folder.pdf("b.pdf"), pagesOf({a3}));
+    PseudoTerminal terminal(folder.dir.path(), folder.command({"-j", "2", "@a.pdf", "@b.pdf"}));
+    ASSERT_TRUE(terminal.waitFor("0 of 2 files done, 2 being split")) << terminal.output();
+    ASSERT_TRUE(terminal.waitFor("\r\033[K" + folder.pdf("a.pdf") + ": Done!"))
+        << "the line taken away before a file's lines";
+    ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("a.pdf") + ": 2 outputs"));
+    ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("b.pdf") + ": 1 output"));
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+}
+
+TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
+{
+    Folder folder;
+    writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
+    PdfRecipe noBox = pagesOf({a4, letter});
+    noBox.rawBoxes = {{2, ""}};
+    writePdf(folder.pdf("b.pdf"), noBox);
+    ProgramResult result = folder.run({"--quiet", "-j", "0", "@a.pdf", "@b.pdf"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, folder.pdf("b.pdf") +
+                              ": Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n");
+}
+
+TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
+{
+    Folder folder;
+    std::vector<PageSize> pages;
+    for (int page = 0; page < 30000; ++page)
+        pages.push_back(page % 2 == 0 ? a4 : letter);
+    writePdf(folder.pdf("plan.pdf"), pagesOf(pages));
+    PseudoTerminal terminal(folder.dir.path(), folder.command({"-i", "@plan.pdf"}));
+    termios before = terminal.modes();
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
+    terminal.type("\t\t ");   // "Split"
+    ASSERT_TRUE(terminal.waitFor("Extracting page:"));
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.exitCode(), -1) << terminal.output();
+    EXPECT_EQ(terminal.endingSignal(), SIGINT) << "ended as Ctrl-C ends a program: 130 in the shell";
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"plan.pdf"}) << "no output, no temporary file";
+    termios after = terminal.modes();
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), before.c_lflag & (ECHO | ICANON | ISIG)) << "terminal restored";
+    const std::string& screen = terminal.output();
+    EXPECT_NE(screen.find("\033[?25h", screen.rfind("\033[?25l")), std::string::npos) << "the cursor shown again";
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Outputs of a tagged source keep the logical structure of their own pages,
+// whether written straight from the source or from pages copied in.
+#include "PdfFixtures.h"
+#include "TaggedPdf.h"
+#include "ViewerCalls.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Output {
+    const char* name;
+    std::vector<ASInt32> pages;   // zero-based
+    std::set<int> markers;
+    std::string structure;
+    std::vector<std::string> ids;
+};
+
+// A4 takes pages 1 and 3, Letter pages 2 and 4: the table and the paragraph
+// that cross page breaks are in both, each with its own rows and parts.
+const Output outputs[] = {
+    {"A4",
+     {0, 2},
+     {1, 3},
+     "Document[H1#title[p1:0] P[p1:1] Link[p1:2 Link@p1] "
+     "Sect[Table#plan-table[TR[TD[p3:0] TD[p3:1]]] Figure(Site plan)[p3:2] P[p3:3]]]",
+     {"plan-table", "title"}},
+    {"Letter",
+     {1, 3},
+     {2, 4},
+     "Document[Sect[Subhead#site[p2:0] Table#plan-table[TR[TH[p2:1] TH[p2:2]] TR[TD[p2:3] TD[p2:4]]] P[p4:0]] "
+     "Form[Widget@p4 p4:1]]",
+     {"plan-table", "site"}},
+};
+
+// Counting the output's pages after each insert copies them in, so that the
+// output is written from its own copies instead of straight from the source.
+const struct Writer {
+    const char* name;
+    bool copied;
+} writers[] = {{"written from the source", false}, {"copied in", true}};
+
+PDDoc makeOutput(PDDoc source, const Output& output, bool copied)
+{
+    PDDoc target = nullptr;
+    EXPECT_EQ(hostError([&] {
+                  target = pd().PDDocCreate();
+                  for (ASInt32 index : output.pages) {
+                      pd().PDDocInsertPages(target, PDLastPage, source, index, 1, 0, nullptr, nullptr, nullptr,
+                                            nullptr);
+                      if (copied)
+                          pd().PDDocGetNumPages(target);
+                  }
+              }),
+              "");
+    return target;
+}
+
+std::vector<std::string> idsOf(QPDF& pdf)
+{
+    std::vector<std::string> ids;
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/StructTreeRoot").getKey("/IDTree");
+    if (tree.isDictionary())
+        for (const auto& entry : QPDFNameTreeObjectHelper(tree, pdf))
+            ids.push_back(entry.first);
+    return ids;
+}
+
+// The kept element of that id.
+QPDFObjectHandle elementOf(QPDF& pdf, const std::string& id)
+{
+    QPDFObjectHandle found;
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/StructTreeRoot").getKey("/IDTree");
+    QPDFNameTreeObjectHelper(tree, pdf).findObject(id, found);
+    return found;
+}
+
+void expectKeptAround(const std::string& path, const Output& output, const std::string& where)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle root = pdf.getRoot().getKey("/StructTreeRoot");
+    EXPECT_EQ(pdf.getRoot().getKey("/MarkInfo").unparse(), "<< /Marked true >>") << where;
+    EXPECT_EQ(root.getKey("/RoleMap").unparse(), "<< /Subhead /H2 >>") << where;
+    EXPECT_EQ(root.getKey("/ClassMap").unparse(), "<< /grid << /BorderStyle /Solid /O /Table >> >>") << where;
+    EXPECT_EQ(idsOf(pdf), output.ids) << where;
+    EXPECT_EQ(elementOf(pdf, "plan-table").getKey("/C").unparse(), "/grid") << where;
+    if (std::string(output.name) == "A4") {
+        EXPECT_EQ(elementOf(pdf, "title").getKey("/Lang").getUTF8Value(), "en-GB") << where;
+        QPDFObjectHandle cell = elementOf(pdf, "plan-table").getKey("/K").getArrayItem(0).getKey("/K").getArrayItem(0);
+        EXPECT_EQ(cell.getKey("/A").unparse(), "<< /ColSpan 1 /O /Table >>") << where;
+    }
+}
+
+TEST(StructureTree, EachOutputKeepsTheStructureOfItsOwnPagesWithEitherWriter)
+{
+    std::string folder = makeTestFolder();
+    std::string source = folder + "/tagged.pdf";
+    writeTaggedPdf(source);
+    ASSERT_EQ(structureProblems(source), std::vector<std::string>());
+    for (const Writer& writer : writers) {
+        AVDoc view = nullptr;
+        PDDoc doc = openSource(source, &view);
+        ASSERT_NE(doc, nullptr);
+        for (const Output& output : outputs) {
+            std::string where = std::string(output.name) + ", " + writer.name;
+            std::string path = folder + "/" + output.name + (writer.copied ? "-copied" : "") + ".pdf";
+            PDDoc target = makeOutput(doc, output, writer.copied);
+            ASSERT_EQ(saveAs(target, path), "") << where;
+            pd().PDDocClose(target);
+            std::string check;
+            EXPECT_EQ(qpdfCheck(path, &check), 0) << where << check;
+            EXPECT_EQ(describeStructure(path), describeStructure(source, output.markers)) << where;
+            EXPECT_EQ(describeStructure(path), output.structure) << where;
+            EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << where;
+            expectKeptAround(path, output, where);
+        }
+        closeDocumentView(view);
+    }
+}
+
+}  // namespace

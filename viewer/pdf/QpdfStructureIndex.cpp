@@ -1,0 +1,279 @@
+#include "QpdfStructureIndex.h"
+
+#include <qpdf/QPDFNumberTreeObjectHelper.hh>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// The parent tree holds for each page (or stream) an array as long as its
+// largest marked-content id. Ids run from 0 without many gaps; one far beyond
+// the number of pieces of content the tree names there is taken for damage,
+// which would otherwise make that array, in memory and in every output, as
+// long as it says.
+const long long largestMcid = 1 << 30;
+const size_t mcidSlack = 64;
+
+struct Walk {
+    QPDFObjectHandle item;
+    size_t parent;
+    size_t slot;   // its place among the parent's kids
+};
+
+// What the kids of the tree are checked against: the document's pages, and the
+// page each annotation is on.
+struct Pages {
+    ObjGenSet pages;
+    ObjGenMap<QPDFObjectHandle> pageOfAnnotation;
+};
+
+Pages pagesOf(QpdfDocument& doc)
+{
+    Pages found;
+    for (QPDFObjectHandle page : *doc.pages) {
+        found.pages.insert(page.getObjGen());
+        QPDFObjectHandle annotations = valueOf(page, "/Annots");
+        if (annotations.isArray())
+            for (QPDFObjectHandle annotation : annotations.aitems())
+                if (annotation.isDictionary() && annotation.isIndirect())
+                    found.pageOfAnnotation.emplace(annotation.getObjGen(), page);
+    }
+    return found;
+}
+
+bool isPage(const Pages& pages, QPDFObjectHandle page)
+{
+    return page.isIndirect() && pages.pages.count(page.getObjGen()) > 0;
+}
+
+// A reference by its /Type, or, where a writer left that out, by the key
+// only it has.
+bool isReference(QPDFObjectHandle kid, const char* type, const char* key)
+{
+    if (!kid.isDictionary())
+        return false;
+    QPDFObjectHandle given = valueOf(kid, "/Type");
+    return given.isNameAndEquals(type) || (!given.isName() && !kid.hasKey("/S") && kid.hasKey(key));
+}
+
+// The numbers by which pages and annotations lead into the parent tree must
+// be there; a tree that cannot be read has none.
+bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages)
+{
+    std::unordered_set<long long> keys;
+    try {
+        QPDFObjectHandle tree = root.getKey("/ParentTree");
+        if (tree.isDictionary())
+            for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
+                keys.insert(entry.first);
+    } catch (const std::exception&) {
+        return true;
+    }
+    auto leadsNowhere = [&keys](QPDFObjectHandle holder, const char* key) {
+        QPDFObjectHandle number = valueOf(holder, key);
+        return number.isInteger() && keys.count(number.getIntValue()) == 0;
+    };
+    for (QPDFObjectHandle page : *doc.pages)
+        if (leadsNowhere(page, "/StructParents"))
+            return true;
+    for (const auto& annotation : pages.pageOfAnnotation)
+        if (leadsNowhere(doc.qpdf.getObject(annotation.first), "/StructParent"))
+            return true;
+    return false;
+}
+
+StructureKid kidOf(StructureKid::Kind kind)
+{
+    StructureKid kid;
+    kid.kind = kind;
+    return kid;
+}
+
+class Indexer {
+public:
+    Indexer(QpdfDocument& doc, StructureIndex& index) : doc(doc), index(index), pages(pagesOf(doc)) {}
+
+    void run()
+    {
+        index.damaged = numbersLeadNowhere(index.root, doc, pages);
+        if (index.root.isIndirect())
+            seen.insert(index.root.getObjGen());
+        queueElements(index.root.getKey("/K"), noStructureElement);
+        // Depth first, kids in order; an element met again (a loop, or one
+        // with two parents) is left where it was met first.
+        while (!pending.empty()) {
+            Walk at = pending.back();
+            pending.pop_back();
+            if (!at.item.isDictionary() || !at.item.getKey("/S").isName() ||
+                (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second)) {
+                index.damaged = true;
+                continue;
+            }
+            size_t entry = index.elements.size();
+            if (at.parent != noStructureElement)
+                index.elements[at.parent].kids[at.slot].child = entry;
+            QPDFObjectHandle page = valueOf(at.item, "/Pg");
+            // /Pg is not inherited, yet some writers leave it to the parent.
+            defaultPages.push_back(isPage(pages, page)         ? page
+                                   : at.parent != noStructureElement ? defaultPages[at.parent]
+                                                                     : QPDFObjectHandle::newNull());
+            index.elements.push_back({at.parent, at.item, {}});
+            readKids(entry);
+        }
+        indexByPage();
+    }
+
+private:
+    static std::vector<QPDFObjectHandle> itemsOf(QPDFObjectHandle kids)
+    {
+        return kids.isArray() ? kids.getArrayAsVector() : std::vector<QPDFObjectHandle>{kids};
+    }
+
+    // The root's kids are elements only.
+    void queueElements(QPDFObjectHandle kids, size_t parent)
+    {
+        std::vector<QPDFObjectHandle> items = kids.isNull() ? std::vector<QPDFObjectHandle>() : itemsOf(kids);
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            pending.push_back({*item, parent, 0});
+    }
+
+    void readKids(size_t entry)
+    {
+        QPDFObjectHandle kids = index.elements[entry].item.getKey("/K");
+        if (kids.isNull())
+            return;
+        std::vector<Walk> elements;
+        for (QPDFObjectHandle kid : itemsOf(kids)) {
+            if (kid.isInteger())
+                addContent(entry, defaultPages[entry], QPDFObjectHandle::newNull(), kid);
+            else if (isReference(kid, "/MCR", "/MCID"))
+                addContent(entry, pageOf(kid, entry), valueOf(kid, "/Stm"), valueOf(kid, "/MCID"));
+            else if (isReference(kid, "/OBJR", "/Obj"))
+                addObject(entry, kid);
+            else if (kid.isDictionary())
+                elements.push_back({kid, entry, addKid(entry, kidOf(StructureKid::element))});
+            else
+                index.damaged = true;
+        }
+        for (auto element = elements.rbegin(); element != elements.rend(); ++element)
+            pending.push_back(*element);
+    }
+
+    QPDFObjectHandle pageOf(QPDFObjectHandle kid, size_t entry)
+    {
+        QPDFObjectHandle page = valueOf(kid, "/Pg");
+        return isPage(pages, page) ? page : defaultPages[entry];
+    }
+
+    size_t addKid(size_t entry, const StructureKid& kid)
+    {
+        std::vector<StructureKid>& kids = index.elements[entry].kids;
+        kids.push_back(kid);
+        return kids.size() - 1;
+    }
+
+    static QPDFObjGen holderOf(const StructureKid& kid)
+    {
+        QPDFObjectHandle holder = kid.stream;
+        return (holder.isNull() ? kid.page : holder).getObjGen();
+    }
+
+    // Once every kid is known: ids far out of line are dropped, and the
+    // elements are listed under the pages their content is on.
+    void indexByPage()
+    {
+        ObjGenMap<size_t> pieces;
+        for (const StructureElement& element : index.elements)
+            for (const StructureKid& kid : element.kids)
+                if (kid.kind == StructureKid::content)
+                    ++pieces[holderOf(kid)];
+        for (size_t entry = 0; entry < index.elements.size(); ++entry) {
+            std::vector<StructureKid>& kids = index.elements[entry].kids;
+            auto outOfLine = [&](const StructureKid& kid) {
+                return kid.kind == StructureKid::content &&
+                       static_cast<size_t>(kid.mcid) > 2 * pieces[holderOf(kid)] + mcidSlack;
+            };
+            size_t before = kids.size();
+            kids.erase(std::remove_if(kids.begin(), kids.end(), outOfLine), kids.end());
+            index.damaged = index.damaged || kids.size() != before;
+            for (const StructureKid& kid : kids) {
+                if (kid.kind == StructureKid::element)
+                    continue;
+                std::vector<size_t>& onPage = index.elementsOfPage[kid.page.getObjGen()];
+                if (onPage.empty() || onPage.back() != entry)
+                    onPage.push_back(entry);
+            }
+        }
+    }
+
+    void addContent(size_t entry, QPDFObjectHandle page, QPDFObjectHandle stream, QPDFObjectHandle mcid)
+    {
+        if (page.isNull() || !mcid.isInteger() || mcid.getIntValue() < 0 || mcid.getIntValue() > largestMcid ||
+            !(stream.isNull() || stream.isStream())) {
+            index.damaged = true;
+            return;
+        }
+        StructureKid kid = kidOf(StructureKid::content);
+        kid.page = page;
+        kid.stream = stream;
+        kid.mcid = static_cast<int>(mcid.getIntValue());
+        addKid(entry, kid);
+    }
+
+    // An annotation is on the page whose /Annots holds it, whatever /Pg says;
+    // one on no page never comes along.
+    void addObject(size_t entry, QPDFObjectHandle reference)
+    {
+        StructureKid kid = kidOf(StructureKid::object);
+        kid.target = reference.getKey("/Obj");
+        if (kid.target.isIndirect()) {
+            auto annotation = pages.pageOfAnnotation.find(kid.target.getObjGen());
+            if (annotation != pages.pageOfAnnotation.end())
+                kid.page = annotation->second;
+            else if (kid.target.isStream())
+                kid.page = pageOf(reference, entry);
+        }
+        if (kid.page.isNull()) {
+            index.damaged = true;
+            return;
+        }
+        addKid(entry, kid);
+    }
+
+    QpdfDocument& doc;
+    StructureIndex& index;
+    Pages pages;
+    ObjGenSet seen;
+    std::vector<Walk> pending;
+    std::vector<QPDFObjectHandle> defaultPages;   // by entry: the page its bare ids are on
+};
+
+}  // namespace
+
+QPDFObjectHandle valueOf(QPDFObjectHandle dictionary, const std::string& key)
+{
+    return dictionary.hasKey(key) ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
+}
+
+StructureIndex& structureOf(QpdfDocument& doc)
+{
+    if (!doc.structure) {
+        auto index = std::make_unique<StructureIndex>();
+        index->root = doc.qpdf.getRoot().getKey("/StructTreeRoot");
+        if (index->root.isDictionary())
+            Indexer(doc, *index).run();
+        else
+            index->root = QPDFObjectHandle::newNull();
+        doc.structure = std::move(index);
+    }
+    return *doc.structure;
+}
+
+bool takeStructureDamage(QpdfDocument& doc)
+{
+    if (!doc.structure || !doc.structure->damaged || doc.structure->damageTold)
+        return false;
+    doc.structure->damageTold = true;
+    return true;
+}

@@ -1,0 +1,70 @@
+// The file a PDF document is read from, open for the document's life. libqpdf
+// reads through it, a window at a time, and reads a stream's data only when
+// an output that holds the stream is written; so memory does not grow with
+// the file. What is read is the file as it was opened: a read past the end it
+// had then, or cut short because it shrank, fails and is remembered, and
+// requireUnchanged tells before each output is kept whether the file is still
+// the one opened, untouched.
+#pragma once
+
+#include <qpdf/InputSource.hh>
+
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// The file is not one that can be read as a document; the message says why.
+struct SourceFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The file is no longer what it was when opened; the message names it.
+struct SourceFileChanged : SourceFileError {
+    using SourceFileError::SourceFileError;
+};
+
+class SourceFile : public InputSource {
+public:
+    // Throws std::system_error when the file cannot be opened, and
+    // SourceFileError when it is not a regular file.
+    explicit SourceFile(const char* path);
+    ~SourceFile() override;
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // Throws std::system_error when a read failed, and SourceFileChanged when
+    // one came short or the path now names another file, or the file opened
+    // has another size or modification time.
+    void requireUnchanged() const;
+
+    // The file's size as opened.
+    qpdf_offset_t openedSize() const { return size; }
+    // Copies up to `length` bytes from `at` into `buffer`, fewer only past the
+    // size as opened, without moving where libqpdf reads; fails as a read does.
+    size_t copyAt(qpdf_offset_t at, char* buffer, size_t length);
+
+    std::string const& getName() const override { return path; }
+    qpdf_offset_t tell() override { return position; }
+    void seek(qpdf_offset_t offset, int whence) override;
+    void rewind() override { position = 0; }
+    size_t read(char* buffer, size_t length) override;
+    void unreadCh(char) override;
+    qpdf_offset_t findAndSkipNextEOL() override;
+
+private:
+    bool byteAt(qpdf_offset_t at, char& byte);
+    void loadWindow(qpdf_offset_t at);
+    void readAt(char* buffer, size_t length, qpdf_offset_t at);
+
+    std::string path;
+    int fd = -1;
+    struct stat opened {};
+    qpdf_offset_t size = 0;
+    qpdf_offset_t position = 0;
+    std::vector<char> window;
+    qpdf_offset_t windowStart = 0;
+    size_t windowLength = 0;
+    int readError = 0;
+    bool cutShort = false;
+};
