@@ -1,9 +1,11 @@
 // The two ways an output is written, from the source's stored bytes and by
 // libqpdf's writer, give outputs that mean the same: the same pages and
-// objects after resolving, drawn alike, both sound; the source untouched.
+// objects after resolving, drawn alike, the same /ID, both sound; the source
+// untouched.
 #include "PdfFixtures.h"
 #include "PdfMeaning.h"
 #include "ProgramRunner.h"
+#include "TaggedPdf.h"
 #include "ViewerInstall.h"
 
 #include <gtest/gtest.h>
@@ -103,19 +105,26 @@ void withMisplacedObject(const std::string& path)
     writeFileBytes(path, bytes);
 }
 
+void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
+void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
+void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
+
 struct SourceKind {
     const char* name;
-    PdfRecipe (*recipe)();
+    void (*write)(const std::string& path);
     void (*change)(const std::string& path);
+    size_t outputs;
     bool copied = true;   // false: the stored-bytes writer turns it down
 };
 
 const SourceKind sourceKinds[] = {
-    {"written plainly", fullBook, nullptr},
-    {"objects in object streams", fullBook, withObjectStreams},
-    {"updated incrementally", fullBook, withIncrementalUpdate},
-    {"boxes inherited", inheritingBook, nullptr},
-    {"an object not where the cross-reference table says", fullBook, withMisplacedObject, false},
+    {"written plainly", writeFullBook, nullptr, 4},
+    {"objects in object streams", writeFullBook, withObjectStreams, 4},
+    {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
+    {"boxes inherited", writeInheritingBook, nullptr, 4},
+    // Its structure tree is set anew on pages and annotations in every output.
+    {"tagged", writeTaggedBook, nullptr, 2},
+    {"an object not where the cross-reference table says", writeFullBook, withMisplacedObject, 4, false},
 };
 
 const std::string noSizeTable = "";
@@ -128,6 +137,14 @@ bool endsInCrossReferenceStream(const std::string& path)
     std::string bytes = readFileBytes(path);
     size_t last = bytes.rfind(" obj");
     return last != std::string::npos && bytes.compare(last, streamStart.size(), streamStart) == 0;
+}
+
+// Each output's /ID follows one rule whichever way it was written.
+std::string idOf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return pdf.getTrailer().getKey("/ID").unparse();
 }
 
 int pageCount(const std::string& path)
@@ -164,7 +181,7 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
     ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
     for (const SourceKind& kind : sourceKinds) {
         const std::string source = dir.file(std::string(kind.name) + ".pdf");
-        writePdf(source, kind.recipe());
+        kind.write(source);
         if (kind.change != nullptr)
             kind.change(source);
         for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-b"}}) {
@@ -174,13 +191,14 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
             std::vector<std::string> rewritten =
                 splitIn(folder + "/libqpdf", source, viewer, options, {"TOBRINEL_WRITER=libqpdf"});
             ASSERT_EQ(stored, rewritten) << row;
-            ASSERT_EQ(stored.size(), 4u) << row;
+            ASSERT_EQ(stored.size(), kind.outputs) << row;
             for (const std::string& name : stored) {
                 const std::string fromStored = folder + "/stored/" + name;
                 const std::string fromLibqpdf = folder + "/libqpdf/" + name;
                 std::string check;
                 EXPECT_EQ(qpdfCheck(fromStored, &check), 0) << row << ": " << name << "\n" << check;
                 EXPECT_EQ(pdfMeaning(fromStored), pdfMeaning(fromLibqpdf)) << row << ": " << name;
+                EXPECT_EQ(idOf(fromStored), idOf(fromLibqpdf)) << row << ": " << name;
                 EXPECT_EQ(endsInCrossReferenceStream(fromStored), kind.copied)
                     << row << ": " << name << (kind.copied ? " was not" : " was") << " written from stored bytes";
                 int pages = pageCount(fromStored);
