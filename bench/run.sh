@@ -36,11 +36,12 @@
 # each draws (check_bench_split); the first split of each file also under
 # `qpdf --check`.
 #
-# Before the timing, every file is split once more with libqpdf's writer
-# (TOBRINEL_WRITER=libqpdf; the page-order file with -b too), and each output
-# of the stored-bytes writer must mean what that one's does (compare_outputs:
-# the objects after resolving, and the first, middle and last pages drawn by
-# pdftoppm); their sizes are compared too.
+# Before the timing, every mixed-size file and the tagged copy are split once
+# more with libqpdf's writer (TOBRINEL_WRITER=libqpdf; the page-order file with
+# -b too), and each output of the stored-bytes writer must mean what that one's
+# does (compare_outputs: the objects after resolving, and the first, middle and
+# last pages drawn by pdftoppm); their sizes are compared too. The scanned sets
+# and the -j files are not compared.
 set -euo pipefail
 
 million=false
@@ -276,6 +277,8 @@ bench plain100k 100000 "$runs" plain
 # The tagged copy, in rounds with the untagged file that it is compared with.
 tagged=$work/mixed100001-tagged.pdf
 [[ -f $tagged ]] || "$build/bin/make_bench_pdf" "$tagged" 100001 tagged
+printf '\nmixed100001-tagged: the stored-bytes writer against libqpdf'"'"'s\n'
+differ "$tagged"
 cat "$work/mixed100001.pdf" "$tagged" >/dev/null
 for ((round = 0; round < runs; ++round)); do
     split "$work/mixed100001.pdf" 100001
