@@ -38,6 +38,13 @@
 # the outputs are checked: their page counts, and a sample of pages by the text
 # each draws (check_bench_split); the first split of each file also under
 # `qpdf --check`.
+#
+# Before the timing, every mixed-size file and the tagged copy are split once
+# more with libqpdf's writer (TOBRINEL_WRITER=libqpdf; the page-order file with
+# -b too), and each output of the stored-bytes writer must mean what that one's
+# does (compare_outputs: the objects after resolving, and the first, middle and
+# last pages drawn by pdftoppm); their sizes are compared too. The scanned sets
+# and the -j files are not compared.
 set -euo pipefail
 
 million=false
@@ -60,14 +67,15 @@ runsMillion=${RUNS_MILLION:-1}
 timer=/usr/bin/time
 reference=${REFERENCE_BUILD:+$(cd "$REFERENCE_BUILD" && pwd)}
 
-for tool in "$build/bin/tobrinel" ${reference:+"$reference/bin/tobrinel"} "$build/bin/make_bench_pdf" "$build/bin/check_bench_split" "$timer" \
-    "$(command -v qpdf)"; do
+for tool in "$build/bin/tobrinel" ${reference:+"$reference/bin/tobrinel"} "$build/bin/make_bench_pdf" \
+    "$build/bin/check_bench_split" "$build/bin/compare_outputs" "$timer" "$(command -v qpdf)" "$(command -v pdftoppm)"; do
     [[ -x $tool ]] || { echo "missing: $tool" >&2; exit 2; }
 done
 mkdir -p "$work"
 
 declare -A elapsed cpu memory checked
 verdicts=()
+sizes=()
 
 # run NAME COMMAND...: runs the command once and keeps its fastest times and
 # largest peak memory under NAME.
@@ -107,6 +115,28 @@ split() {
     rm -f "$base"_*.pdf "$base"_split_report.txt
 }
 
+# differ PDF [--keep-bookmarks]: splits with each writer, compares each pair
+# of outputs and their sizes; the outputs go again.
+differ() {
+    local pdf=$1 base=${1%.pdf} name outputs output storedBytes=0 libqpdfBytes=0
+    name="$(basename "$base")${2:+ -b}"
+    mkdir -p "$work/libqpdf"
+    TOBRINEL_WRITER=libqpdf "$build/bin/tobrinel" --quiet ${2:+"$2"} "$pdf" >/dev/null 2>&1 ||
+        { echo "failed: libqpdf's writer on $pdf" >&2; exit 1; }
+    outputs=("$base"_*.pdf)
+    mv "${outputs[@]}" "$work/libqpdf/"
+    "$build/bin/tobrinel" --quiet ${2:+"$2"} "$pdf" >/dev/null 2>&1 || { echo "failed: $pdf" >&2; exit 1; }
+    for output in "${outputs[@]}"; do
+        qpdf --check "$output" >/dev/null || { echo "qpdf --check fails: $output" >&2; exit 1; }
+        "$build/bin/compare_outputs" "$output" "$work/libqpdf/$(basename "$output")" || exit 1
+        storedBytes=$((storedBytes + $(stat -c %s "$output")))
+        libqpdfBytes=$((libqpdfBytes + $(stat -c %s "$work/libqpdf/$(basename "$output")")))
+    done
+    sizes+=("$name: stored bytes $storedBytes, libqpdf's writer $libqpdfBytes")
+    verdict "$name: output size, stored bytes / libqpdf's writer" "$(ratio "$storedBytes" "$libqpdfBytes")" 1.05
+    rm -rf "$work/libqpdf" "$base"_*.pdf "$base"_split_report.txt
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # verdict TEXT RATIO LIMIT: prints and keeps whether the ratio is within the limit.
@@ -132,6 +162,11 @@ bench() {
         [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" "$order"
         files+=("$pdf")
     done
+    printf '\n%s: the stored-bytes writer against libqpdf'"'"'s\n' "$size"
+    for pdf in "${files[@]}"; do
+        differ "$pdf"
+    done
+    differ "$base" --keep-bookmarks
     cat "${files[@]}" >/dev/null   # every command then reads them from the page cache
     for ((round = 0; round < rounds; ++round)); do
         run "cp $size" cp "$base" "$work/copy.pdf"
@@ -168,7 +203,7 @@ bench() {
         "$(ratio "${memory[$split]}" "${memory[$rewrite]}")"
     if ((pages >= 100000)); then
         ((pages >= 1000000)) ||
-            verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.60
+            verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.30
         verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
     fi
     verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
@@ -257,6 +292,8 @@ bench plain100k 100000 "$runs" plain
 # The tagged copy, in rounds with the untagged file that it is compared with.
 tagged=$work/mixed100001-tagged.pdf
 [[ -f $tagged ]] || "$build/bin/make_bench_pdf" "$tagged" 100001 tagged
+printf '\nmixed100001-tagged: the stored-bytes writer against libqpdf'"'"'s\n'
+differ "$tagged"
 cat "$work/mixed100001.pdf" "$tagged" >/dev/null
 for ((round = 0; round < runs; ++round)); do
     split "$work/mixed100001.pdf" 100001
@@ -283,5 +320,7 @@ if $largeScans; then
 fi
 rm -f "$work/time.txt"
 
+printf '\nOutput sizes, all outputs of a split\n'
+printf '  %s\n' "${sizes[@]}"
 printf '\nTargets\n'
 printf '  %s\n' "${verdicts[@]}"

@@ -20,7 +20,7 @@ bool isColour(QPDFObjectHandle colour)
 }
 
 // A bookmark with the source item's title, colour, style and open state.
-QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
+QPDFObjectHandle makeBookmark(const MakeIndirect& make, QPDFObjectHandle source)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle title = source.getKey("/Title");
@@ -39,7 +39,7 @@ QPDFObjectHandle makeBookmark(QPDF& into, QPDFObjectHandle source)
     QPDFObjectHandle count = source.getKey("/Count");
     if (count.isInteger() && count.getIntValue() < 0)
         item.replaceKey("/Count", QPDFObjectHandle::newInteger(-1));
-    return into.makeIndirectObject(item);
+    return make(item);
 }
 
 // Siblings arrive in source outline order, so each item goes last.
@@ -64,7 +64,7 @@ bool isClosed(QPDFObjectHandle item)
 
 }  // namespace
 
-std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines, QpdfDocument& source,
+std::vector<QPDFObjectHandle> addBookmarks(const MakeIndirect& make, QPDFObjectHandle outlines, QpdfDocument& source,
                                            const std::vector<QPDFObjGen>& pages, const PageInOutput& pageInOutput)
 {
     std::vector<QPDFObjectHandle> made;
@@ -76,7 +76,7 @@ std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines
     auto parentOf = [&index](size_t entry) { return index.entries[entry].parent; };
     for (size_t entry : chooseWithAncestors(index.entries.size(), index.entriesOfPage, pages, parentOf)) {
         const OutlineEntry& from = index.entries[entry];
-        QPDFObjectHandle item = makeBookmark(into, from.item);
+        QPDFObjectHandle item = makeBookmark(make, from.item);
         appendChild(from.parent == noOutlineEntry ? outlines : itemOfEntry.at(from.parent), item);
         pointAt(item, pageInOutput(from.destination.page), from.destination);
         itemOfEntry.emplace(entry, item);

@@ -7,13 +7,16 @@
 
 #include <functional>
 
+// A direct object made an indirect one of the document the bookmarks go into.
+using MakeIndirect = std::function<QPDFObjectHandle(QPDFObjectHandle direct)>;
+
 // The page that stands in the output for a source page, or null.
 using PageInOutput = std::function<QPDFObjectHandle(QPDFObjGen)>;
 
-// Adds to `outlines`, an outline root made in `into`, the bookmarks of
+// Adds to `outlines`, an outline root made by `make`, the bookmarks of
 // `source` that point at `pages`, with the chain of their parents, each
 // leading to the page that stands for its own. Gives the items it made.
-std::vector<QPDFObjectHandle> addBookmarks(QPDF& into, QPDFObjectHandle outlines, QpdfDocument& source,
+std::vector<QPDFObjectHandle> addBookmarks(const MakeIndirect& make, QPDFObjectHandle outlines, QpdfDocument& source,
                                            const std::vector<QPDFObjGen>& pages, const PageInOutput& pageInOutput);
 
 // Sets the /Count of the items under an outline root from the tree.

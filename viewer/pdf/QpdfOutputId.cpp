@@ -51,7 +51,12 @@ std::string outputIdentity(QpdfDocument& output, const std::string& path)
 std::string sourceFirstId(QpdfDocument& output, const std::string& otherwise)
 {
     for (QpdfDocument* source : sourcesOf(output)) {
-        QPDFObjectHandle first = source->qpdf.getTrailer().getKey("/ID").getArrayItem(0);
+        // Looked at before it is read: libqpdf notes a warning for an array
+        // item asked of anything else, which would count as damage.
+        QPDFObjectHandle id = source->qpdf.getTrailer().getKey("/ID");
+        if (!id.isArray() || id.getArrayNItems() == 0)
+            continue;
+        QPDFObjectHandle first = id.getArrayItem(0);
         if (first.isString() && !first.getStringValue().empty())
             return first.getStringValue();
     }

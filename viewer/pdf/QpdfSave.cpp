@@ -11,6 +11,7 @@
 #include "QpdfOutputId.h"
 #include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
+#include "QpdfStoredWrite.h"
 #include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
@@ -240,7 +241,8 @@ void settleCopies(QpdfDocument& doc)
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
-        anyBookmarks = !addBookmarks(doc.qpdf, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
+        MakeIndirect make = [&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); };
+        anyBookmarks = !addBookmarks(make, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
                        anyBookmarks;
     }
     if (anyBookmarks) {
@@ -264,9 +266,23 @@ PDFVersion newestVersion(QpdfDocument& doc)
     return newest;
 }
 
-// Every output is written with these settings.
-void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, Pipeline& sink,
-                  const std::function<void(QPDFWriter&)>& written)
+// The two parts of an output's /ID.
+struct OutputId {
+    std::string first;
+    std::string second;
+};
+
+OutputId outputIdOf(QpdfDocument& doc, const char* path)
+{
+    std::string identity = outputIdentity(doc, path);
+    // An encrypted output's first part is the one its key was made with.
+    return {keepsEncryption(doc) ? std::string() : sourceFirstId(doc, identity), identity};
+}
+
+// Every output that libqpdf writes is written with these settings; its /ID
+// is put in place once all of it is written.
+void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, FileSink& sink,
+                  const OutputId& id, const std::function<void(const WasWritten&)>& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
@@ -280,8 +296,10 @@ void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const P
     keepSourceEncryption(writer, output);
     followSave(writer, path);
     writer.write();
+    sink.confirmWritten();
+    sink.placeId(id.first, id.second);
     if (written)
-        written(writer);
+        written([&writer](QPDFObjGen object) { return writer.getRenumberedObjGen(object).getObj() != 0; });
 }
 
 // An output is written, and kept, only while every file it is read from is
@@ -293,25 +311,55 @@ void requireSourcesUnchanged(QpdfDocument& doc)
             source->file->requireUnchanged();
 }
 
+// Writes an output with its /ID; gives false when the output is to be thrown away.
+using WriteOutput = std::function<bool(FileSink& sink, const OutputId& id)>;
+
 // Writes a temporary file beside `path` and puts it in its place when `write`
 // gives true; otherwise the temporary file goes away.
-bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const std::function<bool(Pipeline&)>& write)
+bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const WriteOutput& write)
 {
     unsigned long mark = failedAllocations();
     requireSourcesUnchanged(doc);
     TemporaryFile temporary(path);
     FileSink sink(temporary.descriptor());
-    if (!write(sink))
+    if (!write(sink, outputIdOf(doc, path)))
         return false;
     sink.confirmWritten();
-    // An encrypted output's first part is the one its key was made with.
-    std::string identity = outputIdentity(doc, path);
-    sink.placeId(keepsEncryption(doc) ? std::string() : sourceFirstId(doc, identity), identity);
     requireNoFailedAllocationSince(mark);
     requireOpensAsSource(temporary.path(), doc);
     requireSourcesUnchanged(doc);
     temporary.replaceTarget(mode);
     return true;
+}
+
+// An output noted down from one source is written from the source's stored
+// bytes when the source was read without repairs and is not encrypted (and
+// TOBRINEL_WRITER, which the differential checks set, does not name
+// "libqpdf"); by libqpdf's writer otherwise, and whenever the stored-bytes
+// writer turns the output down.
+bool storedBytesServe(QpdfDocument& source)
+{
+    const char* writer = std::getenv("TOBRINEL_WRITER");
+    return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
+           !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
+}
+
+bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink,
+                      const OutputId& id)
+{
+    StoredBytes stored = storedBytesOf(*deferred.source->file);
+    bool wrote = false;
+    bool alone = writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf), [&](const OutputObjects& output,
+                                               const std::function<void(const WasWritten&)>& written) {
+        if (output.changed == nullptr)
+            return;
+        ObjGenSet objects;
+        wrote = writeStoredObjects({output.objects, *output.changed, stored, newest, path, id.first, id.second}, sink,
+                                   objects);
+        if (wrote)
+            written([&objects](QPDFObjGen object) { return objects.count(object) != 0; });
+    });
+    return wrote && alone;
 }
 
 void writeDocument(QpdfDocument& doc, const char* path)
@@ -322,17 +370,25 @@ void writeDocument(QpdfDocument& doc, const char* path)
         requireNoFailedAllocationSince(source->failedAllocationsAtOpen);
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
-    auto fromSource = [&](Pipeline& sink) {
-        return writeFromSource(*doc.deferred, [&](QPDF& objects, const std::function<void(QPDFWriter&)>& written) {
-            writeObjects(doc, objects, path, newest, sink, written);
-        });
+    auto fromSource = [&](FileSink& sink, const OutputId& id) {
+        QPDF& source = doc.deferred->source->qpdf;
+        MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
+        return writeFromSource(*doc.deferred, make,
+                               [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
+                                   writeObjects(doc, output.objects, path, newest, sink, id, written);
+                               });
     };
+    auto fromStoredBytes = [&](FileSink& sink, const OutputId& id) {
+        return writeStoredBytes(*doc.deferred, path, newest, sink, id);
+    };
+    if (doc.deferred && storedBytesServe(*doc.deferred->source) && writeFile(doc, path, mode, fromStoredBytes))
+        return;
     if (doc.deferred && writeFile(doc, path, mode, fromSource))
         return;
     makeReal(doc);
     settleCopies(doc);
-    writeFile(doc, path, mode, [&](Pipeline& sink) {
-        writeObjects(doc, doc.qpdf, path, newest, sink, nullptr);
+    writeFile(doc, path, mode, [&](FileSink& sink, const OutputId& id) {
+        writeObjects(doc, doc.qpdf, path, newest, sink, id, nullptr);
         return true;
     });
 }

@@ -15,13 +15,23 @@ namespace {
 // write is over, also when it failed.
 class SourceChanges {
 public:
-    explicit SourceChanges(QPDF& pdf) : pdf(pdf) {}
+    SourceChanges(QPDF& pdf, const MakeIndirect& makeIndirect)
+        : pdf(pdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
+    {
+    }
     ~SourceChanges() { undo(); }
     SourceChanges(const SourceChanges&) = delete;
     SourceChanges& operator=(const SourceChanges&) = delete;
 
     // Remembers the key's value before it is changed; null stands for none.
-    void keep(QPDFObjectHandle holder, const std::string& key) { changes.push_back({holder, key, holder.getKey(key)}); }
+    void keep(QPDFObjectHandle holder, const std::string& key)
+    {
+        changes.push_back({holder, key, holder.getKey(key)});
+        if (holder.isIndirect())
+            changedObjects.insert(holder.getObjGen());
+        else if (!holder.isSameObjectAs(trailer))
+            directChanged = true;
+    }
     void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
     {
         keep(holder, key);
@@ -30,11 +40,14 @@ public:
     // An object of the output's, made in the source for this write only.
     QPDFObjectHandle make(QPDFObjectHandle direct)
     {
-        QPDFObjectHandle made = pdf.makeIndirectObject(direct);
-        adopt(made);
+        QPDFObjectHandle made = makeIndirect(direct);
+        madeObjects.push_back(made.getObjGen());
+        changedObjects.insert(made.getObjGen());
         return made;
     }
-    void adopt(QPDFObjectHandle made) { madeObjects.push_back(made.getObjGen()); }
+
+    // The objects made or changed, by number; null once a direct object changed.
+    const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
 
 private:
     struct Change {
@@ -61,8 +74,12 @@ private:
     }
 
     QPDF& pdf;
+    const MakeIndirect& makeIndirect;
+    QPDFObjectHandle trailer;
     std::vector<Change> changes;
     std::vector<QPDFObjGen> madeObjects;
+    ObjGenSet changedObjects;
+    bool directChanged = false;
 };
 
 // The output as written from its source: the source pages it holds, in order.
@@ -104,10 +121,10 @@ void pointOutputLinks(const Output& output, SourceChanges& changes)
 // A page outside the output that the written objects reach brings its
 // /Parent along, and so the source's page tree: a written node of that tree,
 // or a page that does not hang under its /Parent, shows it.
-bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, QPDFWriter& writer)
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const WasWritten& wasWritten)
 {
     for (QPDFObjGen node : pageTree)
-        if (writer.getRenumberedObjGen(node).getObj() != 0)
+        if (wasWritten(node))
             return true;
     return false;
 }
@@ -147,10 +164,8 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
             bookmarked.push_back(output.pages[i].getObjGen());
     QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     std::vector<QPDFObjectHandle> items =
-        addBookmarks(output.source.qpdf, outlines, output.source, bookmarked,
-                     [&output](QPDFObjGen page) { return output.pageInOutput(page); });
-    for (QPDFObjectHandle item : items)
-        changes.adopt(item);
+        addBookmarks([&changes](QPDFObjectHandle direct) { return changes.make(direct); }, outlines, output.source,
+                     bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
     if (!items.empty()) {
         countBookmarks(outlines);
         catalog.replaceKey("/Outlines", outlines);
@@ -179,7 +194,7 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, 
 
 }  // namespace
 
-bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
     Output output{source, deferred.held, {}, {}};
@@ -188,12 +203,13 @@ bool writeFromSource(DeferredPages& deferred, const WriteObjects& write)
         output.pages.push_back(pageAt(source, page.index));
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
-    SourceChanges changes(source.qpdf);
+    SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
     QPDFObjectHandle catalog = makeCatalog(output, deferred, changes);
     QPDFObjectHandle info = carryParts(output, catalog, changes);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
-    write(source.qpdf, [&](QPDFWriter& writer) { alone = !reachedOtherPages(pageTree, writer); });
+    write(OutputObjects{source.qpdf, changes.changed()},
+          [&](const WasWritten& wasWritten) { alone = !reachedOtherPages(pageTree, wasWritten); });
     return alone;
 }

@@ -6,17 +6,32 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "QpdfOutlineMerge.h"
 
 #include <functional>
 
-#include <qpdf/QPDFWriter.hh>
 
-// Writes a document's objects from its trailer on as the output file, then
-// hands the writer to `written`, which may look up what it wrote.
-using WriteObjects = std::function<void(QPDF& objects, const std::function<void(QPDFWriter&)>& written)>;
+// The objects an output is written from: the source's, its trailer leading
+// to the output's catalog.
+struct OutputObjects {
+    QPDF& objects;
+    // The objects made or changed for this output, by number; null when a
+    // change fell inside a direct object, which no number names.
+    const ObjGenSet* changed;
+};
+
+// Whether the writer wrote the source object of that number.
+using WasWritten = std::function<bool(QPDFObjGen)>;
+
+// Writes the objects reachable from the trailer as the output file, then
+// hands `written` a test of what it wrote.
+using WriteObjects =
+    std::function<void(const OutputObjects& output, const std::function<void(const WasWritten&)>& written)>;
 
 // Writes the output through `write`. Gives false when the output cannot be
 // written this way and what was written, if anything, is to be thrown away:
 // its objects reach a page outside the output other than through its links
 // and its form's restricted fields, which copying cuts.
-bool writeFromSource(DeferredPages& deferred, const WriteObjects& write);
+// The objects that the output makes (catalog, page tree, bookmarks, ...) are
+// made in the source by `make`, which numbers them as its writer needs.
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write);

@@ -14,10 +14,16 @@ void setSaveFollower(SaveFollower* newFollower) { follower = newFollower; }
 
 void followSave(QPDFWriter& writer, const char* path)
 {
+    std::function<void(int)> advanced = followSave(path);
+    if (advanced)
+        writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>(advanced));
+}
+
+std::function<void(int percent)> followSave(const char* path)
+{
     if (follower == nullptr)
-        return;
+        return nullptr;
     follower->saveStarted(path);
     SaveFollower* hearing = follower;
-    writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>(
-        [hearing](int percent) { hearing->saveAdvanced(percent); }));
+    return [hearing](int percent) { hearing->saveAdvanced(percent); };
 }

@@ -2,6 +2,8 @@
 // progress line. A save does the same whether or not anyone follows it.
 #pragma once
 
+#include <functional>
+
 class QPDFWriter;
 
 class SaveFollower {
@@ -19,3 +21,7 @@ void setSaveFollower(SaveFollower* follower);
 // Tells the follower, if there is one, that `writer` is about to write the
 // file at `path`, and lets it hear how far the writer gets.
 void followSave(QPDFWriter& writer, const char* path);
+
+// The same for a writer of the program's own: gives the function through
+// which it tells the share written, or an empty one when nobody follows.
+std::function<void(int percent)> followSave(const char* path);

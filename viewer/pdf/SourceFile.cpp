@@ -65,12 +65,20 @@ void SourceFile::seek(qpdf_offset_t offset, int whence)
 size_t SourceFile::read(char* buffer, size_t length)
 {
     last_offset = position;
-    if (position >= size)
+    size_t done = copyAt(position, buffer, length);
+    position += static_cast<qpdf_offset_t>(done);
+    return done;
+}
+
+// Small reads go through the window, large ones straight into `buffer`.
+size_t SourceFile::copyAt(qpdf_offset_t from, char* buffer, size_t length)
+{
+    if (from < 0 || from >= size)
         return 0;
-    size_t wanted = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size - position));
+    size_t wanted = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size - from));
     size_t done = 0;
     while (done < wanted) {
-        qpdf_offset_t at = position + static_cast<qpdf_offset_t>(done);
+        qpdf_offset_t at = from + static_cast<qpdf_offset_t>(done);
         bool inWindow = at >= windowStart && at < windowStart + static_cast<qpdf_offset_t>(windowLength);
         if (!inWindow && wanted - done >= window.size()) {
             readAt(buffer + done, wanted - done, at);
@@ -83,7 +91,6 @@ size_t SourceFile::read(char* buffer, size_t length)
         std::memcpy(buffer + done, window.data() + offset, part);
         done += part;
     }
-    position += static_cast<qpdf_offset_t>(wanted);
     return wanted;
 }
 

@@ -38,6 +38,12 @@ public:
     // has another size or modification time.
     void requireUnchanged() const;
 
+    // The file's size as opened.
+    qpdf_offset_t openedSize() const { return size; }
+    // Copies up to `length` bytes from `at` into `buffer`, fewer only past the
+    // size as opened, without moving where libqpdf reads; fails as a read does.
+    size_t copyAt(qpdf_offset_t at, char* buffer, size_t length);
+
     std::string const& getName() const override { return path; }
     qpdf_offset_t tell() override { return position; }
     void seek(qpdf_offset_t offset, int whence) override;

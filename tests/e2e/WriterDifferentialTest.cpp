@@ -1,0 +1,213 @@
+// The two ways an output is written, from the source's stored bytes and by
+// libqpdf's writer, give outputs that mean the same: the same pages and
+// objects after resolving, drawn alike, the same /ID, both sound; the source
+// untouched.
+#include "PdfFixtures.h"
+#include "PdfMeaning.h"
+#include "ProgramRunner.h"
+#include "TaggedPdf.h"
+#include "ViewerInstall.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pages of four sizes with every part an output carries.
+PdfRecipe fullBook()
+{
+    PdfRecipe recipe;
+    const PageSize sizes[] = {{595, 842}, {612, 792}, {842, 1191}, {595, 842}, {612, 792}, {595, 842}, {500, 500}};
+    recipe.pages.assign(std::begin(sizes), std::end(sizes));
+    recipe.outline = {
+        {"Chapter 1", 1, {{"1.1", 2, {}}, {"1.2", 3, {}}}},
+        {"Chapter 2", 4, {{"2.1", 5, {}}, {"2.2", 0, {{"2.2.1", 6, {}}}}}},
+        {"Last", 7, {}},
+    };
+    recipe.links = {{1, 3, false}, {3, 1, true}, {2, 4, false}, {5, 2, true}, {6, 1, false}, {7, 6, true}};
+    recipe.fieldPages = {1, 2, 6};
+    recipe.groupFieldPages = {1, 4, 5};
+    recipe.layers = true;
+    recipe.ownLayerPages = {2, 6};
+    recipe.catalog = {{"/PageLabels", "<< /Nums [ 0 << /S /r >> 3 << /P (A-) /S /D >> ] >>"}, {"/Lang", "(en)"}};
+    recipe.info = {{"/Title", "(Full book)"}, {"/Author", "(Tobrinel tests)"}};
+    recipe.outputIntent = true;
+    return recipe;
+}
+
+void withObjectStreams(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    const std::string packed = path + ".packed";
+    QPDFWriter writer(pdf, packed.c_str());
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    std::filesystem::rename(packed, path);
+}
+
+// Appends an update that gives the document information a new title, as an
+// editor saving in place does: the old object stays in the file, between the
+// objects the output takes, and only the newest cross-reference section
+// leads past it.
+void withIncrementalUpdate(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjGen info = pdf.getTrailer().getKey("/Info").getObjGen();
+    std::string root = pdf.getTrailer().getKey("/Root").unparse();
+    std::string bytes = readFileBytes(path);
+    size_t startxref = bytes.rfind("startxref");
+    std::string previous = std::to_string(std::stoll(bytes.substr(startxref + 9)));
+    std::string object = std::to_string(info.getObj()) + " " + std::to_string(info.getGen()) + " obj\n" +
+                         "<< /Title (Updated book) /Author (Tobrinel tests) >>\nendobj\n";
+    char entry[32];
+    std::snprintf(entry, sizeof(entry), "%010zu %05d n \n", bytes.size(), info.getGen());
+    std::string xref = "xref\n" + std::to_string(info.getObj()) + " 1\n" + entry;
+    std::string trailer = "trailer\n<< /Size " + std::to_string(pdf.getObjectCount() + 1) + " /Root " + root +
+                          " /Info " + std::to_string(info.getObj()) + " " + std::to_string(info.getGen()) +
+                          " R /Prev " + previous + " >>\nstartxref\n" + std::to_string(bytes.size() + object.size()) +
+                          "\n%%EOF\n";
+    writeFileBytes(path, bytes + object + xref + trailer);
+}
+
+// The book with its first page's box on the root of the page tree, which
+// the pages of that size inherit.
+PdfRecipe inheritingBook()
+{
+    PdfRecipe recipe = fullBook();
+    recipe.inheritBox = true;
+    return recipe;
+}
+
+// Points the cross-reference entry of the first page's content stream one
+// byte past the object, which libqpdf does not notice when opening the file:
+// only a writer that copies the object finds it, and leaves the output to
+// libqpdf's writer.
+void withMisplacedObject(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    QPDFObjectHandle first = pdf.getAllPages().front();
+    int number = first.getKey("/Contents").getObjGen().getObj();
+    std::string bytes = readFileBytes(path);
+    size_t table = bytes.find("\n", bytes.rfind("\nxref\n") + 6) + 1;
+    size_t entry = table + 20 * static_cast<size_t>(number);
+    char offset[11];
+    std::snprintf(offset, sizeof(offset), "%010lld", std::stoll(bytes.substr(entry, 10)) + 1);
+    bytes.replace(entry, 10, offset);
+    writeFileBytes(path, bytes);
+}
+
+void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
+void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
+void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
+
+struct SourceKind {
+    const char* name;
+    void (*write)(const std::string& path);
+    void (*change)(const std::string& path);
+    size_t outputs;
+    bool copied = true;   // false: the stored-bytes writer turns it down
+};
+
+const SourceKind sourceKinds[] = {
+    {"written plainly", writeFullBook, nullptr, 4},
+    {"objects in object streams", writeFullBook, withObjectStreams, 4},
+    {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
+    {"boxes inherited", writeInheritingBook, nullptr, 4},
+    // Its structure tree is set anew on pages and annotations in every output.
+    {"tagged", writeTaggedBook, nullptr, 2},
+    {"an object not where the cross-reference table says", writeFullBook, withMisplacedObject, 4, false},
+};
+
+const std::string noSizeTable = "";
+
+// An output written from stored bytes ends in a cross-reference stream;
+// libqpdf's writer, as it is set up here, writes a table.
+bool endsInCrossReferenceStream(const std::string& path)
+{
+    const std::string streamStart = " obj\n<< /Type /XRef";
+    std::string bytes = readFileBytes(path);
+    size_t last = bytes.rfind(" obj");
+    return last != std::string::npos && bytes.compare(last, streamStart.size(), streamStart) == 0;
+}
+
+// Each output's /ID follows one rule whichever way it was written.
+std::string idOf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return pdf.getTrailer().getKey("/ID").unparse();
+}
+
+int pageCount(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return static_cast<int>(pdf.getAllPages().size());
+}
+
+// Splits a copy of the source in a folder of its own; the outputs' names.
+std::vector<std::string> splitIn(const std::string& folder, const std::string& source, const ViewerInstall& viewer,
+                                 const std::vector<std::string>& options, const std::vector<std::string>& environment)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(source, folder + "/book.pdf");
+    std::vector<std::string> argv{viewer.program, "--quiet"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(folder + "/book.pdf");
+    ProgramOptions run;
+    run.environment = environment;
+    ProgramResult result = runProgram(argv, run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFileBytes(folder + "/book.pdf"), readFileBytes(source)) << "the source was changed";
+    std::vector<std::string> outputs;
+    for (const std::string& name : listFolder(folder))
+        if (name != "book.pdf" && name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+            outputs.push_back(name);
+    return outputs;
+}
+
+TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
+{
+    TempDir dir;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
+    for (const SourceKind& kind : sourceKinds) {
+        const std::string source = dir.file(std::string(kind.name) + ".pdf");
+        kind.write(source);
+        if (kind.change != nullptr)
+            kind.change(source);
+        for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-b"}}) {
+            const std::string row = std::string(kind.name) + (options.empty() ? "" : ", with -b");
+            const std::string folder = dir.file(row);
+            std::vector<std::string> stored = splitIn(folder + "/stored", source, viewer, options, {});
+            std::vector<std::string> rewritten =
+                splitIn(folder + "/libqpdf", source, viewer, options, {"TOBRINEL_WRITER=libqpdf"});
+            ASSERT_EQ(stored, rewritten) << row;
+            ASSERT_EQ(stored.size(), kind.outputs) << row;
+            for (const std::string& name : stored) {
+                const std::string fromStored = folder + "/stored/" + name;
+                const std::string fromLibqpdf = folder + "/libqpdf/" + name;
+                std::string check;
+                EXPECT_EQ(qpdfCheck(fromStored, &check), 0) << row << ": " << name << "\n" << check;
+                EXPECT_EQ(pdfMeaning(fromStored), pdfMeaning(fromLibqpdf)) << row << ": " << name;
+                EXPECT_EQ(idOf(fromStored), idOf(fromLibqpdf)) << row << ": " << name;
+                EXPECT_EQ(endsInCrossReferenceStream(fromStored), kind.copied)
+                    << row << ": " << name << (kind.copied ? " was not" : " was") << " written from stored bytes";
+                int pages = pageCount(fromStored);
+                for (int page : {1, (pages + 1) / 2, pages})
+                    EXPECT_EQ(renderPage(fromStored, page), renderPage(fromLibqpdf, page))
+                        << row << ": " << name << " page " << page;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include "QpdfStoredWrite.h"
+
+#include "SaveFollower.h"
+#include "StoredObjectScan.h"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts what goes through to the sink, for the cross-reference data.
+class CountingSink {
+public:
+    explicit CountingSink(Pipeline& sink) : sink(sink) {}
+    void write(const char* data, size_t length)
+    {
+        sink.write(reinterpret_cast<const unsigned char*>(data), length);
+        written += length;
+    }
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    unsigned long long position() const { return written; }
+
+private:
+    Pipeline& sink;
+    unsigned long long written = 0;
+};
+
+// The output's numbers: a source object keeps its own, and the objects made
+// for the output follow the source's, in the order the walk meets them, so
+// that the same output gets the same numbers however often its source was
+// written from before.
+struct Numbering {
+    ObjGenMap<int> made;
+
+    QPDFObjGen of(QPDFObjectHandle reference) const
+    {
+        auto found = made.find(reference.getObjGen());
+        return found != made.end() ? QPDFObjGen(found->second, 0) : reference.getObjGen();
+    }
+};
+
+// libqpdf's text for every value, less dictionary entries that are null, as
+// its writer leaves them out; references carry the numbers in the output. A
+// reference is written as it is, not resolved: one to no object reads as null.
+void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, std::string& out)
+{
+    if (!top && object.isIndirect()) {
+        QPDFObjGen number = renumbered.of(object);
+        out += std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " R";
+    } else if (object.isArray()) {
+        out += "[ ";
+        for (QPDFObjectHandle item : object.getArrayAsVector()) {
+            serialise(item, false, renumbered, out);
+            out += " ";
+        }
+        out += "]";
+    } else if (object.isDictionary()) {
+        out += "<< ";
+        for (auto& entry : object.getDictAsMap()) {
+            if (!entry.second.isIndirect() && entry.second.isNull())
+                continue;
+            out += QPDFObjectHandle::newName(entry.first).unparse() + " ";
+            serialise(entry.second, false, renumbered, out);
+            out += " ";
+        }
+        out += ">>";
+    } else {
+        out += object.unparseResolved();
+    }
+}
+
+std::string headerOf(QPDFObjGen number)
+{
+    return std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " obj\n";
+}
+
+// The cross-reference stream's entries: type 1 at the offset for each object
+// written, type 0 (free) for every other number.
+struct CrossReference {
+    std::vector<unsigned long long> offsets;   // by number; 0 for free
+    std::vector<int> generations;
+
+    void note(QPDFObjGen number, unsigned long long offset)
+    {
+        size_t at = static_cast<size_t>(number.getObj());
+        if (offsets.size() <= at) {
+            offsets.resize(at + 1);
+            generations.resize(at + 1);
+        }
+        offsets[at] = offset;
+        generations[at] = number.getGen();
+    }
+
+    // Big-endian fields of widths 1, `width` and 2.
+    std::string entries(int width) const
+    {
+        std::string data;
+        data.reserve(offsets.size() * static_cast<size_t>(width + 3));
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            unsigned long long offset = offsets[i];
+            int generation = i == 0 ? 65535 : generations[i];
+            data += static_cast<char>(offset != 0 ? 1 : 0);
+            for (int byte = width - 1; byte >= 0; --byte)
+                data += static_cast<char>((offset >> (8 * byte)) & 0xff);
+            data += static_cast<char>((generation >> 8) & 0xff);
+            data += static_cast<char>(generation & 0xff);
+        }
+        return data;
+    }
+};
+
+std::string deflated(const std::string& data)
+{
+    Pl_Buffer buffer("cross-reference stream");
+    Pl_Flate flate("cross-reference stream", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    auto bytes = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+}
+
+// The cross-reference stream, which is the trailer too, and the file's end.
+void writeCrossReference(CountingSink& out, CrossReference& xref, const StoredOutput& output,
+                         const Numbering& renumbered)
+{
+    QPDFObjGen self(static_cast<int>(std::max<size_t>(xref.offsets.size(), 1)), 0);
+    unsigned long long start = out.position();
+    xref.note(self, start);
+    int width = 1;
+    while (width < 8 && (start >> (8 * width)) != 0)
+        ++width;
+    std::string entries = xref.entries(width);
+    std::string data = deflated(entries);
+    QPDFObjectHandle trailer = output.objects.getTrailer();
+    std::string dictionary = "<< /Type /XRef /Size " + std::to_string(xref.offsets.size()) + " /W [ 1 " +
+                             std::to_string(width) + " 2 ] /Root ";
+    serialise(trailer.getKey("/Root"), false, renumbered, dictionary);
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isNull()) {
+        dictionary += " /Info ";
+        serialise(info, false, renumbered, dictionary);
+    }
+    dictionary += " /ID [<" + QUtil::hex_encode(output.firstId) + "><" + QUtil::hex_encode(output.ownId) + ">] /Filter /FlateDecode /Length " +
+                  std::to_string(data.size()) + " >>\nstream\n";
+    out.write(headerOf(self) + dictionary);
+    out.write(data);
+    out.write("\nendstream\nendobj\nstartxref\n" + std::to_string(start) + "\n%%EOF\n");
+}
+
+std::string versionHeader(PDFVersion version)
+{
+    if (version < PDFVersion(1, 5))
+        version = PDFVersion(1, 5);
+    std::string text;
+    int extensionLevel = 0;
+    version.getVersion(text, extensionLevel);
+    return "%PDF-" + text + "\n%\xbf\xf7\xa2\xfe\n";
+}
+
+// An object of the output: copied as the source stores it (no `object`),
+// or serialised from what libqpdf holds.
+struct OutputObject {
+    QPDFObjGen number;   // in the output
+    QPDFObjectHandle object;
+    unsigned long long offset;
+    size_t length;
+};
+
+// Finds the output's objects from the trailer on: through the source's
+// stored bytes for the objects it takes unchanged, which libqpdf then never
+// parses, and through libqpdf for the others.
+class OutputWalk {
+public:
+    OutputWalk(const StoredOutput& output, ObjGenSet& reached)
+        : output(output), reached(reached), stored(output.objects.getXRefTable())
+    {
+    }
+
+    // False when an object cannot be written as this writer writes.
+    bool walk()
+    {
+        QPDFObjectHandle trailer = output.objects.getTrailer();
+        follow(trailer.getKey("/Root"));
+        follow(trailer.getKey("/Info"));
+        while (!pendingSource.empty() || !pendingHandles.empty()) {
+            if (!pendingHandles.empty()) {
+                QPDFObjectHandle object = pendingHandles.back();
+                pendingHandles.pop_back();
+                if (object.isStream())
+                    return false;
+                followWithin(object);
+                continue;
+            }
+            QPDFObjGen number = pendingSource.back();
+            pendingSource.pop_back();
+            if (!take(number))
+                return false;
+        }
+        numberMade();
+        std::sort(objects.begin(), objects.end(), [](const OutputObject& a, const OutputObject& b) {
+            return a.number.getObj() < b.number.getObj();
+        });
+        return !output.objects.anyWarnings();
+    }
+
+    std::vector<OutputObject> objects;
+    Numbering renumbered;
+
+private:
+    void follow(QPDFObjectHandle value)
+    {
+        if (!value.isIndirect()) {
+            if (value.isArray() || value.isDictionary())
+                followWithin(value);
+        } else if (reached.insert(value.getObjGen()).second) {
+            pendingSource.push_back(value.getObjGen());
+        }
+    }
+
+    // After every number the source's objects hold or refer to, so that no
+    // reference to a missing object, which reads as null, meets one of them.
+    void numberMade()
+    {
+        ObjGenSet madeNumbers;
+        for (size_t at : made)
+            madeNumbers.insert(objects[at].number);
+        int next = 1;
+        for (QPDFObjGen number : reached)
+            if (madeNumbers.count(number) == 0)
+                next = std::max(next, number.getObj() + 1);
+        for (size_t at : made) {
+            renumbered.made.emplace(objects[at].number, next);
+            objects[at].number = QPDFObjGen(next++, 0);
+        }
+    }
+
+
+    // The references within an object libqpdf holds, through its direct parts.
+    void followWithin(QPDFObjectHandle object)
+    {
+        std::vector<QPDFObjectHandle> parts{object};
+        while (!parts.empty()) {
+            QPDFObjectHandle part = parts.back();
+            parts.pop_back();
+            std::vector<QPDFObjectHandle> values;
+            if (part.isArray()) {
+                values = part.getArrayAsVector();
+            } else if (part.isDictionary()) {
+                for (auto& entry : part.getDictAsMap())
+                    values.push_back(entry.second);
+            }
+            for (QPDFObjectHandle value : values) {
+                if (value.isIndirect())
+                    follow(value);
+                else if (value.isArray() || value.isDictionary())
+                    parts.push_back(value);
+            }
+        }
+    }
+
+    // An object of the source's: copied as stored when it is stored whole and
+    // unchanged, otherwise serialised; one that the file does not store was
+    // made since it was read, unless it is null: a number with no object,
+    // which stays free.
+    bool take(QPDFObjGen number)
+    {
+        auto entry = stored.find(number);
+        if (entry == stored.end()) {
+            if (output.objects.getObject(number).isNull())
+                return true;
+            made.push_back(objects.size());
+        }
+        if (entry != stored.end() && entry->second.getType() == 1 && output.changed.count(number) == 0) {
+            auto offset = static_cast<unsigned long long>(entry->second.getOffset());
+            references.clear();
+            size_t length = scanStoredObject(
+                output.stored, offset, number, references,
+                [this](QPDFObjGen reference) {
+                    QPDFObjectHandle length = output.objects.getObject(reference);
+                    return length.isInteger() ? length.getIntValue() : -1;
+                },
+                bytes);
+            if (length == 0)
+                return false;
+            objects.push_back({number, QPDFObjectHandle(), offset, length});
+            for (QPDFObjGen reference : references)
+                if (reached.insert(reference).second)
+                    pendingSource.push_back(reference);
+            return true;
+        }
+        QPDFObjectHandle object = output.objects.getObject(number);
+        objects.push_back({number, object, 0, 0});
+        pendingHandles.push_back(object);
+        return true;
+    }
+
+    const StoredOutput& output;
+    ObjGenSet& reached;
+    std::map<QPDFObjGen, QPDFXRefEntry> stored;
+    std::vector<size_t> made;   // where in `objects`, in the order met
+    std::vector<QPDFObjGen> pendingSource;
+    std::vector<QPDFObjectHandle> pendingHandles;
+    std::vector<QPDFObjGen> references;
+    std::string bytes;
+};
+
+}  // namespace
+
+bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& written)
+{
+    if (output.version.getExtensionLevel() != 0)
+        return false;
+    OutputWalk walk(output, written);
+    if (!walk.walk())
+        return false;
+    CountingSink out(sink);
+    out.write(versionHeader(output.version));
+    CrossReference xref;
+    std::string bytes;
+    std::function<void(int)> advanced = followSave(output.path);
+    int percent = 0;
+    const std::vector<OutputObject>& objects = walk.objects;
+    for (size_t done = 0; done < objects.size(); ++done) {
+        const OutputObject& object = objects[done];
+        if (advanced && static_cast<int>(done * 100 / objects.size()) != percent)
+            advanced(percent = static_cast<int>(done * 100 / objects.size()));
+        xref.note(object.number, out.position());
+        if (object.object.isInitialized()) {
+            std::string text = headerOf(object.number);
+            serialise(object.object, true, walk.renumbered, text);
+            out.write(text + "\nendobj\n");
+        } else {
+            bytes.resize(object.length);
+            if (output.stored.readAt(object.offset, &bytes[0], object.length) != object.length)
+                throw std::runtime_error("the source ended within an object it had whole");
+            out.write(bytes);
+            out.write("\n", 1);
+        }
+    }
+    writeCrossReference(out, xref, output, walk.renumbered);
+    if (advanced)
+        advanced(100);
+    return true;
+}
+
+MakeIndirect storedObjectMaker(QPDF& source)
+{
+    auto next = std::make_shared<int>(1 << 30);
+    return [&source, next](QPDFObjectHandle direct) {
+        QPDFObjGen number((*next)++, 0);
+        source.replaceObject(number, direct);
+        return source.getObject(number);
+    };
+}

@@ -1,0 +1,9 @@
+#include "StoredBytes.h"
+
+StoredBytes storedBytesOf(SourceFile& file)
+{
+    return {static_cast<unsigned long long>(file.openedSize()),
+            [&file](unsigned long long offset, char* into, size_t length) {
+                return file.copyAt(static_cast<qpdf_offset_t>(offset), into, length);
+            }};
+}

@@ -1,0 +1,19 @@
+// The source's bytes as the stored-bytes writer reads them: a length and a
+// read at an offset, so that the writer does not care where they are held.
+#pragma once
+
+#include "SourceFile.h"
+
+#include <cstddef>
+#include <functional>
+
+struct StoredBytes {
+    unsigned long long size;
+    // Copies up to `length` bytes from `offset` into `into`; fewer only at the
+    // end of the source. Throws when they cannot be read.
+    std::function<size_t(unsigned long long offset, char* into, size_t length)> readAt;
+};
+
+// The bytes of a source read through its file, as it was opened: a read that
+// comes short of that throws, so that no output is written short.
+StoredBytes storedBytesOf(SourceFile& file);
