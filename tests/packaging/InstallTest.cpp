@@ -173,9 +173,9 @@ TEST(Install, DebianPackage)
     if (std::string(TOBRINEL_PACKAGE_MAINTAINER).empty()) {
         EXPECT_EQ(makeDebianPackage(dir.file("unnamed"), {}, pack), "");
         EXPECT_NE(pack.exitCode, 0);
-        EXPECT_NE((pack.out + pack.err).find("maintainer is unset: configure with -DTOBRINEL_PACKAGE_MAINTAINER"),
-                  std::string::npos)
-            << pack.out << pack.err;
+        // CMake wraps the message's lines where it likes.
+        for (const char* words : {"maintainer is unset", "-DTOBRINEL_PACKAGE_MAINTAINER="})
+            EXPECT_NE((pack.out + pack.err).find(words), std::string::npos) << pack.out << pack.err;
     }
     std::string deb = makeDebianPackage(dir.file("named"), {"-D", "CPACK_DEBIAN_PACKAGE_MAINTAINER=" +
                                                             packageMaintainer()}, pack);
