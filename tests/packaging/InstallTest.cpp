@@ -238,7 +238,10 @@ TEST(Install, DebianPackage)
             EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
     }
     std::string hardeningCheck = findProgram("hardening-check");
-    if (hardeningCheck.empty()) {
+    if (!TOBRINEL_HARDENED) {
+        std::cout << "this build has no hardening flags (the sanitizer build, or no dpkg-buildflags): "
+                     "its binaries are not checked by hardening-check\n";
+    } else if (hardeningCheck.empty()) {
         std::cout << "hardening-check is missing (apt-get install devscripts): the binaries are not checked by it\n";
     } else {
         for (const char* binary : {"usr/lib/tobrinel/tobrinel", "usr/lib/tobrinel/libtobrinel_winapi.so",
