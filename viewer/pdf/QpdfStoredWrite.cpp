@@ -339,10 +339,16 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& w
             serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
         } else {
-            bytes.resize(object.length);
-            if (output.stored.readAt(object.offset, &bytes[0], object.length) != object.length)
-                throw std::runtime_error("the source ended within an object it had whole");
-            out.write(bytes);
+            // A piece at a time: a scanned page's image alone may be tens of megabytes.
+            constexpr size_t piece = 1 << 20;
+            bytes.resize(std::min(object.length, piece));
+            for (size_t at = 0; at < object.length;) {
+                size_t length = std::min(piece, object.length - at);
+                if (output.stored.readAt(object.offset + at, &bytes[0], length) != length)
+                    throw std::runtime_error("the source ended within an object it had whole");
+                out.write(bytes.data(), length);
+                at += length;
+            }
             out.write("\n", 1);
         }
     }
