@@ -5,6 +5,8 @@
 #include "QpdfTreeChoice.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -119,14 +121,12 @@ private:
         QPDFObjectHandle parent = from.parent == noStructureElement ? root : own.at(from.parent);
         QPDFObjectHandle givenPage = valueOf(from.item, "/Pg");
         QPDFObjectHandle page = isOnOutput(givenPage) ? givenPage : QPDFObjectHandle::newNull();
-        std::vector<QPDFObjectHandle> kids;
-        for (StructureKid& kid : from.kids) {
-            QPDFObjectHandle kept = keptKid(kid, element, page);
-            if (!kept.isNull())
-                kids.push_back(kept);
-        }
+        keptKids.clear();
+        for (StructureKid& kid : from.kids)
+            if (keep(kid, element))
+                keptKids.push_back(&kid);
         if (parts.sharesObjects) {
-            if (from.kidsAsStored && kids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
+            if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
                 valueOf(from.item, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.item))
                 return;
             for (const std::string& key : from.item.getKeys())
@@ -139,11 +139,22 @@ private:
         }
         parts.set(element, "/P", parent);
         parts.set(element, "/Pg", page.isNull() ? page : parts.copy(page));
+        std::vector<QPDFObjectHandle> kids;
+        for (StructureKid* kid : keptKids)
+            kids.push_back(kidObject(*kid, page));
         parts.set(element, "/K", QPDFObjectHandle::newArray(kids));
     }
 
     // /Ref, or a key of some other writer's, may lead to elements that are not kept.
-    static bool isOwnKey(const std::string& key) { return isOneOf(key, elementKeys) || isOneOf(key, placeKeys); }
+    static bool isOwnKey(const std::string& key)
+    {
+        static const std::set<std::string, std::less<>> own = [] {
+            std::set<std::string, std::less<>> keys(std::begin(elementKeys), std::end(elementKeys));
+            keys.insert(std::begin(placeKeys), std::end(placeKeys));
+            return keys;
+        }();
+        return own.count(key) > 0;
+    }
 
     static bool holdsOnlyItsOwn(QPDFObjectHandle item)
     {
@@ -151,45 +162,51 @@ private:
         return std::all_of(keys.begin(), keys.end(), isOwnKey);
     }
 
-    // The kid as the output holds it, or null when it is not on its pages.
-    QPDFObjectHandle keptKid(StructureKid& kid, QPDFObjectHandle element, QPDFObjectHandle elementPage)
+    // Whether the output keeps the kid: an element that is kept, content or
+    // an object on its pages. Notes where the parent tree leads from it.
+    bool keep(StructureKid& kid, QPDFObjectHandle element)
     {
-        if (kid.kind == StructureKid::element) {
-            auto found = own.find(kid.child);
-            return found != own.end() ? found->second : QPDFObjectHandle::newNull();
-        }
+        if (kid.kind == StructureKid::element)
+            return own.count(kid.child) > 0;
         if (!isOnOutput(kid.page))
-            return QPDFObjectHandle::newNull();
+            return false;
         if (kid.kind == StructureKid::object) {
-            QPDFObjectHandle target = parts.copy(kid.target);
-            ParentEntry& entry = entryOf(target, true);
-            if (!entry.isObject)
-                return QPDFObjectHandle::newNull();
-            entry.element = element;
-            QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
-            reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
-            reference.replaceKey("/Obj", target);
-            reference.replaceKey("/Pg", parts.copy(kid.page));
-            return reference;
+            ParentEntry& entry = entryOf(parts.copy(kid.target), true);
+            if (entry.isObject)
+                entry.element = element;
+            return entry.isObject;
         }
-        QPDFObjectHandle holder = parts.copy(kid.stream.isNull() ? kid.page : kid.stream);
-        ParentEntry& entry = entryOf(holder, false);
+        ParentEntry& entry = entryOf(parts.copy(kid.stream.isNull() ? kid.page : kid.stream), false);
         if (entry.isObject)
-            return QPDFObjectHandle::newNull();
+            return false;
         std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
         if (ofMcid.size() <= static_cast<size_t>(kid.mcid))
             ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, QPDFObjectHandle::newNull());
         // An id claimed twice stays with the element that claimed it first.
         if (ofMcid[static_cast<size_t>(kid.mcid)].isNull())
             ofMcid[static_cast<size_t>(kid.mcid)] = element;
+        return true;
+    }
+
+    // A kept kid as the output's element holds it.
+    QPDFObjectHandle kidObject(StructureKid& kid, QPDFObjectHandle elementPage)
+    {
+        if (kid.kind == StructureKid::element)
+            return own.at(kid.child);
+        QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
+        if (kid.kind == StructureKid::object) {
+            reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
+            reference.replaceKey("/Obj", parts.copy(kid.target));
+            reference.replaceKey("/Pg", parts.copy(kid.page));
+            return reference;
+        }
         if (kid.stream.isNull() && elementPage.isIndirect() && elementPage.getObjGen() == kid.page.getObjGen())
             return QPDFObjectHandle::newInteger(kid.mcid);
-        QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
         reference.replaceKey("/Type", QPDFObjectHandle::newName("/MCR"));
         reference.replaceKey("/Pg", parts.copy(kid.page));
         reference.replaceKey("/MCID", QPDFObjectHandle::newInteger(kid.mcid));
         if (!kid.stream.isNull())
-            reference.replaceKey("/Stm", holder);
+            reference.replaceKey("/Stm", parts.copy(kid.stream));
         return reference;
     }
 
@@ -306,6 +323,7 @@ private:
     std::vector<QPDFObjectHandle> pages;    // the same in the output's order
     std::vector<QPDFObjGen> pageIds;
     std::vector<size_t> chosen;
+    std::vector<StructureKid*> keptKids;   // of the element being filled
     std::unordered_map<size_t, QPDFObjectHandle> own;    // the output's element for each chosen entry
     ObjGenMap<size_t> entryOfHolder;                     // by the output's own holder
     std::vector<ParentEntry> entries;
