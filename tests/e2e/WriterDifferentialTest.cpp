@@ -122,7 +122,7 @@ const SourceKind sourceKinds[] = {
     {"objects in object streams", writeFullBook, withObjectStreams, 4},
     {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
-    // Its structure tree is set anew on pages and annotations in every output.
+    // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},
     {"an object not where the cross-reference table says", writeFullBook, withMisplacedObject, 4, false},
 };

@@ -20,6 +20,11 @@ struct SourceParts {
     std::function<QPDFObjectHandle(QPDFObjectHandle)> make;
     // Sets a key of an object that `copy` gave.
     std::function<void(QPDFObjectHandle, const std::string&, QPDFObjectHandle)> set;
+    // The output is written from the source's own objects: `copy` gives its
+    // object back, and what `set` changes is undone once the output is
+    // written. A source object then serves the output as it stands wherever
+    // all that it leads to is the output's.
+    bool sharesObjects = false;
 };
 
 // Before a save: the source's document information and metadata and what the

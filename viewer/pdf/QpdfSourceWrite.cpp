@@ -140,7 +140,8 @@ QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, Sour
         [&changes](QPDFObjectHandle direct) { return changes.make(direct); },
         [&changes](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) {
             changes.set(holder, key, value);
-        }});
+        },
+        true});
     return trailer.getKey("/Info");
 }
 

@@ -114,8 +114,9 @@ public:
             if (at.parent != noStructureElement)
                 index.elements[at.parent].kids[at.slot].child = entry;
             QPDFObjectHandle page = valueOf(at.item, "/Pg");
+            ownPages.push_back(isPage(pages, page));
             // /Pg is not inherited, yet some writers leave it to the parent.
-            defaultPages.push_back(isPage(pages, page)         ? page
+            defaultPages.push_back(ownPages.back()                   ? page
                                    : at.parent != noStructureElement ? defaultPages[at.parent]
                                                                      : QPDFObjectHandle::newNull());
             index.elements.push_back({at.parent, at.item, {}});
@@ -145,25 +146,41 @@ private:
             return;
         std::vector<Walk> elements;
         for (QPDFObjectHandle kid : itemsOf(kids)) {
-            if (kid.isInteger())
+            if (kid.isInteger()) {
                 addContent(entry, defaultPages[entry], QPDFObjectHandle::newNull(), kid);
-            else if (isReference(kid, "/MCR", "/MCID"))
-                addContent(entry, pageOf(kid, entry), valueOf(kid, "/Stm"), valueOf(kid, "/MCID"));
-            else if (isReference(kid, "/OBJR", "/Obj"))
+                if (!ownPages[entry])
+                    asRead(entry, false);
+            } else if (isReference(kid, "/MCR", "/MCID")) {
+                QPDFObjectHandle page = valueOf(kid, "/Pg");
+                addContent(entry, pageOf(page, entry), valueOf(kid, "/Stm"), valueOf(kid, "/MCID"));
+                asRead(entry, page.isNull() ? ownPages[entry] : isPage(pages, page));
+            } else if (isReference(kid, "/OBJR", "/Obj")) {
                 addObject(entry, kid);
-            else if (kid.isDictionary())
+            } else if (kid.isDictionary()) {
                 elements.push_back({kid, entry, addKid(entry, kidOf(StructureKid::element))});
-            else
-                index.damaged = true;
+            } else {
+                damage(entry);
+            }
         }
         for (auto element = elements.rbegin(); element != elements.rend(); ++element)
             pending.push_back(*element);
     }
 
-    QPDFObjectHandle pageOf(QPDFObjectHandle kid, size_t entry)
+    QPDFObjectHandle pageOf(QPDFObjectHandle page, size_t entry)
     {
-        QPDFObjectHandle page = valueOf(kid, "/Pg");
         return isPage(pages, page) ? page : defaultPages[entry];
+    }
+
+    void asRead(size_t entry, bool asStored)
+    {
+        if (!asStored)
+            index.elements[entry].kidsAsStored = false;
+    }
+
+    void damage(size_t entry)
+    {
+        index.damaged = true;
+        asRead(entry, false);
     }
 
     size_t addKid(size_t entry, const StructureKid& kid)
@@ -196,7 +213,8 @@ private:
             };
             size_t before = kids.size();
             kids.erase(std::remove_if(kids.begin(), kids.end(), outOfLine), kids.end());
-            index.damaged = index.damaged || kids.size() != before;
+            if (kids.size() != before)
+                damage(entry);
             for (const StructureKid& kid : kids) {
                 if (kid.kind == StructureKid::element)
                     continue;
@@ -211,7 +229,7 @@ private:
     {
         if (page.isNull() || !mcid.isInteger() || mcid.getIntValue() < 0 || mcid.getIntValue() > largestMcid ||
             !(stream.isNull() || stream.isStream())) {
-            index.damaged = true;
+            damage(entry);
             return;
         }
         StructureKid kid = kidOf(StructureKid::content);
@@ -227,17 +245,19 @@ private:
     {
         StructureKid kid = kidOf(StructureKid::object);
         kid.target = reference.getKey("/Obj");
+        QPDFObjectHandle page = valueOf(reference, "/Pg");
         if (kid.target.isIndirect()) {
             auto annotation = pages.pageOfAnnotation.find(kid.target.getObjGen());
             if (annotation != pages.pageOfAnnotation.end())
                 kid.page = annotation->second;
             else if (kid.target.isStream())
-                kid.page = pageOf(reference, entry);
+                kid.page = pageOf(page, entry);
         }
         if (kid.page.isNull()) {
-            index.damaged = true;
+            damage(entry);
             return;
         }
+        asRead(entry, page.isNull() || page.isSameObjectAs(kid.page));
         addKid(entry, kid);
     }
 
@@ -247,6 +267,7 @@ private:
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjectHandle> defaultPages;   // by entry: the page its bare ids are on
+    std::vector<bool> ownPages;                   // by entry: whether its own /Pg is that page
 };
 
 }  // namespace

@@ -26,6 +26,10 @@ struct StructureElement {
     size_t parent;              // entry of the parent element, or noStructureElement at the top
     QPDFObjectHandle item;      // the element in the source
     std::vector<StructureKid> kids;
+    // Its /K reads as it stands: every kid was read and is on the page it
+    // names itself, or on the element's own /Pg. Only such an element can
+    // serve an output unchanged.
+    bool kidsAsStored = true;
 };
 
 struct StructureIndex {

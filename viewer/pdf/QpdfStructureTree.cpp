@@ -5,8 +5,12 @@
 #include "QpdfTreeChoice.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -16,8 +20,20 @@ namespace {
 const char* const elementKeys[] = {"/Type", "/S",   "/ID", "/A",  "/C",          "/R",  "/T",
                                    "/Lang", "/Alt", "/E",  "/AF", "/ActualText", "/NS", "/PhoneticAlphabet",
                                    "/Phoneme"};
+// Its place in the tree, which the output sets.
+const char* const placeKeys[] = {"/P", "/K", "/Pg"};
 // What the root says of the whole tree.
 const char* const rootKeys[] = {"/RoleMap", "/ClassMap", "/Namespaces", "/PronunciationLexicon", "/AF"};
+// What the output sets in the root.
+const char* const rootPlaceKeys[] = {"/Type", "/K", "/ParentTree", "/ParentTreeNextKey", "/IDTree"};
+// Numbers past this are taken for damage, not kept.
+const long long largestKey = 0x7fffffff;
+
+template <size_t count>
+bool isOneOf(const std::string& key, const char* const (&keys)[count])
+{
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
 
 // Where the parent tree leads from one number: marked content of a page or
 // stream leads by its id to an element, an object to its element.
@@ -47,33 +63,42 @@ public:
     QPDFObjectHandle build()
     {
         // The elements with content on the output's pages and all their
-        // ancestors, in the tree's order.
+        // ancestors, in the tree's order. Where the output shares the
+        // source's objects, each is the source's element, changed where it
+        // loses kids; otherwise each is made anew.
         chosen = chooseWithAncestors(index.elements.size(), index.elementsOfPage, pageIds,
                                      [this](size_t entry) { return index.elements[entry].parent; });
         for (size_t entry : chosen)
-            made.emplace(entry, parts.make(QPDFObjectHandle::newDictionary()));
-        QPDFObjectHandle root = chosen.empty() ? QPDFObjectHandle::newNull() : makeRoot();
+            own.emplace(entry, parts.sharesObjects ? index.elements[entry].item
+                                                   : parts.make(QPDFObjectHandle::newDictionary()));
+        QPDFObjectHandle root = chosen.empty() ? QPDFObjectHandle::newNull() : ownRoot();
         std::vector<QPDFObjectHandle> top;
         for (size_t entry : chosen) {
             fillElement(entry, root);
             if (index.elements[entry].parent == noStructureElement)
-                top.push_back(made.at(entry));
+                top.push_back(own.at(entry));
         }
         long long nextKey = numberHolders();
         if (!root.isNull()) {
-            root.replaceKey("/K", QPDFObjectHandle::newArray(top));
-            root.replaceKey("/ParentTree", parts.make(parentTree()));
-            root.replaceKey("/ParentTreeNextKey", QPDFObjectHandle::newInteger(nextKey));
-            QPDFObjectHandle ids = idTree();
-            if (!ids.isNull())
-                root.replaceKey("/IDTree", parts.make(ids));
+            parts.set(root, "/K", QPDFObjectHandle::newArray(top));
+            parts.set(root, "/ParentTree", parts.make(parentTree()));
+            parts.set(root, "/ParentTreeNextKey", QPDFObjectHandle::newInteger(nextKey));
+            parts.set(root, "/IDTree", idTree());
         }
         return root;
     }
 
 private:
-    QPDFObjectHandle makeRoot()
+    QPDFObjectHandle ownRoot()
     {
+        if (parts.sharesObjects) {
+            // Whatever else the source's root holds might lead to the rest of its tree.
+            for (const std::string& key : index.root.getKeys())
+                if (!isOneOf(key, rootKeys) && !isOneOf(key, rootPlaceKeys))
+                    parts.set(index.root, key, QPDFObjectHandle::newNull());
+            parts.set(index.root, "/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
+            return index.root;
+        }
         QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
         root.replaceKey("/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
         for (const char* key : rootKeys) {
@@ -92,64 +117,96 @@ private:
     void fillElement(size_t entry, QPDFObjectHandle root)
     {
         StructureElement& from = index.elements[entry];
-        QPDFObjectHandle element = made.at(entry);
-        for (const char* key : elementKeys)
-            if (from.item.hasKey(key))
-                element.replaceKey(key, parts.copy(from.item.getKey(key)));
-        element.replaceKey("/P", from.parent == noStructureElement ? root : made.at(from.parent));
-        QPDFObjectHandle page = valueOf(from.item, "/Pg");
-        if (!isOnOutput(page))
-            page = QPDFObjectHandle::newNull();
-        else
-            element.replaceKey("/Pg", parts.copy(page));
-        std::vector<QPDFObjectHandle> kids;
-        for (StructureKid& kid : from.kids) {
-            QPDFObjectHandle kept = keptKid(kid, element, page);
-            if (!kept.isNull())
-                kids.push_back(kept);
+        QPDFObjectHandle element = own.at(entry);
+        QPDFObjectHandle parent = from.parent == noStructureElement ? root : own.at(from.parent);
+        QPDFObjectHandle givenPage = valueOf(from.item, "/Pg");
+        QPDFObjectHandle page = isOnOutput(givenPage) ? givenPage : QPDFObjectHandle::newNull();
+        keptKids.clear();
+        for (StructureKid& kid : from.kids)
+            if (keep(kid, element))
+                keptKids.push_back(&kid);
+        if (parts.sharesObjects) {
+            if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
+                valueOf(from.item, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.item))
+                return;
+            for (const std::string& key : from.item.getKeys())
+                if (!isOwnKey(key))
+                    parts.set(element, key, QPDFObjectHandle::newNull());
+        } else {
+            for (const char* key : elementKeys)
+                if (from.item.hasKey(key))
+                    element.replaceKey(key, parts.copy(from.item.getKey(key)));
         }
-        element.replaceKey("/K", QPDFObjectHandle::newArray(kids));
+        parts.set(element, "/P", parent);
+        parts.set(element, "/Pg", page.isNull() ? page : parts.copy(page));
+        std::vector<QPDFObjectHandle> kids;
+        for (StructureKid* kid : keptKids)
+            kids.push_back(kidObject(*kid, page));
+        parts.set(element, "/K", QPDFObjectHandle::newArray(kids));
     }
 
-    // The kid as the output holds it, or null when it is not on its pages.
-    QPDFObjectHandle keptKid(StructureKid& kid, QPDFObjectHandle element, QPDFObjectHandle elementPage)
+    // /Ref, or a key of some other writer's, may lead to elements that are not kept.
+    static bool isOwnKey(const std::string& key)
     {
-        if (kid.kind == StructureKid::element) {
-            auto found = made.find(kid.child);
-            return found != made.end() ? found->second : QPDFObjectHandle::newNull();
-        }
+        static const std::set<std::string, std::less<>> own = [] {
+            std::set<std::string, std::less<>> keys(std::begin(elementKeys), std::end(elementKeys));
+            keys.insert(std::begin(placeKeys), std::end(placeKeys));
+            return keys;
+        }();
+        return own.count(key) > 0;
+    }
+
+    static bool holdsOnlyItsOwn(QPDFObjectHandle item)
+    {
+        std::set<std::string> keys = item.getKeys();
+        return std::all_of(keys.begin(), keys.end(), isOwnKey);
+    }
+
+    // Whether the output keeps the kid: an element that is kept, content or
+    // an object on its pages. Notes where the parent tree leads from it.
+    bool keep(StructureKid& kid, QPDFObjectHandle element)
+    {
+        if (kid.kind == StructureKid::element)
+            return own.count(kid.child) > 0;
         if (!isOnOutput(kid.page))
-            return QPDFObjectHandle::newNull();
+            return false;
         if (kid.kind == StructureKid::object) {
-            QPDFObjectHandle target = parts.copy(kid.target);
-            ParentEntry& entry = entryOf(target, true);
-            if (!entry.isObject)
-                return QPDFObjectHandle::newNull();
-            entry.element = element;
-            QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
-            reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
-            reference.replaceKey("/Obj", target);
-            reference.replaceKey("/Pg", parts.copy(kid.page));
-            return reference;
+            ParentEntry& entry = entryOf(parts.copy(kid.target), true);
+            if (entry.isObject)
+                entry.element = element;
+            return entry.isObject;
         }
-        QPDFObjectHandle holder = parts.copy(kid.stream.isNull() ? kid.page : kid.stream);
-        ParentEntry& entry = entryOf(holder, false);
+        ParentEntry& entry = entryOf(parts.copy(kid.stream.isNull() ? kid.page : kid.stream), false);
         if (entry.isObject)
-            return QPDFObjectHandle::newNull();
+            return false;
         std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
         if (ofMcid.size() <= static_cast<size_t>(kid.mcid))
             ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, QPDFObjectHandle::newNull());
         // An id claimed twice stays with the element that claimed it first.
         if (ofMcid[static_cast<size_t>(kid.mcid)].isNull())
             ofMcid[static_cast<size_t>(kid.mcid)] = element;
+        return true;
+    }
+
+    // A kept kid as the output's element holds it.
+    QPDFObjectHandle kidObject(StructureKid& kid, QPDFObjectHandle elementPage)
+    {
+        if (kid.kind == StructureKid::element)
+            return own.at(kid.child);
+        QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
+        if (kid.kind == StructureKid::object) {
+            reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
+            reference.replaceKey("/Obj", parts.copy(kid.target));
+            reference.replaceKey("/Pg", parts.copy(kid.page));
+            return reference;
+        }
         if (kid.stream.isNull() && elementPage.isIndirect() && elementPage.getObjGen() == kid.page.getObjGen())
             return QPDFObjectHandle::newInteger(kid.mcid);
-        QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
         reference.replaceKey("/Type", QPDFObjectHandle::newName("/MCR"));
         reference.replaceKey("/Pg", parts.copy(kid.page));
         reference.replaceKey("/MCID", QPDFObjectHandle::newInteger(kid.mcid));
         if (!kid.stream.isNull())
-            reference.replaceKey("/Stm", holder);
+            reference.replaceKey("/Stm", parts.copy(kid.stream));
         return reference;
     }
 
@@ -162,30 +219,44 @@ private:
         return entries[slot->second];
     }
 
-    // Numbers the holders, pages first in the output's order, and writes
-    // each number into its holder; the output's pages and annotations that
-    // lead nowhere lose theirs. Gives the next free number.
+    static const char* numberKey(const ParentEntry& entry)
+    {
+        return entry.isObject ? "/StructParent" : "/StructParents";
+    }
+
+    // Numbers the holders: each keeps the number it has unless a holder met
+    // before took it, so that pages, annotations and streams need not change
+    // for it; the others get numbers from the source's next one on. The
+    // output's pages and annotations that lead nowhere lose theirs. Gives the
+    // next free number.
     long long numberHolders()
     {
-        keys.assign(entries.size(), -1);
-        long long next = 0;
         for (QPDFObjectHandle page : pages) {
             QPDFObjectHandle own = parts.copy(page);
             auto found = entryOfHolder.find(own.getObjGen());
-            if (found != entryOfHolder.end() && !entries[found->second].isObject) {
-                keys[found->second] = next;
-                parts.set(own, "/StructParents", QPDFObjectHandle::newInteger(next++));
-            } else if (own.hasKey("/StructParents")) {
+            if ((found == entryOfHolder.end() || entries[found->second].isObject) && own.hasKey("/StructParents"))
                 parts.set(own, "/StructParents", QPDFObjectHandle::newNull());
-            }
             dropAnnotationNumbers(page);
+        }
+        QPDFObjectHandle given = valueOf(index.root, "/ParentTreeNextKey");
+        long long next = given.isInteger() && given.getIntValue() >= 0 && given.getIntValue() <= largestKey
+                             ? given.getIntValue()
+                             : 0;
+        std::unordered_set<long long> taken;
+        keys.assign(entries.size(), -1);
+        for (size_t at = 0; at < entries.size(); ++at) {
+            QPDFObjectHandle number = valueOf(dictionaryOf(entries[at].holder), numberKey(entries[at]));
+            if (number.isInteger() && number.getIntValue() >= 0 && number.getIntValue() < largestKey &&
+                taken.insert(number.getIntValue()).second) {
+                keys[at] = number.getIntValue();
+                next = std::max(next, keys[at] + 1);
+            }
         }
         for (size_t at = 0; at < entries.size(); ++at) {
             if (keys[at] >= 0)
                 continue;
             keys[at] = next;
-            parts.set(dictionaryOf(entries[at].holder), entries[at].isObject ? "/StructParent" : "/StructParents",
-                      QPDFObjectHandle::newInteger(next++));
+            parts.set(dictionaryOf(entries[at].holder), numberKey(entries[at]), QPDFObjectHandle::newInteger(next++));
         }
         return next;
     }
@@ -229,7 +300,7 @@ private:
         for (size_t entry : chosen) {
             QPDFObjectHandle id = valueOf(index.elements[entry].item, "/ID");
             if (id.isString())
-                ids.emplace_back(id.getStringValue(), made.at(entry));
+                ids.emplace_back(id.getStringValue(), own.at(entry));
         }
         if (ids.empty())
             return QPDFObjectHandle::newNull();
@@ -243,7 +314,7 @@ private:
         }
         QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
         tree.replaceKey("/Names", QPDFObjectHandle::newArray(names));
-        return tree;
+        return parts.make(tree);
     }
 
     const SourceParts& parts;
@@ -252,7 +323,8 @@ private:
     std::vector<QPDFObjectHandle> pages;    // the same in the output's order
     std::vector<QPDFObjGen> pageIds;
     std::vector<size_t> chosen;
-    std::unordered_map<size_t, QPDFObjectHandle> made;   // the output's element for each chosen entry
+    std::vector<StructureKid*> keptKids;   // of the element being filled
+    std::unordered_map<size_t, QPDFObjectHandle> own;    // the output's element for each chosen entry
     ObjGenMap<size_t> entryOfHolder;                     // by the output's own holder
     std::vector<ParentEntry> entries;
     std::vector<long long> keys;   // by entry

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@ struct Output {
     std::set<int> markers;
     std::string structure;
     std::vector<std::string> ids;
+    const char* whole;   // the id of an element whose content all lies on the output's pages
 };
 
 // A4 takes pages 1 and 3, Letter pages 2 and 4: the table and the paragraph
@@ -30,13 +32,15 @@ const Output outputs[] = {
      {1, 3},
      "Document[H1#title[p1:0] P[p1:1] Link[p1:2 Link@p1] "
      "Sect[Table#plan-table[TR[TD[p3:0] TD[p3:1]]] Figure(Site plan)[p3:2] P[p3:3]]]",
-     {"plan-table", "title"}},
+     {"plan-table", "title"},
+     "title"},
     {"Letter",
      {1, 3},
      {2, 4},
      "Document[Sect[Subhead#site[p2:0] Table#plan-table[TR[TH[p2:1] TH[p2:2]] TR[TD[p2:3] TD[p2:4]]] P[p4:0]] "
      "Form[Widget@p4 p4:1]]",
-     {"plan-table", "site"}},
+     {"plan-table", "site"},
+     "site"},
 };
 
 // Counting the output's pages after each insert copies them in, so that the
@@ -98,6 +102,45 @@ void expectKeptAround(const std::string& path, const Output& output, const std::
     }
 }
 
+// Each page's /StructParents and each annotation's /StructParent, by the
+// page's marker; with `markers`, of those pages only.
+std::vector<std::string> numbersOf(QPDF& pdf, const std::set<int>& markers = {})
+{
+    std::vector<std::string> numbers;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        std::string marker = std::to_string(readMarker(page.getObjectHandle()));
+        if (!markers.empty() && markers.count(std::stoi(marker)) == 0)
+            continue;
+        numbers.push_back("p" + marker + " " + page.getObjectHandle().getKey("/StructParents").unparse());
+        for (QPDFAnnotationObjectHelper annotation : page.getAnnotations())
+            numbers.push_back(annotation.getSubtype() + "@p" + marker + " " +
+                              annotation.getObjectHandle().getKey("/StructParent").unparse());
+    }
+    return numbers;
+}
+
+// Pages and annotations keep their numbers into the parent tree. Written
+// from the source, the output's elements are the source's own: one whose
+// content all lies on the output's pages as it stands, one that loses kids
+// changed, neither made anew.
+void expectSourceObjectsKept(const std::string& source, const std::string& path, const Output& output,
+                             const Writer& writer)
+{
+    QPDF from;
+    from.processFile(source.c_str());
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    EXPECT_EQ(numbersOf(pdf), numbersOf(from, output.markers));
+    if (writer.copied)
+        return;
+    QPDFObjectHandle whole = elementOf(pdf, output.whole);
+    EXPECT_EQ(whole.getObjGen(), elementOf(from, output.whole).getObjGen());
+    EXPECT_EQ(whole.unparseResolved(), elementOf(from, output.whole).unparseResolved());
+    QPDFObjectHandle table = elementOf(pdf, "plan-table");
+    EXPECT_EQ(table.getObjGen(), elementOf(from, "plan-table").getObjGen());
+    EXPECT_NE(table.getKey("/K").unparse(), elementOf(from, "plan-table").getKey("/K").unparse());
+}
+
 TEST(StructureTree, EachOutputKeepsTheStructureOfItsOwnPagesWithEitherWriter)
 {
     std::string folder = makeTestFolder();
@@ -120,6 +163,8 @@ TEST(StructureTree, EachOutputKeepsTheStructureOfItsOwnPagesWithEitherWriter)
             EXPECT_EQ(describeStructure(path), output.structure) << where;
             EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << where;
             expectKeptAround(path, output, where);
+            SCOPED_TRACE(where);
+            expectSourceObjectsKept(source, path, output, writer);
         }
         closeDocumentView(view);
     }
