@@ -259,13 +259,33 @@ TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
                               ": Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n");
 }
 
-TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
+// Long enough to split that a person would wonder whether anything happens.
+PdfRecipe longPlan()
 {
-    Folder folder;
     std::vector<PageSize> pages;
     for (int page = 0; page < 30000; ++page)
         pages.push_back(page % 2 == 0 ? a4 : letter);
-    writePdf(folder.pdf("plan.pdf"), pagesOf(pages));
+    return pagesOf(pages);
+}
+
+TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
+{
+    Folder folder;
+    writePdf(folder.pdf("plan.pdf"), longPlan());
+    PseudoTerminal terminal(folder.dir.path(), folder.command({"@plan.pdf"}));
+    ASSERT_TRUE(terminal.waitFor("Extracting page:")) << terminal.output();
+    std::string opening = terminal.output().substr(0, terminal.output().find("Extracting page:"));
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(opening, shown, std::regex(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)")))
+        << "the share read, before the pages: " << opening;
+    EXPECT_GT(std::stoi(shown[1]), 0) << opening;
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+}
+
+TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
+{
+    Folder folder;
+    writePdf(folder.pdf("plan.pdf"), longPlan());
     PseudoTerminal terminal(folder.dir.path(), folder.command({"-i", "@plan.pdf"}));
     termios before = terminal.modes();
     ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));

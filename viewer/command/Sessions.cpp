@@ -115,9 +115,11 @@ bool runScriptedSession(const std::vector<std::string>& files, const SessionOpti
     ProgressLine line(stderr);
     SplitProgress progress(!options.quiet && isatty(STDERR_FILENO) ? &line : nullptr);
     setSaveFollower(&progress);
+    setReadFollower(&progress);
     bool allDone = true;
     for (const std::string& file : files)
         allDone = scriptedFile(file, options, progress, viewer) && allDone;
+    setReadFollower(nullptr);
     setSaveFollower(nullptr);
     return allDone;
 }
