@@ -155,7 +155,7 @@ ItemTexts TerminalUser::progressTexts(const ADMDialogRec& dialog) const
         return {};
     for (const std::string& text : {number->text + " of " + groupedNumber(pageCount),
                                     number->text + "/" + std::to_string(pageCount)}) {
-        if (fitsItem(*number, text))
+        if (fitsItem(dialog, *number, text))
             return {{number, text}};
     }
     return {};
