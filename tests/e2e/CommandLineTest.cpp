@@ -95,6 +95,8 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
         {"password file missing", {"--password-file=missing", "plan.pdf"},
          "cannot read the password file missing: No such file or directory"},
         {"about with a file", {"--about", "plan.pdf"}, "--about takes no files, but 'plan.pdf' was named"},
+        {"two modes", {"--about", "--list"}, "use only one of --about, --list and --census"},
+        {"two modes, files too", {"--census", "--list", "plan.pdf"}, "use only one of --about, --list and --census"},
     };
     Folder folder;
     writePdf(folder.pdf("plan.pdf"), pagesOf({a4, letter}));
