@@ -101,6 +101,17 @@ TEST(TerminalScreen, MnemonicMarksAreNotShown)
     EXPECT_EQ(shownText("end&"), "end&");
 }
 
+// The plug-in's progress window from its own template; release the suites
+// after destroying it.
+ADMDialogRef openProgressWindow()
+{
+    connectDialogHost();
+    acquireDialogSuites();
+    DialogScope scope;
+    return admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle, nullptr,
+                                  nullptr, 0);
+}
+
 TEST(TerminalScreen, APageCountRunsOnPastTheCounterUpToTheFrame)
 {
     struct Case {
@@ -115,14 +126,7 @@ TEST(TerminalScreen, APageCountRunsOnPastTheCounterUpToTheFrame)
         {"up to the frame", "1234567/1500000", true, "|  Extracting page:1234567/1500000 |"},
         {"past the frame", "246945 of 300,000", false, ""},
     };
-    connectDialogHost();
-    acquireDialogSuites();
-    ADMDialogRef window = nullptr;
-    {
-        DialogScope scope;
-        window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle,
-                                        nullptr, nullptr, 0);
-    }
+    ADMDialogRef window = openProgressWindow();
     ASSERT_NE(window, nullptr);
     const ADMItemRec* counter = findItem(*window, PageCounterItem);
     for (const Case& c : cases) {
@@ -138,14 +142,7 @@ TEST(TerminalScreen, APageCountRunsOnPastTheCounterUpToTheFrame)
 
 TEST(ProgressLine, TheProgressWindowInReadingOrder)
 {
-    connectDialogHost();
-    acquireDialogSuites();
-    ADMDialogRef window = nullptr;
-    {
-        DialogScope scope;
-        window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle,
-                                        nullptr, nullptr, 0);
-    }
+    ADMDialogRef window = openProgressWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(shownNumber(*window), -1) << "the template's placeholders hold no number";
     admItemSuite->SetUnits(admDialogSuite->GetItem(window, PageCounterItem), 0);
