@@ -272,16 +272,30 @@ PdfRecipe longPlan()
 
 TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
 {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* next;   // what follows the opening
+        const char* keys;   // typed then
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the progress line", {"@plan.pdf"}, "Extracting page:", "", 0},
+        {"the dialogs", {"-i", "@plan.pdf"}, "[ ] Keep bookmarks", "\033", 1},
+    };
     Folder folder;
     writePdf(folder.pdf("plan.pdf"), longPlan());
-    PseudoTerminal terminal(folder.dir.path(), folder.command({"@plan.pdf"}));
-    ASSERT_TRUE(terminal.waitFor("Extracting page:")) << terminal.output();
-    std::string opening = terminal.output().substr(0, terminal.output().find("Extracting page:"));
-    std::smatch shown;
-    ASSERT_TRUE(std::regex_search(opening, shown, std::regex(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)")))
-        << "the share read, before the pages: " << opening;
-    EXPECT_GT(std::stoi(shown[1]), 0) << opening;
-    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+    for (const Case& c : cases) {
+        PseudoTerminal terminal(folder.dir.path(), folder.command(c.arguments));
+        ASSERT_TRUE(terminal.waitFor(c.next)) << c.name << ": " << terminal.output();
+        std::string opening = terminal.output().substr(0, terminal.output().find(c.next));
+        std::smatch shown;
+        ASSERT_TRUE(std::regex_search(opening, shown, std::regex(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)")))
+            << c.name << ": the share read, before the pages: " << opening;
+        EXPECT_GT(std::stoi(shown[1]), 0) << c.name << ": " << opening;
+        terminal.type(c.keys);
+        EXPECT_EQ(terminal.exitCode(), c.exitCode) << c.name << ": " << terminal.output();
+    }
 }
 
 TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
