@@ -262,10 +262,10 @@ TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
 }
 
 // Long enough to split that a person would wonder whether anything happens.
-PdfRecipe longPlan()
+PdfRecipe longPlan(int pageCount)
 {
     std::vector<PageSize> pages;
-    for (int page = 0; page < 30000; ++page)
+    for (int page = 0; page < pageCount; ++page)
         pages.push_back(page % 2 == 0 ? a4 : letter);
     return pagesOf(pages);
 }
@@ -280,11 +280,12 @@ TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
         int exitCode;
     };
     const Case cases[] = {
-        {"the progress line", {"@plan.pdf"}, "Extracting page:", "", 0},
+        {"the progress line", {"@plan.pdf"}, "Extracting page:", "\x03", -1},
         {"the dialogs", {"-i", "@plan.pdf"}, "[ ] Keep bookmarks", "\033", 1},
     };
     Folder folder;
-    writePdf(folder.pdf("plan.pdf"), longPlan());
+    // Long enough to open that the share shows on a fast machine too.
+    writePdf(folder.pdf("plan.pdf"), longPlan(100000));
     for (const Case& c : cases) {
         PseudoTerminal terminal(folder.dir.path(), folder.command(c.arguments));
         ASSERT_TRUE(terminal.waitFor(c.next)) << c.name << ": " << terminal.output();
@@ -301,7 +302,7 @@ TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
 TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
 {
     Folder folder;
-    writePdf(folder.pdf("plan.pdf"), longPlan());
+    writePdf(folder.pdf("plan.pdf"), longPlan(30000));
     PseudoTerminal terminal(folder.dir.path(), folder.command({"-i", "@plan.pdf"}));
     termios before = terminal.modes();
     ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));
