@@ -1,8 +1,9 @@
 // A split as the viewer follows it, for the person at the terminal: the file
-// being read with the share of it read so far, then one bar for the whole split, pages and saves together,
-// with the progress window's own texts and what the viewer itself knows (the
-// document's page count, the time left), then each output as it is saved;
-// and, once the file is done, a plain line that sums it up.
+// being read, with the share of it read so far, then one bar for the whole
+// split, pages and saves together, with the progress window's own texts and
+// what the viewer itself knows (the document's page count, the time left),
+// then each output as it is saved; and, once the file is done, a plain line
+// that sums it up.
 #pragma once
 
 #include "ProgressLine.h"
