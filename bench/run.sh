@@ -17,7 +17,8 @@
 #   bench/run.sh [--million] [--large-scans] [--jobs] [BUILD_DIR]
 #
 # Also times 8 files of 10,000 pages split with -j 2 against -j 1 (on a
-# machine of at least two cores); --jobs times only that.
+# machine of at least two cores), and again with their earlier outputs named
+# too; --jobs times only that.
 #
 # BUILD_DIR (default: build) must hold bin/tobrinel, bin/make_bench_pdf and
 # bin/check_bench_split. Environment: BENCH_DIR (default /tmp/tobrinel-bench),
@@ -223,7 +224,22 @@ bench() {
     done
 }
 
-# benchJobs: 8 copies of the 10,000-page file split one at a time and two at once.
+# checkJobs JOBS: each of the 8 files was split whole, into the outputs its report lists.
+checkJobs() {
+    local n
+    for n in 1 2 3 4 5 6 7 8; do
+        grep -q "^Total Pages           : 10000"$'\r'"\$" "$work/jobs/part${n}_split_report.txt" ||
+            { echo "tobrinel -j $1: part$n.pdf was not split whole" >&2; exit 1; }
+    done
+    if compgen -G "$work/jobs/part*_*_split_report.txt" >/dev/null; then
+        echo "tobrinel -j $1: an earlier output was split again" >&2
+        exit 1
+    fi
+}
+
+# benchJobs: 8 copies of the 10,000-page file split one at a time and two at
+# once; then once more with their outputs named too, as `tobrinel -j 2 *.pdf`
+# in the folder names them.
 benchJobs() {
     local folder="$work/jobs" files=() n jobs
     [[ -f $work/mixed10k.pdf ]] || "$build/bin/make_bench_pdf" "$work/mixed10k.pdf" 10000
@@ -236,20 +252,23 @@ benchJobs() {
     for ((round = 0; round < runs; ++round)); do
         for jobs in 1 2; do
             run "tobrinel -j $jobs" "$build/bin/tobrinel" --quiet -j "$jobs" "${files[@]}"
-            for n in 1 2 3 4 5 6 7 8; do
-                grep -q "^Total Pages           : 10000"$'\r'"\$" "$folder/part${n}_split_report.txt" ||
-                    { echo "tobrinel -j $jobs: part$n.pdf was not split whole" >&2; exit 1; }
-            done
+            checkJobs "$jobs"
+            # Again over the folder, the earlier outputs named too: the run's
+            # checks, made before any file is split, skip them.
+            run "tobrinel -j $jobs again" "$build/bin/tobrinel" --quiet -j "$jobs" "$folder"/*.pdf
+            checkJobs "$jobs"
             rm -f "$folder"/part*_*
         done
     done
     printf '\n8 files of 10,000 pages; fastest of %d\n' "$runs"
     printf '  %-28s %9s %9s\n' command "elapsed s" "cpu s"
-    for jobs in 1 2; do
-        printf '  %-28s %9s %9s\n' "tobrinel -j $jobs" "${elapsed[tobrinel -j $jobs]}" "${cpu[tobrinel -j $jobs]}"
+    for name in "tobrinel -j 1" "tobrinel -j 2" "tobrinel -j 1 again" "tobrinel -j 2 again"; do
+        printf '  %-28s %9s %9s\n' "$name" "${elapsed[$name]}" "${cpu[$name]}"
     done
     verdict "8 files: tobrinel -j 2 / -j 1, elapsed" \
         "$(ratio "${elapsed[tobrinel -j 2]}" "${elapsed[tobrinel -j 1]}")" 0.60
+    verdict "8 files and their outputs: tobrinel -j 2 / -j 1, elapsed" \
+        "$(ratio "${elapsed[tobrinel -j 2 again]}" "${elapsed[tobrinel -j 1 again]}")" 0.60
     rm -r "$folder"
 }
 

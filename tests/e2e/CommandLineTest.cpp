@@ -95,6 +95,8 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
         {"password file missing", {"--password-file=missing", "plan.pdf"},
          "cannot read the password file missing: No such file or directory"},
         {"about with a file", {"--about", "plan.pdf"}, "--about takes no files, but 'plan.pdf' was named"},
+        {"two modes", {"--about", "--list"}, "use only one of --about, --list and --census"},
+        {"two modes, files too", {"--census", "--list", "plan.pdf"}, "use only one of --about, --list and --census"},
     };
     Folder folder;
     writePdf(folder.pdf("plan.pdf"), pagesOf({a4, letter}));
@@ -259,13 +261,48 @@ TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
                               ": Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n");
 }
 
+// Long enough to split that a person would wonder whether anything happens.
+PdfRecipe longPlan(int pageCount)
+{
+    std::vector<PageSize> pages;
+    for (int page = 0; page < pageCount; ++page)
+        pages.push_back(page % 2 == 0 ? a4 : letter);
+    return pagesOf(pages);
+}
+
+TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* next;   // what follows the opening
+        const char* keys;   // typed then
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the progress line", {"@plan.pdf"}, "Extracting page:", "\x03", -1},
+        {"the dialogs", {"-i", "@plan.pdf"}, "[ ] Keep bookmarks", "\033", 1},
+    };
+    Folder folder;
+    // Long enough to open that the share shows on a fast machine too.
+    writePdf(folder.pdf("plan.pdf"), longPlan(100000));
+    for (const Case& c : cases) {
+        PseudoTerminal terminal(folder.dir.path(), folder.command(c.arguments));
+        ASSERT_TRUE(terminal.waitFor(c.next)) << c.name << ": " << terminal.output();
+        std::string opening = terminal.output().substr(0, terminal.output().find(c.next));
+        std::smatch shown;
+        ASSERT_TRUE(std::regex_search(opening, shown, std::regex(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)")))
+            << c.name << ": the share read, before the pages: " << opening;
+        EXPECT_GT(std::stoi(shown[1]), 0) << c.name << ": " << opening;
+        terminal.type(c.keys);
+        EXPECT_EQ(terminal.exitCode(), c.exitCode) << c.name << ": " << terminal.output();
+    }
+}
+
 TEST(CommandUse, CtrlCInTheDialogsStopsTheSplit)
 {
     Folder folder;
-    std::vector<PageSize> pages;
-    for (int page = 0; page < 30000; ++page)
-        pages.push_back(page % 2 == 0 ? a4 : letter);
-    writePdf(folder.pdf("plan.pdf"), pagesOf(pages));
+    writePdf(folder.pdf("plan.pdf"), longPlan(30000));
     PseudoTerminal terminal(folder.dir.path(), folder.command({"-i", "@plan.pdf"}));
     termios before = terminal.modes();
     ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks"));

@@ -85,6 +85,13 @@ bool setValue(const std::string& name, const std::string& value, CommandLine& li
     return true;
 }
 
+// The last mode named would win silently over the one before it.
+void setMode(Mode mode, CommandLine& line)
+{
+    line.modesMixed = line.modesMixed || (line.mode != Mode::split && line.mode != mode);
+    line.mode = mode;
+}
+
 // Options that take no value, by long name; false for an unknown one.
 bool setFlag(const std::string& name, CommandLine& line)
 {
@@ -97,11 +104,11 @@ bool setFlag(const std::string& name, CommandLine& line)
     else if (name == "interactive")
         line.interactive = true;
     else if (name == "about")
-        line.mode = Mode::about;
+        setMode(Mode::about, line);
     else if (name == "list")
-        line.mode = Mode::list;
+        setMode(Mode::list, line);
     else if (name == "census")
-        line.mode = Mode::census;
+        setMode(Mode::census, line);
     else if (name == "json")
         line.json = true;
     else
@@ -222,6 +229,8 @@ bool readArguments(int argc, char** argv, CommandLine& line, std::string& proble
 // What the options ask for together that cannot be done; "" when it can.
 std::string conflictOf(const CommandLine& line)
 {
+    if (line.modesMixed)
+        return "use only one of --about, --list and --census";
     if (line.json && line.mode != Mode::census)
         return "--json works only with --census";
     if (!line.password.empty() && !line.passwordFile.empty())

@@ -12,6 +12,7 @@ enum class Mode { split, about, list, census };
 
 struct CommandLine {
     Mode mode = Mode::split;
+    bool modesMixed = false;     // two of --about, --list and --census
     bool help = false;           // -h, --help: nothing else is done
     bool version = false;        // --version
     SessionOptions session;

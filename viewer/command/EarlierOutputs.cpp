@@ -1,14 +1,19 @@
 #include "EarlierOutputs.h"
 
 #include "FrontEnd.h"
-#include "QpdfDocument.h"
+#include "SourceFile.h"
+#include "SourcePasswords.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -137,14 +142,31 @@ bool parseReport(const std::string& text, SplitReport& report)
     return total == 0;
 }
 
-// The number of pages of the PDF as the viewer would open it; -1 when it cannot.
-long pageCountOf(const fs::path& file)
+// The number of pages the PDF's page tree says it holds; -1 when it cannot be
+// read. An output of a split states it truly, and reading it costs little
+// beside walking every page, which the run's checks, made before any file is
+// split, would do for every earlier output named.
+long statedPageCount(const fs::path& file)
 {
+    PasswordTrials trials(file.string());
+    std::string password;
     try {
-        return static_cast<long>(openQpdfDocument(file.c_str())->pages->size());
+        while (trials.next(password)) {
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            try {
+                pdf.processInputSource(std::make_shared<SourceFile>(file.c_str()), password.c_str());
+            } catch (const QPDFExc& error) {
+                if (error.getErrorCode() == qpdf_e_password)
+                    continue;
+                throw;
+            }
+            QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+            return count.isInteger() ? static_cast<long>(count.getIntValue()) : -1;
+        }
     } catch (const std::exception&) {
-        return -1;
     }
+    return -1;
 }
 
 // The report's source, when the report is one that a split of it wrote beside
@@ -164,7 +186,7 @@ bool reportListsFile(const fs::path& reportPath, const fs::path& file, std::stri
     for (const ListedOutput& output : report.outputs) {
         if (startsWith(output.path, base + "_") && endsWith(output.path, ".pdf") && sameFile(output.path, file)) {
             source = report.source;
-            return pageCountOf(file) == output.pages;
+            return statedPageCount(file) == output.pages;
         }
     }
     return false;

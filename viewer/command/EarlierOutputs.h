@@ -9,8 +9,8 @@ struct EarlierOutput {
 };
 
 // When the report beside a source is one that a split of that source wrote,
-// and lists the file (an absolute path) with the number of pages it holds,
-// fills `found` and gives true. Anything else near a report, planted or
+// and lists the file (an absolute path) with the number of pages its page
+// tree states, fills `found` and gives true. Anything else near a report, planted or
 // stale, leaves the file the user's own. A file over the size of any report
 // is never read, and gets a note naming it.
 bool findEarlierOutput(const std::string& file, EarlierOutput& found);

@@ -115,9 +115,11 @@ bool runScriptedSession(const std::vector<std::string>& files, const SessionOpti
     ProgressLine line(stderr);
     SplitProgress progress(!options.quiet && isatty(STDERR_FILENO) ? &line : nullptr);
     setSaveFollower(&progress);
+    setReadFollower(&progress);
     bool allDone = true;
     for (const std::string& file : files)
         allDone = scriptedFile(file, options, progress, viewer) && allDone;
+    setReadFollower(nullptr);
     setSaveFollower(nullptr);
     return allDone;
 }
@@ -128,9 +130,13 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
     RunTally tally(user, user);
     tally.nameQuestions = files.size() > 1;
     setSaveFollower(&user);
+    setReadFollower(&user);
     bool allDone = true;
     for (const std::string& file : files) {
-        if (!viewer.openFile(file)) {
+        user.fileStarted(file);
+        bool opened = viewer.openFile(file);
+        user.fileOpened();
+        if (!opened) {
             allDone = false;
             continue;
         }
@@ -143,6 +149,7 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
         tally.file.clear();
         viewer.closeFile();
     }
+    setReadFollower(nullptr);
     setSaveFollower(nullptr);
     return allDone && tally.completed == tally.started;
 }

@@ -25,14 +25,35 @@ double steadySeconds()
 void SplitProgress::fileStarted(const std::string& file)
 {
     fileStart = clock();
-    if (line != nullptr)
-        line->show(-1, "Reading " + std::filesystem::path(file).filename().string());
     pageCount = 0;
     outputsSaved = 0;
     outputsToSave = 0;
+    if (line == nullptr)
+        return;
+    reading = "Reading " + std::filesystem::path(file).filename().string();
+    line->show(-1, reading);
+    // A file that opens at once shows no share: it would only flicker.
+    lastDrawn = fileStart;
+    drawn = true;
 }
 
-void SplitProgress::fileOpened(long long count) { pageCount = count; }
+void SplitProgress::readAdvanced(double share)
+{
+    if (reading.empty())
+        return;
+    double now = clock();
+    if (tooSoon(now))
+        return;
+    line->show(share, reading);
+    lastDrawn = now;
+    drawn = true;
+}
+
+void SplitProgress::fileOpened(long long count)
+{
+    pageCount = count;
+    reading.clear();
+}
 
 bool SplitProgress::tooSoon(double now) const { return drawn && now - lastDrawn < progressRedrawInterval; }
 

@@ -1,12 +1,14 @@
 // A split as the viewer follows it, for the person at the terminal: the file
-// being read, then one bar for the whole split, pages and saves together,
-// with the progress window's own texts and what the viewer itself knows (the
-// document's page count, the time left), then each output as it is saved;
-// and, once the file is done, a plain line that sums it up.
+// being read, with the share of it read so far, then one bar for the whole
+// split, pages and saves together, with the progress window's own texts and
+// what the viewer itself knows (the document's page count, the time left),
+// then each output as it is saved; and, once the file is done, a plain line
+// that sums it up.
 #pragma once
 
 #include "ProgressLine.h"
 #include "SaveFollower.h"
+#include "SourceFile.h"
 
 #include <string>
 
@@ -24,7 +26,7 @@ const double progressRedrawInterval = 0.2;
 // from one phase into the next.
 const double pagePhaseShare = 0.5;
 
-class SplitProgress : public SaveFollower {
+class SplitProgress : public SaveFollower, public ReadFollower {
 public:
     using Clock = double (*)();
 
@@ -32,8 +34,10 @@ public:
     // file is split; the tally for the plain line is kept all the same.
     explicit SplitProgress(ProgressLine* line, Clock clock = steadySeconds) : line(line), clock(clock) {}
 
-    // The file is about to be opened: "Reading plan.pdf" until its pages show.
+    // The file is about to be opened: "Reading plan.pdf" until its pages
+    // show, with the share of it read once that can be seen to move.
     void fileStarted(const std::string& file);
+    void readAdvanced(double share) override;
     // It is open, with this many pages.
     void fileOpened(long long pageCount);
 
@@ -62,6 +66,7 @@ private:
     ProgressLine* line;
     Clock clock;
     double fileStart = 0;
+    std::string reading;        // the line while the file is opened; "" after
     long long pageCount = 0;
     double splitStart = 0;      // the progress window's opening
     double lastDrawn = 0;

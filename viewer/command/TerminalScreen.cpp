@@ -70,15 +70,40 @@ private:
     Canvas& canvas;
 };
 
+// Inside the dialog's frame: one cell in from its left and top.
+int columnOf(const TemplateItem& shape) { return 1 + shape.x / unitsAcross; }
+
+bool sharesRow(const TemplateItem& a, const TemplateItem& b) { return a.y < b.y + b.height && b.y < a.y + a.height; }
+
+// The cells a text shown in place of the item's own may take. A left-aligned
+// static text runs on over the blank cells after it, up to the next item on
+// its row or the frame: a page count then still fits beside a page number of
+// six digits.
+int roomFor(const ADMDialogRec& dialog, const ADMItemRec& item)
+{
+    const TemplateItem& shape = item.shape;
+    int width = cellsAcross(shape.width);
+    if (shape.kind != ItemKind::staticText || textAlign(shape) != TextAlign::left)
+        return width;
+    int end = 1 + (dialog.shape.width + unitsAcross - 1) / unitsAcross;   // the frame's column
+    for (const std::unique_ptr<ADMItemRec>& other : dialog.items) {
+        const TemplateItem& next = other->shape;
+        if (other.get() != &item && isVisible(next) && next.x > shape.x && sharesRow(next, shape))
+            end = std::min(end, columnOf(next) - 1);
+    }
+    return std::max(width, end - columnOf(shape));
+}
+
 void drawItem(Painter& painter, const ADMDialogRec& dialog, const ADMItemRec& item, bool focused,
               const ItemTexts& texts)
 {
     const TemplateItem& shape = item.shape;
-    // Inside the dialog's frame: one cell in from its left and top.
     int row = 1 + shape.y / unitsDown;
-    int column = 1 + shape.x / unitsAcross;
+    int column = columnOf(shape);
     int width = cellsAcross(shape.width);
     auto replaced = texts.find(&item);
+    if (replaced != texts.end())
+        width = roomFor(dialog, item);
     std::string text = replaced != texts.end() ? replaced->second : shownText(item.text);
     switch (shape.kind) {
     case ItemKind::groupBox:
@@ -126,9 +151,9 @@ std::string shownText(const std::string& text)
     return shown;
 }
 
-bool fitsItem(const ADMItemRec& item, const std::string& text)
+bool fitsItem(const ADMDialogRec& dialog, const ADMItemRec& item, const std::string& text)
 {
-    return static_cast<int>(characters(text).size()) <= cellsAcross(item.shape.width);
+    return static_cast<int>(characters(text).size()) <= roomFor(dialog, item);
 }
 
 Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem, const ItemTexts& texts)

@@ -12,7 +12,7 @@
 struct ADMDialogRec;
 struct ADMItemRec;
 
-// Texts shown in place of the items' own.
+// Texts shown in place of the items' own; see fitsItem.
 using ItemTexts = std::map<const ADMItemRec*, std::string>;
 
 struct Canvas {
@@ -24,8 +24,9 @@ struct Canvas {
 // The dialog in a frame with its title; `focusedItem` (or noItem) is marked.
 Canvas drawDialog(const ADMDialogRec& dialog, ASInt32 focusedItem, const ItemTexts& texts = {});
 
-// Whether `text` fits in the item's cells.
-bool fitsItem(const ADMItemRec& item, const std::string& text);
+// Whether `text`, shown in place of the item's own, fits in the cells it may
+// take: its own, and for a left-aligned static text the blank cells after it.
+bool fitsItem(const ADMDialogRec& dialog, const ADMItemRec& item, const std::string& text);
 
 // The canvas for a terminal: focused cells in reverse video.
 std::string terminalText(const Canvas& canvas);

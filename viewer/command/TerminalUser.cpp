@@ -155,7 +155,7 @@ ItemTexts TerminalUser::progressTexts(const ADMDialogRec& dialog) const
         return {};
     for (const std::string& text : {number->text + " of " + groupedNumber(pageCount),
                                     number->text + "/" + std::to_string(pageCount)}) {
-        if (fitsItem(*number, text))
+        if (fitsItem(dialog, *number, text))
             return {{number, text}};
     }
     return {};
@@ -270,3 +270,21 @@ void TerminalUser::saveAdvanced(int percent)
     lastModelessRedraw = now;
     showSave();
 }
+
+void TerminalUser::fileStarted(const std::string& file)
+{
+    reading = "Reading " + std::filesystem::path(file).filename().string();
+    lastModelessRedraw = steadySeconds();
+    redraw(reading);
+}
+
+void TerminalUser::readAdvanced(double share)
+{
+    double now = steadySeconds();
+    if (reading.empty() || now - lastModelessRedraw < progressRedrawInterval)
+        return;
+    lastModelessRedraw = now;
+    redraw(shareBar(share, 20) + "  " + reading);
+}
+
+void TerminalUser::fileOpened() { reading.clear(); }

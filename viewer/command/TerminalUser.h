@@ -9,6 +9,7 @@
 #include "DialogUser.h"
 #include "FrontEnd.h"
 #include "SaveFollower.h"
+#include "SourceFile.h"
 #include "TerminalScreen.h"
 
 #include <map>
@@ -19,7 +20,7 @@
 // Standard input and output are both terminals.
 bool terminalAvailable();
 
-class TerminalUser : public DialogUser, public FrontEnd, public SaveFollower {
+class TerminalUser : public DialogUser, public FrontEnd, public SaveFollower, public ReadFollower {
 public:
     // Takes the terminal (keys unbuffered and unechoed) until destroyed.
     TerminalUser();
@@ -38,6 +39,12 @@ public:
     void saveStarted(const char* path) override;
     void saveAdvanced(int percent) override;
 
+    // "Reading plan.pdf" while the file is opened, with the share of it read,
+    // until fileOpened.
+    void fileStarted(const std::string& file);
+    void readAdvanced(double share) override;
+    void fileOpened();
+
 private:
     void redraw(const std::string& prompt);
     // The progress window's counter with the page count, where it fits.
@@ -54,4 +61,5 @@ private:
     int outputsSaved = 0;
     std::string saving;        // the name of the output being saved
     int savePercent = 0;
+    std::string reading;       // the line while a file is opened; "" after
 };

@@ -18,7 +18,11 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 bool isEndOfLine(char byte) { return byte == '\r' || byte == '\n'; }
 
+ReadFollower* readFollower = nullptr;
+
 }  // namespace
+
+void setReadFollower(ReadFollower* follower) { readFollower = follower; }
 
 SourceFile::SourceFile(const char* path) : path(path)
 {
@@ -37,6 +41,8 @@ SourceFile::SourceFile(const char* path) : path(path)
     }
     size = opened.st_size;
     window.resize(windowSize);
+    blocksRead.resize(static_cast<size_t>((size + static_cast<qpdf_offset_t>(windowSize) - 1) /
+                                          static_cast<qpdf_offset_t>(windowSize)));
 }
 
 SourceFile::~SourceFile() { close(fd); }
@@ -134,6 +140,7 @@ void SourceFile::loadWindow(qpdf_offset_t at)
 // also remembered for requireUnchanged.
 void SourceFile::readAt(char* buffer, size_t length, qpdf_offset_t at)
 {
+    markRead(at, length);
     while (length > 0) {
         ssize_t got = pread(fd, buffer, length, at);
         if (got < 0 && errno == EINTR)
@@ -150,4 +157,22 @@ void SourceFile::readAt(char* buffer, size_t length, qpdf_offset_t at)
         length -= static_cast<size_t>(got);
         at += got;
     }
+}
+
+// In blocks of a window's length: a bit each, even for a file of gigabytes.
+void SourceFile::markRead(qpdf_offset_t at, size_t length)
+{
+    if (length == 0)
+        return;
+    const auto blockSize = static_cast<qpdf_offset_t>(windowSize);
+    size_t before = blocksReadCount;
+    auto last = static_cast<size_t>((at + static_cast<qpdf_offset_t>(length) - 1) / blockSize);
+    for (auto block = static_cast<size_t>(at / blockSize); block <= last; ++block) {
+        if (!blocksRead[block]) {
+            blocksRead[block] = true;
+            ++blocksReadCount;
+        }
+    }
+    if (readFollower != nullptr && blocksReadCount != before)
+        readFollower->readAdvanced(static_cast<double>(blocksReadCount) / static_cast<double>(blocksRead.size()));
 }

@@ -14,6 +14,22 @@
 #include <sys/stat.h>
 #include <vector>
 
+// Whoever follows the reading of source files as it goes, such as the
+// command's progress line while a file is opened and its pages counted.
+class ReadFollower {
+public:
+    virtual ~ReadFollower() = default;
+    // The share of the file being read, from 0 to 1, that has been read at
+    // least once: it never goes back nor past the whole, as the count of bytes
+    // read would, with libqpdf going back over objects; nor does it stand at
+    // the whole from the first look at the trailer, as the furthest offset
+    // read would.
+    virtual void readAdvanced(double share) = 0;
+};
+
+// Null: nobody follows.
+void setReadFollower(ReadFollower* follower);
+
 // The file is not one that can be read as a document; the message says why.
 struct SourceFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -56,6 +72,7 @@ private:
     bool byteAt(qpdf_offset_t at, char& byte);
     void loadWindow(qpdf_offset_t at);
     void readAt(char* buffer, size_t length, qpdf_offset_t at);
+    void markRead(qpdf_offset_t at, size_t length);
 
     std::string path;
     int fd = -1;
@@ -67,4 +84,6 @@ private:
     size_t windowLength = 0;
     int readError = 0;
     bool cutShort = false;
+    std::vector<bool> blocksRead;   // a window's length each
+    size_t blocksReadCount = 0;
 };

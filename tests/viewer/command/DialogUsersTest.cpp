@@ -101,16 +101,48 @@ TEST(TerminalScreen, MnemonicMarksAreNotShown)
     EXPECT_EQ(shownText("end&"), "end&");
 }
 
-TEST(ProgressLine, TheProgressWindowInReadingOrder)
+// The plug-in's progress window from its own template; release the suites
+// after destroying it.
+ADMDialogRef openProgressWindow()
 {
     connectDialogHost();
     acquireDialogSuites();
-    ADMDialogRef window = nullptr;
-    {
-        DialogScope scope;
-        window = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle,
-                                        nullptr, nullptr, 0);
+    DialogScope scope;
+    return admDialogSuite->Create(dialogPluginRef, "ADBE:Test", ProgressWindowTemplate, ADMFloatingDialogStyle, nullptr,
+                                  nullptr, 0);
+}
+
+TEST(TerminalScreen, APageCountRunsOnPastTheCounterUpToTheFrame)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool fits;
+        const char* row;   // the counter's row inside the frame, where it fits
+    };
+    const Case cases[] = {
+        {"within the counter", "3 of 4", true, "|  Extracting page:3 of 4          |"},
+        {"six digits run on past it", "246945/300000", true, "|  Extracting page:246945/300000   |"},
+        {"up to the frame", "1234567/1500000", true, "|  Extracting page:1234567/1500000 |"},
+        {"past the frame", "246945 of 300,000", false, ""},
+    };
+    ADMDialogRef window = openProgressWindow();
+    ASSERT_NE(window, nullptr);
+    const ADMItemRec* counter = findItem(*window, PageCounterItem);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitsItem(*window, *counter, c.text), c.fits) << c.name;
+        if (c.fits)
+            EXPECT_EQ(drawDialog(*window, noItem, {{counter, c.text}}).rowText(2), c.row) << c.name;
     }
+    EXPECT_EQ(drawDialog(*window, noItem).rowText(2), "|  Extracting page:Counter         |")
+        << "the window's own text keeps to its item";
+    admDialogSuite->Destroy(window);
+    releaseDialogSuites();
+}
+
+TEST(ProgressLine, TheProgressWindowInReadingOrder)
+{
+    ADMDialogRef window = openProgressWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(shownNumber(*window), -1) << "the template's placeholders hold no number";
     admItemSuite->SetUnits(admDialogSuite->GetItem(window, PageCounterItem), 0);

@@ -173,6 +173,26 @@ TEST_F(SplitProgressTest, AFewRedrawsASecondAndAlwaysTheFirstAndLast)
     EXPECT_EQ(redraws.back(), redraws[9]) << "the window's last state, drawn although it came soon after";
 }
 
+TEST_F(SplitProgressTest, TheShareReadWhileTheFileOpens)
+{
+    LineOutput out;
+    ProgressLine line(out.file);
+    SplitProgress progress(&line, fakeClock);
+    progress.fileStarted("/home/me/plan.pdf");
+    progress.readAdvanced(0.05);   // too soon after the line came
+    fakeNow += 0.25;
+    progress.readAdvanced(0.3);
+    fakeNow += 0.1;
+    progress.readAdvanced(0.35);   // too soon after the last
+    fakeNow += 0.25;
+    progress.readAdvanced(0.6);
+    progress.fileOpened(16);
+    fakeNow += 0.25;
+    progress.readAdvanced(0.9);   // the reading of a save, not of the opening
+    EXPECT_EQ(out.redraws(), (std::vector<std::string>{"Reading plan.pdf", "[######--------------]  30%  Reading plan.pdf",
+                                                        "[############--------]  60%  Reading plan.pdf"}));
+}
+
 TEST_F(SplitProgressTest, EachOutputAsItIsSaved)
 {
     LineOutput out;
@@ -204,6 +224,9 @@ TEST_F(SplitProgressTest, EachOutputAsItIsSaved)
 TEST_F(SplitProgressTest, WithoutALineOnlyTheTallyIsKept)
 {
     SplitProgress progress(nullptr, fakeClock);
+    progress.fileStarted("/home/me/plan.pdf");
+    fakeNow += 1;
+    progress.readAdvanced(0.5);
     splitPages(progress, 16);
     progress.windowClosed(*window);
     progress.saveStarted("/home/me/plan_A4.pdf");
