@@ -5,6 +5,7 @@
 #include "PdfFixtures.h"
 #include "PdfMeaning.h"
 #include "ProgramRunner.h"
+#include "PseudoTerminal.h"
 #include "TaggedPdf.h"
 #include "ViewerInstall.h"
 
@@ -12,8 +13,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,37 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
             }
         }
     }
+}
+
+// Page 1's note answers one on page 2, so page 1's output reaches the other
+// page: the stored-bytes writer turns it down, and so does libqpdf's writer
+// from the source, before it is copied. The terminal shows each output saved
+// once, whichever writer wrote it.
+TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
+{
+    TempDir dir;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
+    const std::string source = dir.file("book.pdf");
+    PdfRecipe recipe;
+    recipe.pages = {{595, 842}, {612, 792}};
+    writePdf(source, recipe);
+    addReplyAcrossPages(source);
+    PseudoTerminal terminal(dir.path(), {viewer.program, source});
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+
+    std::set<std::string> shown;
+    std::vector<int> shares;
+    const std::string screen = terminal.output();
+    const std::regex saving("([0-9]+)%  (Saving [0-9]+ of [0-9]+: [^ ]+\\.pdf)");
+    for (auto found = std::sregex_iterator(screen.begin(), screen.end(), saving); found != std::sregex_iterator();
+         ++found) {
+        shares.push_back(std::stoi((*found)[1]));
+        shown.insert((*found)[2]);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"Saving 1 of 2: book_8.26x11.69.pdf", "Saving 2 of 2: book_8.50x11.00.pdf"}))
+        << screen;
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the bar never goes back:\n" << screen;
+    EXPECT_EQ(readPdf(dir.file("book_8.26x11.69.pdf")).problems, std::vector<std::string>{});
 }
 
 }  // namespace
