@@ -333,17 +333,8 @@ bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const WriteOutp
 }
 
 // An output noted down from one source is written from the source's stored
-// bytes when the source was read without repairs and is not encrypted (and
-// TOBRINEL_WRITER, which the differential checks set, does not name
-// "libqpdf"); by libqpdf's writer otherwise, and whenever the stored-bytes
-// writer turns the output down.
-bool storedBytesServe(QpdfDocument& source)
-{
-    const char* writer = std::getenv("TOBRINEL_WRITER");
-    return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
-           !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
-}
-
+// bytes when they serve (StoredBytes.h); by libqpdf's writer otherwise, and
+// whenever the stored-bytes writer turns the output down.
 bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink,
                       const OutputId& id)
 {
