@@ -109,6 +109,31 @@ void withMisplacedObject(const std::string& path)
     writeFileBytes(path, bytes);
 }
 
+// The book's bookmarks in the other forms an outline item takes: a colour and
+// a style, closed, a title in UTF-16 with a line break, a named destination
+// by string and by a name that none has, a GoTo action, a destination in an
+// object of its own.
+void withOutlineForms(const std::string& path)
+{
+    editPdf(path, [](QPDF& pdf) {
+        QPDFObjectHandle chapter1 = pdf.getRoot().getKey("/Outlines").getKey("/First");
+        QPDFObjectHandle chapter2 = chapter1.getKey("/Next");
+        QPDFObjectHandle last = chapter2.getKey("/Next");
+        chapter1.replaceKey("/C", QPDFObjectHandle::parse("[1 0 0.5]"));
+        chapter1.replaceKey("/F", QPDFObjectHandle::newInteger(3));
+        chapter1.replaceKey("/Count", QPDFObjectHandle::newInteger(-2));
+        chapter1.getKey("/First").replaceKey("/Title", QPDFObjectHandle::newString(std::string("\xfe\xff\0\xe9\0\n\0(", 8)));
+        chapter1.getKey("/Last").replaceKey("/Dest", QPDFObjectHandle::newString("to-page-2"));
+        QPDFObjectHandle action = QPDFObjectHandle::parse("<< /S /GoTo >>");
+        action.replaceKey("/D", chapter2.getKey("/Dest"));
+        chapter2.replaceKey("/A", action);
+        chapter2.removeKey("/Dest");
+        QPDFObjectHandle kid = chapter2.getKey("/First");
+        kid.replaceKey("/Dest", pdf.makeIndirectObject(kid.getKey("/Dest")));
+        last.replaceKey("/Dest", QPDFObjectHandle::newName("/nowhere"));
+    });
+}
+
 void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
 void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
 void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
@@ -125,6 +150,7 @@ const SourceKind sourceKinds[] = {
     {"written plainly", writeFullBook, nullptr, 4},
     {"objects in object streams", writeFullBook, withObjectStreams, 4},
     {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
+    {"bookmarks in every form", writeFullBook, withOutlineForms, 4},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
     // Its structure tree is set anew on pages and annotations in every output.
     {"tagged", writeTaggedBook, nullptr, 2},
