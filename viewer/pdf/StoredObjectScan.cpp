@@ -23,7 +23,14 @@ public:
     }
 
     // The byte at `i`; -1 past the end of the source.
-    int at(size_t i) { return reach(i + 1) ? static_cast<unsigned char>(bytes[i]) : -1; }
+    int at(size_t i)
+    {
+        if (i < bytes.size())
+            return static_cast<unsigned char>(bytes[i]);
+        return reach(i + 1) ? static_cast<unsigned char>(bytes[i]) : -1;
+    }
+    // The bytes from `start` to `end`, all read already.
+    std::string text(size_t start, size_t end) const { return bytes.substr(start, end - start); }
     bool reach(size_t end)
     {
         while (bytes.size() < end) {
@@ -371,23 +378,17 @@ private:
         size_t start = i;
         while (isRegular(in.at(i)))
             ++i;
-        std::string word;
-        if (i - start > 32)
-            return word;
-        for (size_t j = start; j < i; ++j)
-            word += static_cast<char>(in.at(j));
-        return word;
+        return i - start > 32 ? std::string() : in.text(start, i);
     }
 
     // A name written without # escapes, which libqpdf would decode.
     bool name(size_t& i, std::string& out)
     {
-        out = "/";
-        for (++i; isRegular(in.at(i)); ++i) {
+        size_t start = i;
+        for (++i; isRegular(in.at(i)); ++i)
             if (in.at(i) == '#')
                 return false;
-            out += static_cast<char>(in.at(i));
-        }
+        out = in.text(start, i);
         return true;
     }
 
