@@ -1,12 +1,6 @@
 #include "QpdfOutlineIndex.h"
 
-#include "StoredBytes.h"
-#include "StoredObjectScan.h"
-
-#include <qpdf/QPDFXRefEntry.hh>
-
-#include <map>
-#include <string>
+#include "StoredDictionaryReader.h"
 
 namespace {
 
@@ -15,45 +9,13 @@ struct Walk {
     size_t parent;
 };
 
-// Outline items read from the source's stored bytes, where they serve and the
-// document still holds its outline as read: libqpdf's reading of an object
-// costs many times more, and a long outline has an item per page. An item
-// stored in another form is read by libqpdf.
-class ItemReader {
-public:
-    explicit ItemReader(QpdfDocument& doc) : doc(doc)
-    {
-        if (storedBytesServe(doc) && doc.copiedSources.empty() && !doc.addedBookmarks) {
-            stored = storedBytesOf(*doc.file);
-            offsets = doc.qpdf.getXRefTable();
-        }
-    }
-
-    QPDFObjectHandle read(QPDFObjectHandle item)
-    {
-        if (!item.isIndirect())
-            return item;
-        auto entry = offsets.find(item.getObjGen());
-        if (entry == offsets.end() || entry->second.getType() != 1)
-            return item;
-        QPDFObjectHandle read = readStoredDictionary(
-            stored, static_cast<unsigned long long>(entry->second.getOffset()), item.getObjGen(), doc.qpdf, buffer);
-        return read.isInitialized() ? read : item;
-    }
-
-private:
-    QpdfDocument& doc;
-    StoredBytes stored{0, nullptr};
-    std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every item
-    std::string buffer;
-};
-
 void indexOutline(QpdfDocument& doc, OutlineIndex& index)
 {
     QPDFObjectHandle outlines = doc.qpdf.getRoot().getKey("/Outlines");
     if (!outlines.isDictionary())
         return;
-    ItemReader reader(doc);
+    // The items as stored serve while the document still holds its outline as read.
+    StoredDictionaryReader reader(doc, doc.copiedSources.empty() && !doc.addedBookmarks);
     // Depth first, children before the next sibling; a damaged outline that
     // loops is cut where an item comes round again.
     ObjGenSet seen;

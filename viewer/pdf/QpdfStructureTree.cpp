@@ -119,7 +119,7 @@ private:
         StructureElement& from = index.elements[entry];
         QPDFObjectHandle element = own.at(entry);
         QPDFObjectHandle parent = from.parent == noStructureElement ? root : own.at(from.parent);
-        QPDFObjectHandle givenPage = valueOf(from.item, "/Pg");
+        QPDFObjectHandle givenPage = valueOf(from.keys, "/Pg");
         QPDFObjectHandle page = isOnOutput(givenPage) ? givenPage : QPDFObjectHandle::newNull();
         keptKids.clear();
         for (StructureKid& kid : from.kids)
@@ -127,15 +127,15 @@ private:
                 keptKids.push_back(&kid);
         if (parts.sharesObjects) {
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
-                valueOf(from.item, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.item))
+                valueOf(from.keys, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.keys))
                 return;
-            for (const std::string& key : from.item.getKeys())
+            for (const std::string& key : from.keys.getKeys())
                 if (!isOwnKey(key))
                     parts.set(element, key, QPDFObjectHandle::newNull());
         } else {
             for (const char* key : elementKeys)
-                if (from.item.hasKey(key))
-                    element.replaceKey(key, parts.copy(from.item.getKey(key)));
+                if (from.keys.hasKey(key))
+                    element.replaceKey(key, parts.copy(from.keys.getKey(key)));
         }
         parts.set(element, "/P", parent);
         parts.set(element, "/Pg", page.isNull() ? page : parts.copy(page));
@@ -298,7 +298,7 @@ private:
     {
         std::vector<std::pair<std::string, QPDFObjectHandle>> ids;
         for (size_t entry : chosen) {
-            QPDFObjectHandle id = valueOf(index.elements[entry].item, "/ID");
+            QPDFObjectHandle id = valueOf(index.elements[entry].keys, "/ID");
             if (id.isString())
                 ids.emplace_back(id.getStringValue(), own.at(entry));
         }
