@@ -62,12 +62,17 @@ bool isReference(QPDFObjectHandle kid, const char* type, const char* key)
 
 // The numbers by which pages and annotations lead into the parent tree must
 // be there; a tree that cannot be read has none.
-bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages)
+bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages,
+                        StoredDictionaryReader& reader)
 {
     std::unordered_set<long long> keys;
     try {
+        // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
-        if (tree.isDictionary())
+        std::vector<long long> stored;
+        if (reader.readNumberKeys(tree, stored))
+            keys.insert(stored.begin(), stored.end());
+        else if (tree.isDictionary())
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
                 keys.insert(entry.first);
     } catch (const std::exception&) {
@@ -102,7 +107,7 @@ public:
 
     void run()
     {
-        index.damaged = numbersLeadNowhere(index.root, doc, pages);
+        index.damaged = numbersLeadNowhere(index.root, doc, pages, reader);
         if (index.root.isIndirect())
             seen.insert(index.root.getObjGen());
         queueElements(index.root.getKey("/K"), noStructureElement);

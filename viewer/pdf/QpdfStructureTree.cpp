@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -93,7 +94,7 @@ private:
     {
         if (parts.sharesObjects) {
             // Whatever else the source's root holds might lead to the rest of its tree.
-            for (const std::string& key : index.root.getKeys())
+            for (const auto& [key, value] : index.root.getDictAsMap())
                 if (!isOneOf(key, rootKeys) && !isOneOf(key, rootPlaceKeys))
                     parts.set(index.root, key, QPDFObjectHandle::newNull());
             parts.set(index.root, "/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
@@ -129,7 +130,7 @@ private:
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
                 valueOf(from.keys, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.keys))
                 return;
-            for (const std::string& key : from.keys.getKeys())
+            for (const auto& [key, value] : from.keys.getDictAsMap())
                 if (!isOwnKey(key))
                     parts.set(element, key, QPDFObjectHandle::newNull());
         } else {
@@ -158,8 +159,8 @@ private:
 
     static bool holdsOnlyItsOwn(QPDFObjectHandle item)
     {
-        std::set<std::string> keys = item.getKeys();
-        return std::all_of(keys.begin(), keys.end(), isOwnKey);
+        std::map<std::string, QPDFObjectHandle> keys = item.getDictAsMap();
+        return std::all_of(keys.begin(), keys.end(), [](const auto& key) { return isOwnKey(key.first); });
     }
 
     // Whether the output keeps the kid: an element that is kept, content or

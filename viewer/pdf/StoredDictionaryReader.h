@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class StoredDictionaryReader {
 public:
@@ -22,7 +23,15 @@ public:
     // document's objects; `object` itself when it is direct or not so stored.
     QPDFObjectHandle read(QPDFObjectHandle object);
 
+    // The keys of the number tree `tree`, when it is so stored that they can
+    // be read without libqpdf (StoredNumberKeys.h); false, with no keys, otherwise.
+    bool readNumberKeys(QPDFObjectHandle tree, std::vector<long long>& keys);
+
 private:
+    // Where the source stores `object`; false when not plainly in the file.
+    bool offsetOf(QPDFObjectHandle object, unsigned long long& offset) const;
+
+
     QpdfDocument& doc;
     StoredBytes stored{0, nullptr};
     std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every object
