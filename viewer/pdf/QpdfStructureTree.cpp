@@ -25,16 +25,8 @@ const char* const elementKeys[] = {"/Type", "/S",   "/ID", "/A",  "/C",         
 const char* const placeKeys[] = {"/P", "/K", "/Pg"};
 // What the root says of the whole tree.
 const char* const rootKeys[] = {"/RoleMap", "/ClassMap", "/Namespaces", "/PronunciationLexicon", "/AF"};
-// What the output sets in the root.
-const char* const rootPlaceKeys[] = {"/Type", "/K", "/ParentTree", "/ParentTreeNextKey", "/IDTree"};
 // Numbers past this are taken for damage, not kept.
 const long long largestKey = 0x7fffffff;
-
-template <size_t count>
-bool isOneOf(const std::string& key, const char* const (&keys)[count])
-{
-    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
-}
 
 // Where the parent tree leads from one number: marked content of a page or
 // stream leads by its id to an element, an object to its element.
@@ -90,16 +82,11 @@ public:
     }
 
 private:
+    // Made anew also where the output shares the source's objects: the
+    // source's root, changed for the write, would have its parent tree put
+    // back afterwards, and libqpdf reads the whole tree to put it back.
     QPDFObjectHandle ownRoot()
     {
-        if (parts.sharesObjects) {
-            // Whatever else the source's root holds might lead to the rest of its tree.
-            for (const auto& [key, value] : index.root.getDictAsMap())
-                if (!isOneOf(key, rootKeys) && !isOneOf(key, rootPlaceKeys))
-                    parts.set(index.root, key, QPDFObjectHandle::newNull());
-            parts.set(index.root, "/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
-            return index.root;
-        }
         QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
         root.replaceKey("/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
         for (const char* key : rootKeys) {
