@@ -2,7 +2,9 @@
 
 #include "StoredObjectScan.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -13,9 +15,9 @@ bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' ||
 // reads as an empty token and turns the reading down.
 class Tokens {
 public:
-    explicit Tokens(const std::string& bytes) : bytes(bytes) {}
+    explicit Tokens(std::string_view bytes) : bytes(bytes) {}
 
-    std::string next()
+    std::string_view next()
     {
         while (at < bytes.size() && isWhite(bytes[at]))
             ++at;
@@ -34,19 +36,19 @@ public:
     }
 
 private:
-    const std::string& bytes;
+    std::string_view bytes;
     size_t at = 0;
 };
 
-bool isWhole(const std::string& token, bool signedToo)
+bool isWhole(std::string_view token, bool signedToo)
 {
     size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
     return token.size() > digits && token.size() <= 18 &&
-           token.find_first_not_of("0123456789", digits) == std::string::npos;
+           token.find_first_not_of("0123456789", digits) == std::string_view::npos;
 }
 
 // A reference or null, starting with `token`; `token` is left at the one after.
-bool readTarget(Tokens& tokens, std::string& token)
+bool readTarget(Tokens& tokens, std::string_view& token)
 {
     if (token == "null") {
         token = tokens.next();
@@ -59,7 +61,7 @@ bool readTarget(Tokens& tokens, std::string& token)
 }
 
 // A value of the tree: a target, or an array of them.
-bool readValue(Tokens& tokens, std::string& token)
+bool readValue(Tokens& tokens, std::string_view& token)
 {
     if (token != "[")
         return readTarget(tokens, token);
@@ -88,11 +90,11 @@ bool readStoredNumberKeys(const StoredBytes& stored, unsigned long long offset, 
     tokens.next();
     if (tokens.next() != "obj" || tokens.next() != "<<" || tokens.next() != "/Nums" || tokens.next() != "[")
         return false;
-    std::string token = tokens.next();
+    std::string_view token = tokens.next();
     while (token != "]") {
         if (!isWhole(token, true))
             return false;
-        keys.push_back(std::stoll(token));
+        keys.push_back(std::strtoll(std::string(token).c_str(), nullptr, 10));
         token = tokens.next();
         if (!readValue(tokens, token))
             return false;
