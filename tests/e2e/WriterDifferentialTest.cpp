@@ -5,6 +5,7 @@
 #include "PdfFixtures.h"
 #include "PdfMeaning.h"
 #include "ProgramRunner.h"
+#include "PseudoTerminal.h"
 #include "TaggedPdf.h"
 #include "ViewerInstall.h"
 
@@ -12,8 +13,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,31 @@ void withMisplacedObject(const std::string& path)
     writeFileBytes(path, bytes);
 }
 
+// The book's bookmarks in the other forms an outline item takes: a colour and
+// a style, closed, a title in UTF-16 with a line break, a named destination
+// by string and by a name that none has, a GoTo action, a destination in an
+// object of its own.
+void withOutlineForms(const std::string& path)
+{
+    editPdf(path, [](QPDF& pdf) {
+        QPDFObjectHandle chapter1 = pdf.getRoot().getKey("/Outlines").getKey("/First");
+        QPDFObjectHandle chapter2 = chapter1.getKey("/Next");
+        QPDFObjectHandle last = chapter2.getKey("/Next");
+        chapter1.replaceKey("/C", QPDFObjectHandle::parse("[1 0 0.5]"));
+        chapter1.replaceKey("/F", QPDFObjectHandle::newInteger(3));
+        chapter1.replaceKey("/Count", QPDFObjectHandle::newInteger(-2));
+        chapter1.getKey("/First").replaceKey("/Title", QPDFObjectHandle::newString(std::string("\xfe\xff\0\xe9\0\n\0(", 8)));
+        chapter1.getKey("/Last").replaceKey("/Dest", QPDFObjectHandle::newString("to-page-2"));
+        QPDFObjectHandle action = QPDFObjectHandle::parse("<< /S /GoTo >>");
+        action.replaceKey("/D", chapter2.getKey("/Dest"));
+        chapter2.replaceKey("/A", action);
+        chapter2.removeKey("/Dest");
+        QPDFObjectHandle kid = chapter2.getKey("/First");
+        kid.replaceKey("/Dest", pdf.makeIndirectObject(kid.getKey("/Dest")));
+        last.replaceKey("/Dest", QPDFObjectHandle::newName("/nowhere"));
+    });
+}
+
 void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
 void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
 void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
@@ -121,6 +150,7 @@ const SourceKind sourceKinds[] = {
     {"written plainly", writeFullBook, nullptr, 4},
     {"objects in object streams", writeFullBook, withObjectStreams, 4},
     {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
+    {"bookmarks in every form", writeFullBook, withOutlineForms, 4},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},
@@ -208,6 +238,37 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
             }
         }
     }
+}
+
+// Page 1's note answers one on page 2, so page 1's output reaches the other
+// page: the stored-bytes writer turns it down, and so does libqpdf's writer
+// from the source, before it is copied. The terminal shows each output saved
+// once, whichever writer wrote it.
+TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
+{
+    TempDir dir;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
+    const std::string source = dir.file("book.pdf");
+    PdfRecipe recipe;
+    recipe.pages = {{595, 842}, {612, 792}};
+    writePdf(source, recipe);
+    addReplyAcrossPages(source);
+    PseudoTerminal terminal(dir.path(), {viewer.program, source});
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+
+    std::set<std::string> shown;
+    std::vector<int> shares;
+    const std::string screen = terminal.output();
+    const std::regex saving("([0-9]+)%  (Saving [0-9]+ of [0-9]+: [^ ]+\\.pdf)");
+    for (auto found = std::sregex_iterator(screen.begin(), screen.end(), saving); found != std::sregex_iterator();
+         ++found) {
+        shares.push_back(std::stoi((*found)[1]));
+        shown.insert((*found)[2]);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"Saving 1 of 2: book_8.26x11.69.pdf", "Saving 2 of 2: book_8.50x11.00.pdf"}))
+        << screen;
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the bar never goes back:\n" << screen;
+    EXPECT_EQ(readPdf(dir.file("book_8.26x11.69.pdf")).problems, std::vector<std::string>{});
 }
 
 }  // namespace

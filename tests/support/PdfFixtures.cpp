@@ -571,6 +571,24 @@ void editPdf(const std::string& path, const std::function<void(QPDF&)>& change)
     std::filesystem::rename(edited, path);
 }
 
+void addReplyAcrossPages(const std::string& path)
+{
+    editPdf(path, [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle note = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (note) >>"));
+        note.replaceKey("/P", pages[1]);
+        QPDFObjectHandle reply = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (reply) >>"));
+        reply.replaceKey("/P", pages[0]);
+        reply.replaceKey("/IRT", note);
+        pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
+        if (!pages[0].getKey("/Annots").isArray())
+            pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray());
+        pages[0].getKey("/Annots").appendItem(reply);
+    });
+}
+
 void writeDamagedPdf(const std::string& path)
 {
     PdfRecipe recipe;

@@ -90,6 +90,10 @@ void writePdf(const std::string& path, const PdfRecipe& recipe);
 // throws on failure.
 void editPdf(const std::string& path, const std::function<void(QPDF&)>& change);
 
+// Puts a note on page 2 of the PDF and, on page 1, a note that answers it: page
+// 1's objects then reach page 2.
+void addReplyAcrossPages(const std::string& path);
+
 // A three-page PDF cut off in the middle: no cross-reference table, no trailer.
 void writeDamagedPdf(const std::string& path);
 

@@ -329,7 +329,7 @@ struct Checker {
 
 }  // namespace
 
-void writeTaggedPdf(const std::string& path, const TreeDamage& damage)
+void writeTaggedPdf(const std::string& path, const TreeDamage& damage, bool inObjectStreams)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -341,6 +341,8 @@ void writeTaggedPdf(const std::string& path, const TreeDamage& damage)
     addStructure(pdf, pages, damage);
     QPDFWriter writer(pdf, path.c_str());
     writer.setStaticID(true);
+    if (inObjectStreams)
+        writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
 }
 

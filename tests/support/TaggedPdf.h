@@ -20,7 +20,8 @@ struct TreeDamage {
     bool farMcid = false;         // the figure also names id 5000 on page 3, far beyond what it draws
 };
 
-void writeTaggedPdf(const std::string& path, const TreeDamage& damage = {});
+// `inObjectStreams`: its objects stored in object streams, not each on its own.
+void writeTaggedPdf(const std::string& path, const TreeDamage& damage = {}, bool inObjectStreams = false);
 
 // The tree in the tree's order, as "Type(alt)#id[kids]" with kids as
 // elements, marked content "pN:id" (N the page's marker) and objects

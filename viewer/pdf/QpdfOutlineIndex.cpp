@@ -1,9 +1,11 @@
 #include "QpdfOutlineIndex.h"
 
+#include "StoredDictionaryReader.h"
+
 namespace {
 
 struct Walk {
-    QPDFObjectHandle item;
+    QPDFObjectHandle item;   // as its parent or sibling refers to it
     size_t parent;
 };
 
@@ -12,6 +14,8 @@ void indexOutline(QpdfDocument& doc, OutlineIndex& index)
     QPDFObjectHandle outlines = doc.qpdf.getRoot().getKey("/Outlines");
     if (!outlines.isDictionary())
         return;
+    // The items as stored serve while the document still holds its outline as read.
+    StoredDictionaryReader reader(doc, doc.copiedSources.empty() && !doc.addedBookmarks);
     // Depth first, children before the next sibling; a damaged outline that
     // loops is cut where an item comes round again.
     ObjGenSet seen;
@@ -19,14 +23,18 @@ void indexOutline(QpdfDocument& doc, OutlineIndex& index)
     while (!pending.empty()) {
         Walk at = pending.back();
         pending.pop_back();
-        if (!at.item.isDictionary() || (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second))
+        if (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second)
+            continue;
+        QPDFObjectHandle item = reader.read(at.item);
+        if (!item.isDictionary())
             continue;
         size_t entry = index.entries.size();
-        index.entries.push_back({at.parent, at.item, destinationOf(doc, at.item)});
+        index.entries.push_back({at.parent, item, destinationOf(doc, item)});
         if (index.entries.back().destination.page.isIndirect())
             index.entriesOfPage[index.entries.back().destination.page].push_back(entry);
-        pending.push_back({at.item.getKey("/Next"), at.parent});
-        pending.push_back({at.item.getKey("/First"), entry});
+        // Not valueOf: asking for a key resolves its reference.
+        pending.push_back({item.getKey("/Next"), at.parent});
+        pending.push_back({item.getKey("/First"), entry});
     }
 }
 

@@ -11,7 +11,7 @@ const size_t noOutlineEntry = static_cast<size_t>(-1);
 
 struct OutlineEntry {
     size_t parent;              // entry of the parent bookmark, or noOutlineEntry at the top
-    QPDFObjectHandle item;      // the outline item in the source
+    QPDFObjectHandle item;      // the outline item in the source, or a direct copy of it
     Destination destination;
 };
 

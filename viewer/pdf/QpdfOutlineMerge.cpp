@@ -2,6 +2,7 @@
 
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
+#include "QpdfStructureIndex.h"
 #include "QpdfTreeChoice.h"
 
 #include <algorithm>
@@ -23,20 +24,20 @@ bool isColour(QPDFObjectHandle colour)
 QPDFObjectHandle makeBookmark(const MakeIndirect& make, QPDFObjectHandle source)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle title = source.getKey("/Title");
+    QPDFObjectHandle title = valueOf(source, "/Title");
     item.replaceKey("/Title", QPDFObjectHandle::newString(title.isString() ? title.getStringValue() : ""));
-    QPDFObjectHandle colour = source.getKey("/C");
+    QPDFObjectHandle colour = valueOf(source, "/C");
     if (isColour(colour)) {
         std::vector<QPDFObjectHandle> parts;
         for (QPDFObjectHandle part : colour.aitems())
             parts.push_back(QPDFObjectHandle::newReal(part.getNumericValue(), 4));
         item.replaceKey("/C", QPDFObjectHandle::newArray(parts));
     }
-    QPDFObjectHandle style = source.getKey("/F");
+    QPDFObjectHandle style = valueOf(source, "/F");
     if (style.isInteger())
         item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
     // A negative count marks a closed item; countBookmarks keeps the sign.
-    QPDFObjectHandle count = source.getKey("/Count");
+    QPDFObjectHandle count = valueOf(source, "/Count");
     if (count.isInteger() && count.getIntValue() < 0)
         item.replaceKey("/Count", QPDFObjectHandle::newInteger(-1));
     return make(item);

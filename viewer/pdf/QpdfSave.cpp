@@ -282,7 +282,7 @@ OutputId outputIdOf(QpdfDocument& doc, const char* path)
 // Every output that libqpdf writes is written with these settings; its /ID
 // is put in place once all of it is written.
 void writeObjects(QpdfDocument& output, QPDF& objects, const char* path, const PDFVersion& newest, FileSink& sink,
-                  const OutputId& id, const std::function<void(const WasWritten&)>& written)
+                  const OutputId& id, const WrittenCheck& written)
 {
     QPDFWriter writer(objects);
     writer.setOutputPipeline(&sink);
@@ -333,33 +333,24 @@ bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const WriteOutp
 }
 
 // An output noted down from one source is written from the source's stored
-// bytes when the source was read without repairs and is not encrypted (and
-// TOBRINEL_WRITER, which the differential checks set, does not name
-// "libqpdf"); by libqpdf's writer otherwise, and whenever the stored-bytes
-// writer turns the output down.
-bool storedBytesServe(QpdfDocument& source)
-{
-    const char* writer = std::getenv("TOBRINEL_WRITER");
-    return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
-           !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
-}
-
+// bytes when they serve (StoredBytes.h); by libqpdf's writer otherwise, and
+// whenever the stored-bytes writer turns the output down.
 bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink,
                       const OutputId& id)
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
-    bool alone = writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf), [&](const OutputObjects& output,
-                                               const std::function<void(const WasWritten&)>& written) {
-        if (output.changed == nullptr)
-            return;
-        ObjGenSet objects;
-        wrote = writeStoredObjects({output.objects, *output.changed, stored, newest, path, id.first, id.second}, sink,
-                                   objects);
-        if (wrote)
-            written([&objects](QPDFObjGen object) { return objects.count(object) != 0; });
-    });
-    return wrote && alone;
+    writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf),
+                    [&](const OutputObjects& output, const WrittenCheck& written) {
+                        if (output.changed == nullptr)
+                            return;
+                        wrote = writeStoredObjects(
+                            {output.objects, *output.changed, stored, newest, path, id.first, id.second}, sink,
+                            [&written](const ObjGenSet& reached) {
+                                return written([&reached](QPDFObjGen object) { return reached.count(object) != 0; });
+                            });
+                    });
+    return wrote;
 }
 
 void writeDocument(QpdfDocument& doc, const char* path)
@@ -374,7 +365,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
         QPDF& source = doc.deferred->source->qpdf;
         MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
         return writeFromSource(*doc.deferred, make,
-                               [&](const OutputObjects& output, const std::function<void(const WasWritten&)>& written) {
+                               [&](const OutputObjects& output, const WrittenCheck& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, id, written);
                                });
     };
@@ -403,7 +394,9 @@ std::runtime_error saveFailure(const char* path, const std::string& reason)
 void saveDocument(QpdfDocument& doc, const char* path)
 {
     try {
+        saveBegins();
         writeDocument(doc, path);
+        saveEnds();
     } catch (const QPDFSystemError& error) {
         throw saveFailure(path, std::strerror(error.getErrno()));
     } catch (const std::system_error& error) {

@@ -211,6 +211,6 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Wr
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
     write(OutputObjects{source.qpdf, changes.changed()},
-          [&](const WasWritten& wasWritten) { alone = !reachedOtherPages(pageTree, wasWritten); });
+          [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, wasWritten); });
     return alone;
 }

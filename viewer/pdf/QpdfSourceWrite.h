@@ -23,10 +23,13 @@ struct OutputObjects {
 // Whether the writer wrote the source object of that number.
 using WasWritten = std::function<bool(QPDFObjGen)>;
 
-// Writes the objects reachable from the trailer as the output file, then
-// hands `written` a test of what it wrote.
-using WriteObjects =
-    std::function<void(const OutputObjects& output, const std::function<void(const WasWritten&)>& written)>;
+// Hands a test of what the writer wrote, or is about to write, and gives
+// false when that output is to be thrown away, or not written at all.
+using WrittenCheck = std::function<bool(const WasWritten&)>;
+
+// Writes the objects reachable from the trailer as the output file, handing
+// `written` a test of what it wrote: before it writes, if it can tell.
+using WriteObjects = std::function<void(const OutputObjects& output, const WrittenCheck& written)>;
 
 // Writes the output through `write`. Gives false when the output cannot be
 // written this way and what was written, if anything, is to be thrown away:

@@ -315,12 +315,13 @@ private:
 
 }  // namespace
 
-bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& written)
+bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept)
 {
     if (output.version.getExtensionLevel() != 0)
         return false;
-    OutputWalk walk(output, written);
-    if (!walk.walk())
+    ObjGenSet reached;
+    OutputWalk walk(output, reached);
+    if (!walk.walk() || !accept(reached))
         return false;
     CountingSink out(sink);
     out.write(versionHeader(output.version));
@@ -353,8 +354,6 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& w
         }
     }
     writeCrossReference(out, xref, output, walk.renumbered);
-    if (advanced)
-        advanced(100);
     return true;
 }
 

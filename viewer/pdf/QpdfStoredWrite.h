@@ -12,6 +12,7 @@
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
 
+#include <functional>
 #include <string>
 
 struct StoredOutput {
@@ -24,18 +25,21 @@ struct StoredOutput {
     const std::string& ownId;
 };
 
+// Whether the output of the source objects reached may be written.
+using AcceptReached = std::function<bool(const ObjGenSet& reached)>;
+
 // Writes the objects reachable from the trailer's /Root and /Info, found
 // through dictionaries and arrays alone (stream data is never read to decide):
 // those the source stores whole and unchanged by scanning their stored bytes,
 // the others (the changed and made ones and those in object streams) through
 // libqpdf. The objects made get numbers that follow every number the others
-// hold or refer to. Notes the source objects it reached in `written`. Gives false,
-// having written what is to be thrown away, when the output is not one that
-// this writer can write: an object is not where the cross-reference data puts
-// it or does not end as an object ends, an object to serialise is a stream,
-// the version needs an extension level declared, or libqpdf warned while
-// reading the objects.
-bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, ObjGenSet& written);
+// hold or refer to. Gives false, before a byte is written, when `accept`
+// turns down the source objects reached or the output is not one that this
+// writer can write: an object is not where the cross-reference data puts it
+// or does not end as an object ends, an object to serialise is a stream, the
+// version needs an extension level declared, or libqpdf warned while reading
+// the objects.
+bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept);
 
 // Makes the output's new objects in the source under numbers far above any
 // that a file can use, without libqpdf's own numbering, which resolves every

@@ -1,5 +1,7 @@
 #include "QpdfStructureIndex.h"
 
+#include "StoredDictionaryReader.h"
+
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
 #include <algorithm>
@@ -16,7 +18,8 @@ const long long largestMcid = 1 << 30;
 const size_t mcidSlack = 64;
 
 struct Walk {
-    QPDFObjectHandle item;
+    QPDFObjectHandle item;   // as its parent refers to it
+    QPDFObjectHandle read;   // what it is
     size_t parent;
     size_t slot;   // its place among the parent's kids
 };
@@ -59,12 +62,17 @@ bool isReference(QPDFObjectHandle kid, const char* type, const char* key)
 
 // The numbers by which pages and annotations lead into the parent tree must
 // be there; a tree that cannot be read has none.
-bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages)
+bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages,
+                        StoredDictionaryReader& reader)
 {
     std::unordered_set<long long> keys;
     try {
+        // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
-        if (tree.isDictionary())
+        std::vector<long long> stored;
+        if (reader.readNumberKeys(tree, stored))
+            keys.insert(stored.begin(), stored.end());
+        else if (tree.isDictionary())
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
                 keys.insert(entry.first);
     } catch (const std::exception&) {
@@ -92,11 +100,14 @@ StructureKid kidOf(StructureKid::Kind kind)
 
 class Indexer {
 public:
-    Indexer(QpdfDocument& doc, StructureIndex& index) : doc(doc), index(index), pages(pagesOf(doc)) {}
+    Indexer(QpdfDocument& doc, StructureIndex& index)
+        : doc(doc), index(index), pages(pagesOf(doc)), reader(doc, doc.copiedSources.empty())
+    {
+    }
 
     void run()
     {
-        index.damaged = numbersLeadNowhere(index.root, doc, pages);
+        index.damaged = numbersLeadNowhere(index.root, doc, pages, reader);
         if (index.root.isIndirect())
             seen.insert(index.root.getObjGen());
         queueElements(index.root.getKey("/K"), noStructureElement);
@@ -105,7 +116,7 @@ public:
         while (!pending.empty()) {
             Walk at = pending.back();
             pending.pop_back();
-            if (!at.item.isDictionary() || !at.item.getKey("/S").isName() ||
+            if (!at.read.isDictionary() || !at.read.getKey("/S").isName() ||
                 (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second)) {
                 index.damaged = true;
                 continue;
@@ -113,13 +124,13 @@ public:
             size_t entry = index.elements.size();
             if (at.parent != noStructureElement)
                 index.elements[at.parent].kids[at.slot].child = entry;
-            QPDFObjectHandle page = valueOf(at.item, "/Pg");
+            QPDFObjectHandle page = valueOf(at.read, "/Pg");
             ownPages.push_back(isPage(pages, page));
             // /Pg is not inherited, yet some writers leave it to the parent.
             defaultPages.push_back(ownPages.back()                   ? page
                                    : at.parent != noStructureElement ? defaultPages[at.parent]
                                                                      : QPDFObjectHandle::newNull());
-            index.elements.push_back({at.parent, at.item, {}});
+            index.elements.push_back({at.parent, at.item, at.read, {}});
             readKids(entry);
         }
         indexByPage();
@@ -136,16 +147,17 @@ private:
     {
         std::vector<QPDFObjectHandle> items = kids.isNull() ? std::vector<QPDFObjectHandle>() : itemsOf(kids);
         for (auto item = items.rbegin(); item != items.rend(); ++item)
-            pending.push_back({*item, parent, 0});
+            pending.push_back({*item, reader.read(*item), parent, 0});
     }
 
     void readKids(size_t entry)
     {
-        QPDFObjectHandle kids = index.elements[entry].item.getKey("/K");
+        QPDFObjectHandle kids = index.elements[entry].keys.getKey("/K");
         if (kids.isNull())
             return;
         std::vector<Walk> elements;
-        for (QPDFObjectHandle kid : itemsOf(kids)) {
+        for (QPDFObjectHandle item : itemsOf(kids)) {
+            QPDFObjectHandle kid = reader.read(item);
             if (kid.isInteger()) {
                 addContent(entry, defaultPages[entry], QPDFObjectHandle::newNull(), kid);
                 if (!ownPages[entry])
@@ -157,7 +169,7 @@ private:
             } else if (isReference(kid, "/OBJR", "/Obj")) {
                 addObject(entry, kid);
             } else if (kid.isDictionary()) {
-                elements.push_back({kid, entry, addKid(entry, kidOf(StructureKid::element))});
+                elements.push_back({item, kid, entry, addKid(entry, kidOf(StructureKid::element))});
             } else {
                 damage(entry);
             }
@@ -264,6 +276,8 @@ private:
     QpdfDocument& doc;
     StructureIndex& index;
     Pages pages;
+    // Elements and references as stored serve while the document holds its tree as read.
+    StoredDictionaryReader reader;
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjectHandle> defaultPages;   // by entry: the page its bare ids are on

@@ -25,6 +25,9 @@ struct StructureKid {
 struct StructureElement {
     size_t parent;              // entry of the parent element, or noStructureElement at the top
     QPDFObjectHandle item;      // the element in the source
+    // Its keys as read, from the source's stored bytes where they serve:
+    // asked here, they cost no parse of `item` by libqpdf.
+    QPDFObjectHandle keys;
     std::vector<StructureKid> kids;
     // Its /K reads as it stands: every kid was read and is on the page it
     // names itself, or on the element's own /Pg. Only such an element can

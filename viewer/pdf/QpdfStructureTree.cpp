@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -24,16 +25,8 @@ const char* const elementKeys[] = {"/Type", "/S",   "/ID", "/A",  "/C",         
 const char* const placeKeys[] = {"/P", "/K", "/Pg"};
 // What the root says of the whole tree.
 const char* const rootKeys[] = {"/RoleMap", "/ClassMap", "/Namespaces", "/PronunciationLexicon", "/AF"};
-// What the output sets in the root.
-const char* const rootPlaceKeys[] = {"/Type", "/K", "/ParentTree", "/ParentTreeNextKey", "/IDTree"};
 // Numbers past this are taken for damage, not kept.
 const long long largestKey = 0x7fffffff;
-
-template <size_t count>
-bool isOneOf(const std::string& key, const char* const (&keys)[count])
-{
-    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
-}
 
 // Where the parent tree leads from one number: marked content of a page or
 // stream leads by its id to an element, an object to its element.
@@ -89,16 +82,11 @@ public:
     }
 
 private:
+    // Made anew also where the output shares the source's objects: the
+    // source's root, changed for the write, would have its parent tree put
+    // back afterwards, and libqpdf reads the whole tree to put it back.
     QPDFObjectHandle ownRoot()
     {
-        if (parts.sharesObjects) {
-            // Whatever else the source's root holds might lead to the rest of its tree.
-            for (const std::string& key : index.root.getKeys())
-                if (!isOneOf(key, rootKeys) && !isOneOf(key, rootPlaceKeys))
-                    parts.set(index.root, key, QPDFObjectHandle::newNull());
-            parts.set(index.root, "/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
-            return index.root;
-        }
         QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
         root.replaceKey("/Type", QPDFObjectHandle::newName("/StructTreeRoot"));
         for (const char* key : rootKeys) {
@@ -119,7 +107,7 @@ private:
         StructureElement& from = index.elements[entry];
         QPDFObjectHandle element = own.at(entry);
         QPDFObjectHandle parent = from.parent == noStructureElement ? root : own.at(from.parent);
-        QPDFObjectHandle givenPage = valueOf(from.item, "/Pg");
+        QPDFObjectHandle givenPage = valueOf(from.keys, "/Pg");
         QPDFObjectHandle page = isOnOutput(givenPage) ? givenPage : QPDFObjectHandle::newNull();
         keptKids.clear();
         for (StructureKid& kid : from.kids)
@@ -127,15 +115,15 @@ private:
                 keptKids.push_back(&kid);
         if (parts.sharesObjects) {
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
-                valueOf(from.item, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.item))
+                valueOf(from.keys, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.keys))
                 return;
-            for (const std::string& key : from.item.getKeys())
+            for (const auto& [key, value] : from.keys.getDictAsMap())
                 if (!isOwnKey(key))
                     parts.set(element, key, QPDFObjectHandle::newNull());
         } else {
             for (const char* key : elementKeys)
-                if (from.item.hasKey(key))
-                    element.replaceKey(key, parts.copy(from.item.getKey(key)));
+                if (from.keys.hasKey(key))
+                    element.replaceKey(key, parts.copy(from.keys.getKey(key)));
         }
         parts.set(element, "/P", parent);
         parts.set(element, "/Pg", page.isNull() ? page : parts.copy(page));
@@ -158,8 +146,8 @@ private:
 
     static bool holdsOnlyItsOwn(QPDFObjectHandle item)
     {
-        std::set<std::string> keys = item.getKeys();
-        return std::all_of(keys.begin(), keys.end(), isOwnKey);
+        std::map<std::string, QPDFObjectHandle> keys = item.getDictAsMap();
+        return std::all_of(keys.begin(), keys.end(), [](const auto& key) { return isOwnKey(key.first); });
     }
 
     // Whether the output keeps the kid: an element that is kept, content or
@@ -298,7 +286,7 @@ private:
     {
         std::vector<std::pair<std::string, QPDFObjectHandle>> ids;
         for (size_t entry : chosen) {
-            QPDFObjectHandle id = valueOf(index.elements[entry].item, "/ID");
+            QPDFObjectHandle id = valueOf(index.elements[entry].keys, "/ID");
             if (id.isString())
                 ids.emplace_back(id.getStringValue(), own.at(entry));
         }

@@ -7,6 +7,8 @@
 namespace {
 
 SaveFollower* follower = nullptr;
+bool saveTold = false;   // the follower heard of the save begun last
+int furthestTold = -1;
 
 }  // namespace
 
@@ -19,11 +21,28 @@ void followSave(QPDFWriter& writer, const char* path)
         writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>(advanced));
 }
 
+void saveBegins()
+{
+    saveTold = false;
+    furthestTold = -1;
+}
+
+void saveEnds()
+{
+    if (follower != nullptr && saveTold)
+        follower->saveAdvanced(100);
+}
+
 std::function<void(int percent)> followSave(const char* path)
 {
     if (follower == nullptr)
         return nullptr;
-    follower->saveStarted(path);
+    if (!saveTold)
+        follower->saveStarted(path);
+    saveTold = true;
     SaveFollower* hearing = follower;
-    return [hearing](int percent) { hearing->saveAdvanced(percent); };
+    return [hearing](int percent) {
+        if (percent > furthestTold && percent < 100)
+            hearing->saveAdvanced(furthestTold = percent);
+    };
 }

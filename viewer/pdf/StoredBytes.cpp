@@ -1,9 +1,19 @@
 #include "StoredBytes.h"
 
+#include <cstdlib>
+#include <cstring>
+
 StoredBytes storedBytesOf(SourceFile& file)
 {
     return {static_cast<unsigned long long>(file.openedSize()),
             [&file](unsigned long long offset, char* into, size_t length) {
                 return file.copyAt(static_cast<qpdf_offset_t>(offset), into, length);
             }};
+}
+
+bool storedBytesServe(QpdfDocument& source)
+{
+    const char* writer = std::getenv("TOBRINEL_WRITER");
+    return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
+           !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
 }

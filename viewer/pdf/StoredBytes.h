@@ -2,6 +2,7 @@
 // read at an offset, so that the writer does not care where they are held.
 #pragma once
 
+#include "QpdfDocument.h"
 #include "SourceFile.h"
 
 #include <cstddef>
@@ -17,3 +18,8 @@ struct StoredBytes {
 // The bytes of a source read through its file, as it was opened: a read that
 // comes short of that throws, so that no output is written short.
 StoredBytes storedBytesOf(SourceFile& file);
+
+// Whether the source's stored bytes may be read in place of libqpdf's reading
+// of them: it was read from a file without repairs, is not encrypted, and
+// TOBRINEL_WRITER, which the differential checks set, does not name "libqpdf".
+bool storedBytesServe(QpdfDocument& source);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
 
 namespace {
 
@@ -19,12 +23,20 @@ public:
     }
 
     // The byte at `i`; -1 past the end of the source.
-    int at(size_t i) { return reach(i + 1) ? static_cast<unsigned char>(bytes[i]) : -1; }
+    int at(size_t i)
+    {
+        if (i < bytes.size())
+            return static_cast<unsigned char>(bytes[i]);
+        return reach(i + 1) ? static_cast<unsigned char>(bytes[i]) : -1;
+    }
+    // The bytes from `start` to `end`, all read already.
+    std::string text(size_t start, size_t end) const { return bytes.substr(start, end - start); }
     bool reach(size_t end)
     {
         while (bytes.size() < end) {
             size_t had = bytes.size();
-            size_t want = std::max({end - had, had, size_t(4096)});
+            // Most objects are small: a page, an outline item.
+            size_t want = std::max({end - had, had, size_t(512)});
             bytes.resize(had + want);
             size_t got = stored.readAt(offset + had, &bytes[had], want);
             bytes.resize(had + got);
@@ -165,6 +177,21 @@ long long wholeNumber(StoredObject& in, size_t start, size_t end)
     return value;
 }
 
+// Past "N G obj" naming `number` at the start of `in`.
+bool readHeader(StoredObject& in, size_t& i, QPDFObjGen number)
+{
+    if (!readNumber(in, i, number.getObj()) || !isWhite(in.at(i)))
+        return false;
+    skipWhite(in, i);
+    if (!readNumber(in, i, number.getGen()))
+        return false;
+    skipWhite(in, i);
+    if (!in.holds(i, "obj") || isRegular(in.at(i + 3)))
+        return false;
+    i += 3;
+    return true;
+}
+
 // The length of the object stored at the start of `in` through its
 // "endobj", its header naming `number`, with the references it holds outside
 // stream data; 0 when it is not so. `lengthOf` gives the value of a stream's
@@ -173,15 +200,8 @@ size_t scanStored(StoredObject& in, QPDFObjGen number, std::vector<QPDFObjGen>& 
                   const std::function<long long(QPDFObjGen)>& lengthOf)
 {
     size_t i = 0;
-    if (!readNumber(in, i, number.getObj()) || !isWhite(in.at(i)))
+    if (!readHeader(in, i, number))
         return 0;
-    skipWhite(in, i);
-    if (!readNumber(in, i, number.getGen()))
-        return 0;
-    skipWhite(in, i);
-    if (!in.holds(i, "obj") || isRegular(in.at(i + 3)))
-        return 0;
-    i += 3;
     TokenWatch tokens(references);
     for (int c = in.at(i); c >= 0; c = in.at(i)) {
         if (isWhite(c)) {
@@ -234,7 +254,220 @@ size_t scanStored(StoredObject& in, QPDFObjGen number, std::vector<QPDFObjGen>& 
     return 0;
 }
 
+int hexDigit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Values in the forms that libqpdf's reading of them is plain for; any other
+// form gives false, and the object is left to libqpdf.
+class ValueReader {
+public:
+    ValueReader(StoredObject& in, QPDF& objects) : in(in), objects(objects) {}
+
+    bool dictionary(size_t& i, QPDFObjectHandle& out)
+    {
+        skipWhite(in, i);
+        if (in.at(i) != '<' || in.at(i + 1) != '<')
+            return false;
+        i += 2;
+        std::map<std::string, QPDFObjectHandle> items;
+        for (;;) {
+            skipWhite(in, i);
+            if (in.at(i) == '>' && in.at(i + 1) == '>')
+                break;
+            std::string key;
+            QPDFObjectHandle item;
+            if (in.at(i) != '/' || !name(i, key) || !value(i, item, 1) || items.count(key) != 0)
+                return false;
+            items.emplace(key, item);
+        }
+        i += 2;
+        for (auto item = items.begin(); item != items.end();)
+            item = !item->second.isIndirect() && item->second.isNull() ? items.erase(item) : std::next(item);
+        out = QPDFObjectHandle::newDictionary(items);
+        return true;
+    }
+
+private:
+    bool value(size_t& i, QPDFObjectHandle& out, int depth)
+    {
+        skipWhite(in, i);
+        int c = in.at(i);
+        std::string text;
+        if (c == '/') {
+            if (!name(i, text))
+                return false;
+            out = QPDFObjectHandle::newName(text);
+        } else if (c == '(') {
+            if (!literal(i, text))
+                return false;
+            out = QPDFObjectHandle::newString(text);
+        } else if (c == '<' && in.at(i + 1) != '<') {
+            if (!hex(i, text))
+                return false;
+            out = QPDFObjectHandle::newString(text);
+        } else if (c == '[' && depth < 3) {
+            ++i;
+            std::vector<QPDFObjectHandle> items;
+            for (skipWhite(in, i); in.at(i) != ']'; skipWhite(in, i)) {
+                items.emplace_back();
+                if (!value(i, items.back(), depth + 1))
+                    return false;
+            }
+            ++i;
+            out = QPDFObjectHandle::newArray(items);
+        } else {
+            return scalar(i, out);
+        }
+        return true;
+    }
+
+    // Null, a boolean, a number or a reference.
+    bool scalar(size_t& i, QPDFObjectHandle& out)
+    {
+        std::string word = regular(i);
+        if (word.empty())
+            return false;
+        if (word == "null" || word == "true" || word == "false") {
+            out = word == "null" ? QPDFObjectHandle::newNull() : QPDFObjectHandle::newBool(word == "true");
+            return true;
+        }
+        size_t digits = word.find_first_not_of("0123456789", word[0] == '+' || word[0] == '-' ? 1 : 0);
+        size_t signs = word[0] == '+' || word[0] == '-' ? 1 : 0;
+        if (digits == std::string::npos && word.size() > signs && word.size() <= 18) {
+            if (signs == 0 && reference(i, std::stoll(word), out))
+                return true;
+            out = QPDFObjectHandle::newInteger(std::stoll(word));
+            return true;
+        }
+        // A real: digits on at least one side of a point.
+        if (digits == std::string::npos || word[digits] != '.' ||
+            word.find_first_not_of("0123456789", digits + 1) != std::string::npos || word.size() - signs < 2)
+            return false;
+        out = QPDFObjectHandle::newReal(word);
+        return true;
+    }
+
+    // "G R" after the object number just read.
+    bool reference(size_t& i, long long number, QPDFObjectHandle& out)
+    {
+        size_t j = i;
+        skipWhite(in, j);
+        std::string generation = regular(j);
+        if (generation.empty() || generation.size() > 5 || generation.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        skipWhite(in, j);
+        if (regular(j) != "R" || number == 0 || number > 2147483647)
+            return false;
+        i = j;
+        out = objects.getObject(QPDFObjGen(static_cast<int>(number), std::stoi(generation)));
+        return true;
+    }
+
+    // The next run of regular bytes; empty when there is none, or too long
+    // for any token read here.
+    std::string regular(size_t& i)
+    {
+        size_t start = i;
+        while (isRegular(in.at(i)))
+            ++i;
+        return i - start > 32 ? std::string() : in.text(start, i);
+    }
+
+    // A name written without # escapes, which libqpdf would decode.
+    bool name(size_t& i, std::string& out)
+    {
+        size_t start = i;
+        for (++i; isRegular(in.at(i)); ++i)
+            if (in.at(i) == '#')
+                return false;
+        out = in.text(start, i);
+        return true;
+    }
+
+    // A literal string's bytes; one with a bare carriage return, which libqpdf
+    // reads as a line feed, is left to libqpdf.
+    bool literal(size_t& i, std::string& out)
+    {
+        // Escapes that stand for another byte; any other escaped byte stands for itself.
+        static const char escaped[] = "n\nr\rt\tb\bf\f";
+        int depth = 1;
+        for (int c = in.at(++i);; c = in.at(++i)) {
+            if (c < 0 || c == '\r')
+                return false;
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0) {
+                ++i;
+                return true;
+            } else if (c == '\\') {
+                c = in.at(++i);
+                if (c < 0 || c == '\r')
+                    return false;
+                if (c >= '0' && c <= '7') {
+                    int value = 0;
+                    for (int n = 0; n < 3 && c >= '0' && c <= '7'; ++n, c = in.at(++i))
+                        value = value * 8 + (c - '0');
+                    out += static_cast<char>(value & 0xff);
+                    --i;
+                    continue;
+                }
+                if (c == '\n')
+                    continue;
+                const char* found = c != 0 ? std::strchr(escaped, c) : nullptr;
+                if (found != nullptr && (found - escaped) % 2 == 0)
+                    c = found[1];
+            }
+            out += static_cast<char>(c);
+        }
+    }
+
+    bool hex(size_t& i, std::string& out)
+    {
+        int high = -1;
+        for (int c = in.at(++i); c != '>'; c = in.at(++i)) {
+            if (isWhite(c))
+                continue;
+            int digit = hexDigit(c);
+            if (digit < 0)
+                return false;
+            if (high < 0) {
+                high = digit;
+            } else {
+                out += static_cast<char>(high * 16 + digit);
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            out += static_cast<char>(high * 16);
+        ++i;
+        return true;
+    }
+
+    StoredObject& in;
+    QPDF& objects;
+};
+
 }  // namespace
+
+QPDFObjectHandle readStoredDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
+                                      QPDF& objects, std::string& buffer)
+{
+    StoredObject in(stored, offset, buffer);
+    size_t i = 0;
+    QPDFObjectHandle dictionary;
+    if (!readHeader(in, i, number) || !ValueReader(in, objects).dictionary(i, dictionary))
+        return QPDFObjectHandle();
+    skipWhite(in, i);
+    return in.holds(i, "endobj") && !isRegular(in.at(i + 6)) ? dictionary : QPDFObjectHandle();
+}
 
 size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                         std::vector<QPDFObjGen>& references, const std::function<long long(QPDFObjGen)>& lengthOf,

@@ -1,11 +1,12 @@
-// Reading one object as the source stores it without parsing it: where it
-// ends, and which objects it refers to. Stream data is skipped by the
-// stream's /Length and never read.
+// Reading one object as the source stores it without libqpdf's parser: where
+// it ends and which objects it refers to, or the value of a plain
+// dictionary. Stream data is skipped by the stream's /Length and never read.
 #pragma once
 
 #include "StoredBytes.h"
 
 #include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstddef>
 #include <functional>
@@ -21,3 +22,12 @@
 size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                         std::vector<QPDFObjGen>& references, const std::function<long long(QPDFObjGen)>& lengthOf,
                         std::string& buffer);
+
+// The dictionary stored at `offset` under a header naming `number`, read as
+// libqpdf would read it, as a direct dictionary whose references lead to
+// `objects`'s objects; uninitialised when it is not so, or when it holds
+// anything but names, numbers, strings, booleans, nulls, references and
+// arrays of them, or a key twice: libqpdf reads those. Entries whose value
+// is null are left out, as absent keys read the same.
+QPDFObjectHandle readStoredDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
+                                      QPDF& objects, std::string& buffer);

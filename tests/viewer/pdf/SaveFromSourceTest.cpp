@@ -245,23 +245,6 @@ TEST(SaveFromSource, DocumentPartsAndFieldsComeAlongAndTheSourceKeepsThem)
     pd().PDDocClose(second);
 }
 
-// The source with a note on page 1 that answers a note on page 2.
-void addReplyAcrossPages(const std::string& path)
-{
-    editPdf(path, [](QPDF& pdf) {
-        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
-        QPDFObjectHandle note = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (note) >>"));
-        note.replaceKey("/P", pages[1]);
-        QPDFObjectHandle reply = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (reply) >>"));
-        reply.replaceKey("/P", pages[0]);
-        reply.replaceKey("/IRT", note);
-        pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
-        pages[0].getKey("/Annots").appendItem(reply);
-    });
-}
-
 TEST(SaveFromSource, PagesThatReachAPageOutsideTheOutputAreCopiedInstead)
 {
     OpenBook book(addReplyAcrossPages);

@@ -1,9 +1,11 @@
 // Finding where a stored object ends and what it refers to, without parsing
 // it: the tokens that could mislead a plain search for "endobj" or "R", and
-// the stored objects that must be turned down.
+// the stored objects that must be turned down. Reading a plain dictionary
+// as libqpdf reads it, and leaving the other forms to libqpdf.
 #include "StoredObjectScan.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include <algorithm>
 #include <cstring>
@@ -43,16 +45,21 @@ const std::vector<Row> rows = {
     {"endobj glued to a word", "5 0 obj 1 endobjx endobj", {}},
 };
 
+StoredBytes storedBytesOver(const std::string& file)
+{
+    return {file.size(), [&file](unsigned long long offset, char* into, size_t length) {
+                size_t count = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
+                std::memcpy(into, file.data() + offset, count);
+                return count;
+            }};
+}
+
 TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
 {
     for (const Row& row : rows) {
         const std::string prefix = "junk\n";
         std::string file = prefix + row.object + (row.sound ? "\nxref\n" : "");
-        StoredBytes stored{file.size(), [&file](unsigned long long offset, char* into, size_t length) {
-                               size_t count = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
-                               std::memcpy(into, file.data() + offset, count);
-                               return count;
-                           }};
+        StoredBytes stored = storedBytesOver(file);
         std::vector<QPDFObjGen> references;
         std::string buffer = "left from before";
         size_t length = scanStoredObject(
@@ -62,6 +69,58 @@ TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
         if (row.sound) {
             EXPECT_EQ(references, row.references) << row.name;
         }
+    }
+}
+
+struct DictionaryRow {
+    const char* name;
+    std::string dictionary;   // stored as object 5 0
+    bool read = true;         // false: left to libqpdf
+};
+
+const std::vector<DictionaryRow> dictionaryRows = {
+    {"an outline item", "<< /Title (Page 12) /Parent 3 0 R /Next 7 0 R /Dest [ 9 0 R /XYZ null 792.5 -.5 ] >>"},
+    {"every kind of value", "<</A true/B false/C null/D +5/E -12/F 5./G [1 [2 (x)] <</X 1>>]/H<414243>/I 1 0 R>>", false},
+    {"values without spaces", "<</A[1 2.0/N(x)<41>3 0 R]/B/Name/C -3/D true>>"},
+    {"string escapes", "<< /T (a\\(b\\)c \\n\\r\\t\\b\\f \\\\ \\101\\0053\\7x \\q (nested (deep)) end) >>"},
+    {"a string continued over a line", "<< /T (one \\\ntwo\nthree) >>"},
+    {"a hex string with spaces and an odd digit", "<< /T < 41 4a6 > >>"},
+    {"a title of UTF-16 bytes", "<< /T (\\376\\377\\000P\\000a) >>"},
+    {"a bare carriage return in a string", "<< /T (one\rtwo) >>", false},
+    {"a name with a # escape", "<< /T /A#20B >>", false},
+    {"a nested dictionary", "<< /A << /S /GoTo /D [ 3 0 R /Fit ] >> >>", false},
+    {"a key twice", "<< /T (a) /T (b) >>", false},
+    {"a comment", "<< /T (a) % note\n>>", false},
+    {"a reference to object 0", "<< /P 0 0 R >>", false},
+    {"a number too long to read", "<< /N 1234567890123456789012345678901234567890 >>", false},
+    {"a stream", "<< /Length 1 >>\nstream\nx\nendstream", false},
+    {"not a dictionary", "[ 1 2 ]", false},
+};
+
+TEST(StoredObjectScan, ReadsAPlainDictionaryAsLibqpdfDoes)
+{
+    QPDF objects;
+    objects.emptyPDF();
+    for (const DictionaryRow& row : dictionaryRows) {
+        const std::string prefix = "junk\n";
+        std::string file = prefix + "5 0 obj\n" + row.dictionary + "\nendobj\n";
+        std::string buffer;
+        QPDFObjectHandle read = readStoredDictionary(storedBytesOver(file), prefix.size(), QPDFObjGen(5, 0), objects, buffer);
+        ASSERT_EQ(read.isInitialized(), row.read) << row.name;
+        if (row.read)
+            EXPECT_EQ(read.unparseBinary(), QPDFObjectHandle::parse(&objects, row.dictionary).unparseBinary()) << row.name;
+    }
+}
+
+TEST(StoredObjectScan, ReadsADictionaryOnlyUnderItsHeaderAndUpToEndobj)
+{
+    QPDF objects;
+    objects.emptyPDF();
+    for (const std::string& file : {std::string("6 0 obj << >> endobj"), std::string("5 0 obj << >> endobjx"),
+                                    std::string("5 0 obj << /A 1 >>"), std::string("5 0 obj << /A (cut")}) {
+        std::string buffer;
+        EXPECT_FALSE(readStoredDictionary(storedBytesOver(file), 0, QPDFObjGen(5, 0), objects, buffer).isInitialized())
+            << file;
     }
 }
 

@@ -50,6 +50,14 @@ const struct Writer {
     bool copied;
 } writers[] = {{"written from the source", false}, {"copied in", true}};
 
+// Each element, reference and the parent tree stored on its own is read from
+// the stored bytes where its form is plain, by libqpdf otherwise; in object
+// streams, libqpdf reads them all. Either way the tree reads the same.
+const struct Storage {
+    const char* name;
+    bool inObjectStreams;
+} storages[] = {{"stored each on its own", false}, {"in object streams", true}};
+
 PDDoc makeOutput(PDDoc source, const Output& output, bool copied)
 {
     PDDoc target = nullptr;
@@ -144,29 +152,31 @@ void expectSourceObjectsKept(const std::string& source, const std::string& path,
 TEST(StructureTree, EachOutputKeepsTheStructureOfItsOwnPagesWithEitherWriter)
 {
     std::string folder = makeTestFolder();
-    std::string source = folder + "/tagged.pdf";
-    writeTaggedPdf(source);
-    ASSERT_EQ(structureProblems(source), std::vector<std::string>());
-    for (const Writer& writer : writers) {
-        AVDoc view = nullptr;
-        PDDoc doc = openSource(source, &view);
-        ASSERT_NE(doc, nullptr);
-        for (const Output& output : outputs) {
-            std::string where = std::string(output.name) + ", " + writer.name;
-            std::string path = folder + "/" + output.name + (writer.copied ? "-copied" : "") + ".pdf";
-            PDDoc target = makeOutput(doc, output, writer.copied);
-            ASSERT_EQ(saveAs(target, path), "") << where;
-            pd().PDDocClose(target);
-            std::string check;
-            EXPECT_EQ(qpdfCheck(path, &check), 0) << where << check;
-            EXPECT_EQ(describeStructure(path), describeStructure(source, output.markers)) << where;
-            EXPECT_EQ(describeStructure(path), output.structure) << where;
-            EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << where;
-            expectKeptAround(path, output, where);
-            SCOPED_TRACE(where);
-            expectSourceObjectsKept(source, path, output, writer);
+    for (const Storage& storage : storages) {
+        std::string source = folder + "/tagged" + (storage.inObjectStreams ? "-streams" : "") + ".pdf";
+        writeTaggedPdf(source, {}, storage.inObjectStreams);
+        ASSERT_EQ(structureProblems(source), std::vector<std::string>());
+        for (const Writer& writer : writers) {
+            AVDoc view = nullptr;
+            PDDoc doc = openSource(source, &view);
+            ASSERT_NE(doc, nullptr);
+            for (const Output& output : outputs) {
+                std::string where = std::string(output.name) + ", " + writer.name + ", " + storage.name;
+                std::string path = folder + "/" + output.name + (writer.copied ? "-copied" : "") + ".pdf";
+                PDDoc target = makeOutput(doc, output, writer.copied);
+                ASSERT_EQ(saveAs(target, path), "") << where;
+                pd().PDDocClose(target);
+                std::string check;
+                EXPECT_EQ(qpdfCheck(path, &check), 0) << where << check;
+                EXPECT_EQ(describeStructure(path), describeStructure(source, output.markers)) << where;
+                EXPECT_EQ(describeStructure(path), output.structure) << where;
+                EXPECT_EQ(structureProblems(path), std::vector<std::string>()) << where;
+                expectKeptAround(path, output, where);
+                SCOPED_TRACE(where);
+                expectSourceObjectsKept(source, path, output, writer);
+            }
+            closeDocumentView(view);
         }
-        closeDocumentView(view);
     }
 }
 

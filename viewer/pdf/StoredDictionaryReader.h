@@ -1,0 +1,39 @@
+// Dictionaries of a source read from its stored bytes where they serve:
+// libqpdf's reading of an object costs many times more, and a long outline or
+// structure tree has an object or two per page. An object stored in any other
+// form is read by libqpdf.
+#pragma once
+
+#include "QpdfDocument.h"
+#include "StoredBytes.h"
+
+#include <qpdf/QPDFXRefEntry.hh>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class StoredDictionaryReader {
+public:
+    // `asStored`: the document still holds the objects to be read as the
+    // source stores them.
+    StoredDictionaryReader(QpdfDocument& doc, bool asStored);
+
+    // The dictionary `object` is, as a direct one whose references lead to the
+    // document's objects; `object` itself when it is direct or not so stored.
+    QPDFObjectHandle read(QPDFObjectHandle object);
+
+    // The keys of the number tree `tree`, when it is so stored that they can
+    // be read without libqpdf (StoredNumberKeys.h); false, with no keys, otherwise.
+    bool readNumberKeys(QPDFObjectHandle tree, std::vector<long long>& keys);
+
+private:
+    // Where the source stores `object`; false when not plainly in the file.
+    bool offsetOf(QPDFObjectHandle object, unsigned long long& offset) const;
+
+
+    QpdfDocument& doc;
+    StoredBytes stored{0, nullptr};
+    std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every object
+    std::string buffer;
+};
