@@ -76,6 +76,22 @@ void pdfSeeds(const fs::path& folder)
     writeDamagedPdf((folder / "damaged.pdf").string());
 }
 
+// Objects as a source stores them, after their "1 0 obj" header: outline
+// items, structure elements, a parent tree, a stream.
+void storedObjectSeeds(const fs::path& folder)
+{
+    const char* const objects[] = {
+        "<< /Title (Page 1) /Parent 3 0 R /Next 12 0 R /Dest [ 7 0 R /XYZ 0 842 null ] /C [ 1 0 0.5 ] >>\nendobj\n",
+        "<</Type/StructElem/S/P/P 9 0 R/Pg 7 0 R/K 0/Alt(a \\) figure)/Lang(en-GB)>>\nendobj\n",
+        "<< /Nums [ 0 [ 10 0 R 11 0 R ] 1 [ null 12 0 R ] 4 13 0 R ] >>\nendobj\n",
+        "<< /Length 4 /Filter /FlateDecode /Resources << /Font 5 0 R >> >>\nstream\nabcd\nendstream\nendobj\n",
+        "<< /First 4 0 R /Count -3 /A << /S /GoTo /D (name#20one) >> /F 3 >>\nendobj\n",
+    };
+    int number = 0;
+    for (const char* object : objects)
+        writeBytes(folder / ("object-" + std::to_string(++number)), object);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,11 +101,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path seeds = argv[1];
-    const char* kinds[] = {"size_table", "resources", "dialog_template", "split"};
+    const char* kinds[] = {"size_table", "resources", "dialog_template", "split", "stored_objects"};
     for (const char* kind : kinds)
         fs::create_directories(seeds / kind);
     sizeTableSeeds(seeds / "size_table", argv[2]);
     resourceSeeds(seeds / "resources", seeds / "dialog_template", {argv + 3, argv + argc});
     pdfSeeds(seeds / "split");
+    storedObjectSeeds(seeds / "stored_objects");
     return 0;
 }
