@@ -8,8 +8,6 @@
 
 namespace {
 
-bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-
 // The tokens of an object held whole in memory, in the few forms a plain
 // number tree takes: anything else (strings, comments, dictionaries within)
 // reads as an empty token and turns the reading down.
@@ -19,7 +17,7 @@ public:
 
     std::string_view next()
     {
-        while (at < bytes.size() && isWhite(bytes[at]))
+        while (at < bytes.size() && isStoredWhite(bytes[at]))
             ++at;
         size_t start = at;
         if (at < bytes.size() && (bytes[at] == '[' || bytes[at] == ']'))
@@ -30,7 +28,7 @@ public:
         }
         if (at < bytes.size() && bytes[at] == '/')
             ++at;
-        while (at < bytes.size() && !isWhite(bytes[at]) && std::strchr("()<>[]{}/%", bytes[at]) == nullptr)
+        while (at < bytes.size() && !isStoredWhite(bytes[at]) && std::strchr("()<>[]{}/%", bytes[at]) == nullptr)
             ++at;
         return bytes.substr(start, at - start);
     }

@@ -9,9 +9,8 @@
 
 namespace {
 
-bool isWhite(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool isDelimiter(int c) { return c > 0 && std::strchr("()<>[]{}/%", c) != nullptr; }
-bool isRegular(int c) { return c >= 0 && !isWhite(c) && !isDelimiter(c); }
+bool isRegular(int c) { return c >= 0 && !isStoredWhite(c) && !isDelimiter(c); }
 
 // The stored bytes from an object's offset on, read only as far as asked.
 class StoredObject {
@@ -74,7 +73,7 @@ bool readNumber(StoredObject& in, size_t& i, long long wanted)
 
 void skipWhite(StoredObject& in, size_t& i)
 {
-    while (isWhite(in.at(i)))
+    while (isStoredWhite(in.at(i)))
         ++i;
 }
 
@@ -180,7 +179,7 @@ long long wholeNumber(StoredObject& in, size_t start, size_t end)
 // Past "N G obj" naming `number` at the start of `in`.
 bool readHeader(StoredObject& in, size_t& i, QPDFObjGen number)
 {
-    if (!readNumber(in, i, number.getObj()) || !isWhite(in.at(i)))
+    if (!readNumber(in, i, number.getObj()) || !isStoredWhite(in.at(i)))
         return false;
     skipWhite(in, i);
     if (!readNumber(in, i, number.getGen()))
@@ -204,7 +203,7 @@ size_t scanStored(StoredObject& in, QPDFObjGen number, std::vector<QPDFObjGen>& 
         return 0;
     TokenWatch tokens(references);
     for (int c = in.at(i); c >= 0; c = in.at(i)) {
-        if (isWhite(c)) {
+        if (isStoredWhite(c)) {
             ++i;
         } else if (c == '%') {
             while ((c = in.at(i)) >= 0 && c != '\n' && c != '\r')
@@ -433,7 +432,7 @@ private:
     {
         int high = -1;
         for (int c = in.at(++i); c != '>'; c = in.at(++i)) {
-            if (isWhite(c))
+            if (isStoredWhite(c))
                 continue;
             int digit = hexDigit(c);
             if (digit < 0)

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+// White space between tokens as libqpdf reads it: the PDF's six characters
+// and the vertical tab, so that no reference libqpdf sees is missed.
+inline bool isStoredWhite(int c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
+
 // The length of the object stored at `offset` through its "endobj", which
 // must begin with a header naming `number` and, for a stream, hold exactly
 // its /Length of data before "endstream"; 0 when it is not so. Appends the

@@ -29,6 +29,8 @@ const std::vector<Row> rows = {
      "5 0 obj\n<< /A (endobj \\) (4 0 R) endobj) /endobj 1 /C 9 0 R % endobj 4 0 R\n>>\nendobj",
      {QPDFObjGen(9, 0)}},
     {"a hex string and a dictionary beside it", "5 0 obj [<0102><</X 6 0 R>>] endobj", {QPDFObjGen(6, 0)}},
+    {"references apart by vertical tabs, which libqpdf takes for white space",
+     "5 0 obj [ 6\v0\vR 7 0\v\vR ] endobj", {QPDFObjGen(6, 0), QPDFObjGen(7, 0)}},
     {"numbers that make no reference", "5 0 obj [ 1 2 /R 3 1.0 0 R ] endobj", {}},
     {"endobj within stream data", "5 0 obj\n<< /Length 14 >>\nstream\nendobj endobj \nendstream\nendobj", {}},
     {"an indirect length, CR LF after stream",
