@@ -243,7 +243,7 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
 // Page 1's note answers one on page 2, so page 1's output reaches the other
 // page: the stored-bytes writer turns it down, and so does libqpdf's writer
 // from the source, before it is copied. The terminal shows each output saved
-// once, whichever writer wrote it.
+// once, whichever writer wrote it, and the note after the split counts it once.
 TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
 {
     TempDir dir;
@@ -268,6 +268,7 @@ TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
     EXPECT_EQ(shown, (std::set<std::string>{"Saving 1 of 2: book_8.26x11.69.pdf", "Saving 2 of 2: book_8.50x11.00.pdf"}))
         << screen;
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the bar never goes back:\n" << screen;
+    EXPECT_NE(screen.find("split " + source + ": 2 outputs, 2 pages, "), std::string::npos) << screen;
     EXPECT_EQ(readPdf(dir.file("book_8.26x11.69.pdf")).problems, std::vector<std::string>{});
 }
 
