@@ -70,6 +70,11 @@ bool readJobs(const std::string& text, int& jobs)
 
 bool setValue(const std::string& name, const std::string& value, CommandLine& line, std::string& problem)
 {
+    // An empty password is one; an empty file name or number is none.
+    if (value.empty() && name != "password") {
+        problem = "option '--" + name + "' needs a value";
+        return false;
+    }
     if (name == "jobs") {
         if (readJobs(value, line.jobs))
             return true;
@@ -80,8 +85,9 @@ bool setValue(const std::string& name, const std::string& value, CommandLine& li
         line.sizeTable = value;
         return true;
     }
-    line.passwordGiven = true;
-    (name == "password" ? line.password : line.passwordFile) = value;
+    bool byOption = name == "password";
+    (byOption ? line.passwordByOption : line.passwordByFile) = true;
+    (byOption ? line.password : line.passwordFile) = value;
     return true;
 }
 
@@ -233,7 +239,8 @@ std::string conflictOf(const CommandLine& line)
         return "use only one of --about, --list and --census";
     if (line.json && line.mode != Mode::census)
         return "--json works only with --census";
-    if (!line.password.empty() && !line.passwordFile.empty())
+    // An empty password is one too, so which of the two should serve would be a guess.
+    if (line.passwordByOption && line.passwordByFile)
         return "give either --password or --password-file, not both";
     bool needsFiles = line.mode == Mode::split || line.mode == Mode::census;
     if (needsFiles && line.files.empty())

@@ -19,7 +19,8 @@ struct CommandLine {
     bool interactive = false;
     bool json = false;
     int jobs = 1;                // files split at once; 0 asks for one per core
-    bool passwordGiven = false;  // --password or --password-file
+    bool passwordByOption = false;   // --password
+    bool passwordByFile = false;     // --password-file
     std::string password;
     std::string passwordFile;
     std::string sizeTable;       // --size-table; "" for the one beside the program

@@ -216,10 +216,10 @@ int main(int argc, char** argv)
     }
     if (!options.sizeTable.empty() && !chooseSizeTable(options.sizeTable, plugInFolder()))
         return 2;
-    if (!options.passwordFile.empty() && !readPasswordFile(options.passwordFile, options.password, problem))
+    if (options.passwordByFile && !readPasswordFile(options.passwordFile, options.password, problem))
         return usageError(problem);
     setSourcePassword(options.password);
-    if (!options.passwordGiven)
+    if (!options.passwordByOption && !options.passwordByFile)
         askPasswordsAtTerminal();
     handleSaveSignals();
     handleUncaughtOutOfMemory();
