@@ -152,6 +152,14 @@ void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
     for (const std::string& note : c.notes)
         EXPECT_NE(result.err.find(inFolder(note, folder) + "\n"), std::string::npos)
             << c.name << ": no note \"" << inFolder(note, folder) << "\" in:\n" << result.err;
+    // Under --quiet a run says nothing beyond its notes.
+    std::istringstream said(result.err);
+    for (std::string line; std::getline(said, line);) {
+        bool expected = false;
+        for (const std::string& note : c.notes)
+            expected = expected || line == inFolder(note, folder);
+        EXPECT_TRUE(expected) << c.name << ": a line no note expects: \"" << line << "\"";
+    }
     for (const std::string& name : c.unchanged)
         EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
     EXPECT_EQ(listFolder(folder.work), c.filesAfter) << c.name;
@@ -470,7 +478,7 @@ TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
           },
           {"plan.pdf"},
           1,
-          {"Cannot save $/plan_8.50x11.00.pdf: File too large"},
+          {"$/plan.pdf: Cannot save $/plan_8.50x11.00.pdf: File too large"},
           earlierSplit,
           earlierSplit},
          {smallFiles, 0, nullptr}},
