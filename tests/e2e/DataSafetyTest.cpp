@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/inotify.h>
 #include <utility>
@@ -152,13 +153,15 @@ void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
     for (const std::string& note : c.notes)
         EXPECT_NE(result.err.find(inFolder(note, folder) + "\n"), std::string::npos)
             << c.name << ": no note \"" << inFolder(note, folder) << "\" in:\n" << result.err;
-    // Under --quiet a run says nothing beyond its notes.
+    // Under --quiet a run says nothing beyond its notes, each once.
     std::istringstream said(result.err);
+    std::set<std::string> lines;
     for (std::string line; std::getline(said, line);) {
         bool expected = false;
         for (const std::string& note : c.notes)
             expected = expected || line == inFolder(note, folder);
         EXPECT_TRUE(expected) << c.name << ": a line no note expects: \"" << line << "\"";
+        EXPECT_TRUE(lines.insert(line).second) << c.name << ": said twice: \"" << line << "\"";
     }
     for (const std::string& name : c.unchanged)
         EXPECT_EQ(sha256Of(folder.path(name)), digests[name]) << c.name << ": " << name << " changed";
@@ -842,18 +845,20 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          {"report.pdf", "report_2024.pdf", "report_split_report.txt"},
          {"report.pdf", "report_2024.pdf", "report_2024_8.50x11.00.pdf", "report_2024_split_report.txt",
           "report_split_report.txt"}},
-        {"a report over 1 MB is not read",
+        {"a report over 1 MB is not read, and said so once",
          [](const UserFolder& f) {
              f.pdf("b.pdf", {a4});
              f.pdf("b_x.pdf", {a4});
-             std::string text = reportText(f, "b.pdf", {{"b_x.pdf", 1}});
+             f.pdf("b_y.pdf", {a4});
+             std::string text = reportText(f, "b.pdf", {{"b_x.pdf", 1}, {"b_y.pdf", 1}});
              writeFileBytes(reportPathOf(f, "b.pdf"), text + std::string((1 << 20) + 1 - text.size(), ' '));
          },
-         {"b_x.pdf"},
+         {"b_x.pdf", "b_y.pdf"},
          0,
          {"Ignoring $/b_split_report.txt: over 1 MB, it is no report of a split"},
-         {"b.pdf", "b_x.pdf", "b_split_report.txt"},
-         {"b.pdf", "b_split_report.txt", "b_x.pdf", "b_x_A4.pdf", "b_x_split_report.txt"}},
+         {"b.pdf", "b_x.pdf", "b_y.pdf", "b_split_report.txt"},
+         {"b.pdf", "b_split_report.txt", "b_x.pdf", "b_x_A4.pdf", "b_x_split_report.txt", "b_y.pdf", "b_y_A4.pdf",
+          "b_y_split_report.txt"}},
         {"the census refuses a source whose permissions forbid assembling it",
          writeUnassemblablePlan,
          {"--census", "plan.pdf"},

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -83,7 +84,9 @@ bool readReport(const fs::path& report, std::string& text)
     }
     close(fd);
     text.resize(got);
-    if (regular && (!small || got > reportSizeLimit))
+    // Every file named beside it asks again: the note is given once.
+    static std::set<std::string> noted;
+    if (regular && (!small || got > reportSizeLimit) && noted.insert(report.string()).second)
         frontEnd().showNote(("Ignoring " + report.string() + ": over 1 MB, it is no report of a split").c_str());
     return small && got <= reportSizeLimit;
 }
