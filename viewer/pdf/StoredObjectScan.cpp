@@ -161,17 +161,23 @@ private:
     int depth = 0;
 };
 
-// A whole number of at most nine digits, as object numbers and lengths are; -1 otherwise.
+// A whole number of at most nine digits, as object numbers and lengths are;
+// -1 otherwise. libqpdf reads "+3" and "0003" as 3, in a reference too.
 long long wholeNumber(StoredObject& in, size_t start, size_t end)
 {
-    if (end - start > 9)
+    if (start < end && in.at(start) == '+')
+        ++start;
+    if (start == end)
         return -1;
     long long value = 0;
+    int digits = 0;
     for (size_t i = start; i < end; ++i) {
         int c = in.at(i);
         if (c < '0' || c > '9')
             return -1;
         value = value * 10 + (c - '0');
+        if (value != 0 && ++digits > 9)
+            return -1;
     }
     return value;
 }
