@@ -162,10 +162,12 @@ private:
 };
 
 // A whole number of at most nine digits, as object numbers and lengths are;
-// -1 otherwise. libqpdf reads "+3" and "0003" as 3, in a reference too.
+// -1 otherwise. libqpdf reads "+3" and "0003" as 3 and "-0" as 0, in a
+// reference too.
 long long wholeNumber(StoredObject& in, size_t start, size_t end)
 {
-    if (start < end && in.at(start) == '+')
+    bool negative = start < end && in.at(start) == '-';
+    if (start < end && (negative || in.at(start) == '+'))
         ++start;
     if (start == end)
         return -1;
@@ -179,7 +181,7 @@ long long wholeNumber(StoredObject& in, size_t start, size_t end)
         if (value != 0 && ++digits > 9)
             return -1;
     }
-    return value;
+    return negative && value != 0 ? -1 : value;
 }
 
 // Past "N G obj" naming `number` at the start of `in`.

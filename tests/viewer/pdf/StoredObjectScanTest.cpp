@@ -32,7 +32,7 @@ const std::vector<Row> rows = {
     {"references apart by vertical tabs, which libqpdf takes for white space",
      "5 0 obj [ 6\v0\vR 7 0\v\vR ] endobj", {QPDFObjGen(6, 0), QPDFObjGen(7, 0)}},
     {"references by numbers with a plus sign or leading zeros, which libqpdf reads as numbers",
-     "5 0 obj [ +6 0 R 00000000007 +0 R ] endobj", {QPDFObjGen(6, 0), QPDFObjGen(7, 0)}},
+     "5 0 obj [ +6 0 R 00000000007 +0 R 8 -0 R -9 0 R ] endobj", {QPDFObjGen(6, 0), QPDFObjGen(7, 0), QPDFObjGen(8, 0)}},
     {"numbers that make no reference", "5 0 obj [ 1 2 /R 3 1.0 0 R ] endobj", {}},
     {"endobj within stream data", "5 0 obj\n<< /Length 14 >>\nstream\nendobj endobj \nendstream\nendobj", {}},
     {"an indirect length, CR LF after stream",
