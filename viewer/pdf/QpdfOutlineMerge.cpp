@@ -2,7 +2,7 @@
 
 #include "QpdfOutlineIndex.h"
 #include "QpdfDestinations.h"
-#include "QpdfStructureIndex.h"
+#include "QpdfKeyValue.h"
 #include "QpdfTreeChoice.h"
 
 #include <algorithm>

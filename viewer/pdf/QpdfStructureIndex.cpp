@@ -1,5 +1,6 @@
 #include "QpdfStructureIndex.h"
 
+#include "QpdfKeyValue.h"
 #include "StoredDictionaryReader.h"
 
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
@@ -285,11 +286,6 @@ private:
 };
 
 }  // namespace
-
-QPDFObjectHandle valueOf(QPDFObjectHandle dictionary, const std::string& key)
-{
-    return dictionary.hasKey(key) ? dictionary.getKey(key) : QPDFObjectHandle::newNull();
-}
 
 StructureIndex& structureOf(QpdfDocument& doc)
 {

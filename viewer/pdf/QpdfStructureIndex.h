@@ -45,11 +45,6 @@ struct StructureIndex {
     bool damageTold = false;
 };
 
-// The value of a dictionary's key, or null. Asked first: a key that is not
-// there costs libqpdf a null with a description made for it, which adds up
-// over a tree's elements.
-QPDFObjectHandle valueOf(QPDFObjectHandle dictionary, const std::string& key);
-
 // Built on first use.
 StructureIndex& structureOf(QpdfDocument& doc);
 

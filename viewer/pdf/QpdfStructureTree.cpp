@@ -1,6 +1,7 @@
 #include "QpdfStructureTree.h"
 
 #include "QpdfPages.h"
+#include "QpdfKeyValue.h"
 #include "QpdfStructureIndex.h"
 #include "QpdfTreeChoice.h"
 
