@@ -3,6 +3,7 @@
 // outside the bytes or fail other than by declining, and whatever they accept
 // must be what libqpdf reads there: the same dictionary, the same keys of a
 // number tree, every reference the object holds.
+#include "StoredBytesInMemory.h"
 #include "StoredNumberKeys.h"
 #include "StoredObjectScan.h"
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,15 +27,6 @@ const std::string header = "%PDF-1.7\n";
 {
     std::fprintf(stderr, "fuzz_stored_objects: %s differs from libqpdf's reading\n", what);
     std::abort();
-}
-
-StoredBytes bytesOf(const std::string& file)
-{
-    return {file.size(), [&file](unsigned long long offset, char* into, size_t length) {
-                size_t count = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
-                std::memcpy(into, file.data() + offset, count);
-                return count;
-            }};
 }
 
 // The object as libqpdf reads it from a file that stores it, and only it,
@@ -80,7 +71,7 @@ void checkDictionary(const std::string& file, QPDFObjectHandle bylibqpdf)
     QPDF objects;
     objects.emptyPDF();
     std::string buffer;
-    QPDFObjectHandle read = readStoredDictionary(bytesOf(file), header.size(), stored, objects, buffer);
+    QPDFObjectHandle read = readStoredDictionary(storedBytesOver(file), header.size(), stored, objects, buffer);
     if (!read.isInitialized() || !bylibqpdf.isInitialized())
         return;
     if (!bylibqpdf.isDictionary() || bylibqpdf.isStream() || entriesOf(read) != entriesOf(bylibqpdf))
@@ -91,7 +82,7 @@ void checkNumberKeys(const std::string& file, QPDF& pdf, QPDFObjectHandle bylibq
 {
     std::vector<long long> keys;
     std::string buffer;
-    if (!readStoredNumberKeys(bytesOf(file), header.size(), stored, keys, buffer) || !bylibqpdf.isInitialized())
+    if (!readStoredNumberKeys(storedBytesOver(file), header.size(), stored, keys, buffer) || !bylibqpdf.isInitialized())
         return;
     std::vector<long long> expected;
     try {
@@ -126,7 +117,7 @@ void checkScan(const std::string& file, QPDFObjectHandle bylibqpdf)
     std::vector<QPDFObjGen> references;
     std::string buffer;
     size_t length = scanStoredObject(
-        bytesOf(file), header.size(), stored, references, [](QPDFObjGen) { return -1LL; }, buffer);
+        storedBytesOver(file), header.size(), stored, references, [](QPDFObjGen) { return -1LL; }, buffer);
     if (length == 0 || !bylibqpdf.isInitialized())
         return;
     if (length > file.size() - header.size())

@@ -2,13 +2,12 @@
 // it: the tokens that could mislead a plain search for "endobj" or "R", and
 // the stored objects that must be turned down. Reading a plain dictionary
 // as libqpdf reads it, and leaving the other forms to libqpdf.
+#include "StoredBytesInMemory.h"
 #include "StoredObjectScan.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,15 +47,6 @@ const std::vector<Row> rows = {
     {"an object cut off before endobj", "5 0 obj << /A 1 >>", {}, false},
     {"endobj glued to a word", "5 0 obj 1 endobjx endobj", {}},
 };
-
-StoredBytes storedBytesOver(const std::string& file)
-{
-    return {file.size(), [&file](unsigned long long offset, char* into, size_t length) {
-                size_t count = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
-                std::memcpy(into, file.data() + offset, count);
-                return count;
-            }};
-}
 
 TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
 {
