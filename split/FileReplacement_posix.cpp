@@ -21,25 +21,34 @@ std::FILE* createNewFile(const char* path)
     return file;
 }
 
-int replacementRefusal(const char* path)
+namespace {
+
+int refusalOf(const struct stat& entry)
 {
-    struct stat entry;
-    if (lstat(path, &entry) != 0)
-        return 0;
     if (S_ISDIR(entry.st_mode))
         return EISDIR;
     return S_ISREG(entry.st_mode) && (entry.st_mode & 0222) == 0 ? EACCES : 0;
 }
 
+}  // namespace
+
+int replacementRefusal(const char* path)
+{
+    struct stat entry;
+    return lstat(path, &entry) == 0 ? refusalOf(entry) : 0;
+}
+
 bool replaceFile(const char* from, const char* to)
 {
-    if (int refusal = replacementRefusal(to)) {
-        errno = refusal;
-        return false;
-    }
     struct stat old;
-    // Permission bits only: set-user-ID, set-group-ID and sticky stay the old file's.
-    if (lstat(to, &old) == 0 && S_ISREG(old.st_mode) && chmod(from, old.st_mode & 0777) != 0)
-        return false;
+    if (lstat(to, &old) == 0) {
+        if (int refusal = refusalOf(old)) {
+            errno = refusal;
+            return false;
+        }
+        // Permission bits only: set-user-ID, set-group-ID and sticky stay the old file's.
+        if (S_ISREG(old.st_mode) && chmod(from, old.st_mode & 0777) != 0)
+            return false;
+    }
     return std::rename(from, to) == 0;
 }
