@@ -100,6 +100,9 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
          "cannot read the password file missing: No such file or directory"},
         {"about with a file", {"--about", "plan.pdf"}, "--about takes no files, but 'plan.pdf' was named"},
         {"two modes", {"--about", "--list"}, "use only one of --about, --list and --census"},
+        {"bookmarks in a census", {"--census", "-b", "plan.pdf"}, "-b, -j and --open-report work only when splitting"},
+        {"jobs in a census", {"--census", "-j2", "plan.pdf"}, "-b, -j and --open-report work only when splitting"},
+        {"report opened in a list", {"--list", "--open-report"}, "-b, -j and --open-report work only when splitting"},
         {"two modes, files too", {"--census", "--list", "plan.pdf"}, "use only one of --about, --list and --census"},
     };
     Folder folder;

@@ -239,6 +239,9 @@ std::string conflictOf(const CommandLine& line)
         return "use only one of --about, --list and --census";
     if (line.json && line.mode != Mode::census)
         return "--json works only with --census";
+    bool splitOptions = line.session.keepBookmarks || line.session.openReport || line.jobs != 1;
+    if (splitOptions && line.mode != Mode::split)
+        return "-b, -j and --open-report work only when splitting";
     // An empty password is one too, so which of the two should serve would be a guess.
     if (line.passwordByOption && line.passwordByFile)
         return "give either --password or --password-file, not both";
