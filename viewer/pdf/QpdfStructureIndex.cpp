@@ -115,7 +115,8 @@ struct Walk {
 // page each annotation is on.
 struct Pages {
     ObjGenSet pages;
-    ObjGenMap<QPDFObjGen> pageOfAnnotation;
+    ObjGenMap<QPDFObjGen> pageOfAnnotation;   // the first page that lists it
+    std::vector<std::pair<QPDFObjGen, QPDFObjGen>> annotations;   // page and annotation, as each page lists them
 };
 
 Pages pagesOf(QpdfDocument& doc)
@@ -126,8 +127,10 @@ Pages pagesOf(QpdfDocument& doc)
         QPDFObjectHandle annotations = valueOf(page, "/Annots");
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
-                if (annotation.isDictionary() && annotation.isIndirect())
+                if (annotation.isDictionary() && annotation.isIndirect()) {
                     found.pageOfAnnotation.emplace(annotation.getObjGen(), page.getObjGen());
+                    found.annotations.emplace_back(page.getObjGen(), annotation.getObjGen());
+                }
     }
     return found;
 }
@@ -145,12 +148,10 @@ bool isReference(const TreeDictionary& kid, const char* type, const Value& key)
            (kid.type == type || (kid.type.empty() && !kid.hasS && key.kind != Value::absent));
 }
 
-// The numbers by which pages and annotations lead into the parent tree must
-// be there; a tree that cannot be read has none.
-bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages,
-                        StoredDictionaryReader& reader)
+// The keys of the parent tree; false when it cannot be read.
+bool parentTreeKeys(QPDFObjectHandle root, QpdfDocument& doc, StoredDictionaryReader& reader,
+                    std::unordered_set<long long>& keys)
 {
-    std::unordered_set<long long> keys;
     try {
         // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
@@ -161,19 +162,9 @@ bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& p
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
                 keys.insert(entry.first);
     } catch (const std::exception&) {
-        return true;
+        return false;
     }
-    auto leadsNowhere = [&keys](QPDFObjectHandle holder, const char* key) {
-        QPDFObjectHandle number = valueOf(holder, key);
-        return number.isInteger() && keys.count(number.getIntValue()) == 0;
-    };
-    for (QPDFObjectHandle page : *doc.pages)
-        if (leadsNowhere(page, "/StructParents"))
-            return true;
-    for (const auto& annotation : pages.pageOfAnnotation)
-        if (leadsNowhere(doc.qpdf.getObject(annotation.first), "/StructParent"))
-            return true;
-    return false;
+    return true;
 }
 
 StructureKid kidOf(StructureKid::Kind kind)
@@ -192,7 +183,7 @@ public:
 
     void run()
     {
-        index.damaged = numbersLeadNowhere(index.root, doc, pages, reader);
+        index.damaged = numbersLeadNowhere();
         if (index.root.isIndirect())
             seen.insert(index.root.getObjGen());
         queueElements(index.root.getKey("/K"));
@@ -231,6 +222,32 @@ public:
     }
 
 private:
+    // The numbers by which pages and annotations lead into the parent tree,
+    // noted for the outputs, must be there; a tree that cannot be read has none.
+    bool numbersLeadNowhere()
+    {
+        std::unordered_set<long long> keys;
+        bool read = parentTreeKeys(index.root, doc, reader, keys);
+        bool nowhere = !read;
+        auto note = [&](QPDFObjectHandle holder, const char* key) {
+            if (!holder.hasKey(key))
+                return;
+            QPDFObjectHandle number = holder.getKey(key);
+            index.numberOf[holder.getObjGen()] = number.isInteger() ? number.getIntValue() : -1;
+            nowhere = nowhere || (read && number.isInteger() && keys.count(number.getIntValue()) == 0);
+        };
+        for (QPDFObjectHandle page : *doc.pages)
+            note(page, "/StructParents");
+        ObjGenSet noted;
+        for (const auto& [page, annotation] : pages.annotations) {
+            if (noted.insert(annotation).second)
+                note(doc.qpdf.getObject(annotation), "/StructParent");
+            if (index.numberOf.count(annotation) > 0)
+                index.numberedAnnotations[page].push_back(annotation);
+        }
+        return nowhere;
+    }
+
     // The root's kids are elements only.
     void queueElements(QPDFObjectHandle kids)
     {
@@ -463,10 +480,12 @@ StructureIndex& structureOf(QpdfDocument& doc)
 
 bool isOwnElementKey(std::string_view key)
 {
-    static const char* const placeKeys[] = {"/P", "/K", "/Pg"};
-    auto is = [key](const char* own) { return key == own; };
-    return std::any_of(std::begin(elementKeys), std::end(elementKeys), is) ||
-           std::any_of(std::begin(placeKeys), std::end(placeKeys), is);
+    static const std::vector<std::string_view> own = [] {
+        std::vector<std::string_view> keys(std::begin(elementKeys), std::end(elementKeys));
+        keys.insert(keys.end(), {"/P", "/K", "/Pg"});
+        return keys;
+    }();
+    return std::find(own.begin(), own.end(), key) != own.end();
 }
 
 bool takeStructureDamage(QpdfDocument& doc)

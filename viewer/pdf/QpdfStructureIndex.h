@@ -55,6 +55,10 @@ struct StructureIndex {
     QPDFObjectHandle root;                     // the source's /StructTreeRoot; null when untagged
     std::vector<StructureElement> elements;    // in the tree's order: every parent before its kids
     ObjGenMap<std::vector<size_t>> elementsOfPage;   // elements with content of their own on the page
+    // Each page's /StructParents and each annotation's /StructParent where
+    // it has one: its number, or -1 when that is no integer.
+    ObjGenMap<long long> numberOf;
+    ObjGenMap<std::vector<QPDFObjGen>> numberedAnnotations;   // by page, those with a /StructParent
     // Some of the tree could not be read: loops, missing objects, content on
     // no page, numbers that lead nowhere.
     bool damaged = false;

@@ -20,7 +20,8 @@ const long long largestKey = 0x7fffffff;
 // Where the parent tree leads from one number: marked content of a page or
 // stream leads by its id to an element, an object to its element.
 struct ParentEntry {
-    QPDFObjectHandle holder;
+    QPDFObjGen source;   // the holder in the source
+    QPDFObjectHandle holder;   // the output's
     bool isObject;
     std::vector<QPDFObjectHandle> elementOfMcid;
     QPDFObjectHandle element;
@@ -182,7 +183,7 @@ private:
     {
         auto [slot, first] = entryOfHolder.try_emplace(holder, entries.size());
         if (first)
-            entries.push_back({copyOf(holder), isObject, {}, QPDFObjectHandle::newNull()});
+            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle::newNull()});
         return entries[slot->second];
     }
 
@@ -200,9 +201,11 @@ private:
     {
         for (QPDFObjectHandle page : pages) {
             auto found = entryOfHolder.find(page.getObjGen());
-            if ((found == entryOfHolder.end() || entries[found->second].isObject) && page.hasKey("/StructParents"))
-                parts.set(parts.copy(page), "/StructParents", QPDFObjectHandle::newNull());
-            dropAnnotationNumbers(page);
+            QPDFObjectHandle own = parts.copy(page);
+            bool numbered = parts.sharesObjects ? index.numberOf.count(page.getObjGen()) > 0 : own.hasKey("/StructParents");
+            if ((found == entryOfHolder.end() || entries[found->second].isObject) && numbered)
+                parts.set(own, "/StructParents", QPDFObjectHandle::newNull());
+            dropAnnotationNumbers(page.getObjGen());
         }
         QPDFObjectHandle given = valueOf(index.root, "/ParentTreeNextKey");
         long long next = given.isInteger() && given.getIntValue() >= 0 && given.getIntValue() <= largestKey
@@ -211,10 +214,9 @@ private:
         std::unordered_set<long long> taken;
         keys.assign(entries.size(), -1);
         for (size_t at = 0; at < entries.size(); ++at) {
-            QPDFObjectHandle number = valueOf(dictionaryOf(entries[at].holder), numberKey(entries[at]));
-            if (number.isInteger() && number.getIntValue() >= 0 && number.getIntValue() < largestKey &&
-                taken.insert(number.getIntValue()).second) {
-                keys[at] = number.getIntValue();
+            long long number = numberOf(entries[at]);
+            if (number >= 0 && number < largestKey && taken.insert(number).second) {
+                keys[at] = number;
                 next = std::max(next, keys[at] + 1);
             }
         }
@@ -227,17 +229,29 @@ private:
         return next;
     }
 
-    // Numbers of annotations that the output's tree does not reach.
-    void dropAnnotationNumbers(QPDFObjectHandle page)
+    // The number a holder has into the parent tree; -1 for none. A page of
+    // the source's own has the number the index noted; the output's copies
+    // keep what earlier saves of the output set.
+    long long numberOf(const ParentEntry& entry) const
     {
-        QPDFObjectHandle annotations = valueOf(page, "/Annots");
-        if (!annotations.isArray())
+        if (parts.sharesObjects && !entry.isObject && isOnOutput(entry.source)) {
+            auto noted = index.numberOf.find(entry.source);
+            return noted != index.numberOf.end() ? noted->second : -1;
+        }
+        QPDFObjectHandle number = valueOf(dictionaryOf(entry.holder), numberKey(entry));
+        return number.isInteger() ? number.getIntValue() : -1;
+    }
+
+    // Numbers of annotations that the output's tree does not reach.
+    void dropAnnotationNumbers(QPDFObjGen page)
+    {
+        auto numbered = index.numberedAnnotations.find(page);
+        if (numbered == index.numberedAnnotations.end())
             return;
-        for (QPDFObjectHandle annotation : annotations.aitems()) {
-            if (!annotation.isIndirect() || !annotation.isDictionary() || !annotation.hasKey("/StructParent"))
-                continue;
-            if (entryOfHolder.count(annotation.getObjGen()) == 0)
-                parts.set(parts.copy(annotation), "/StructParent", QPDFObjectHandle::newNull());
+        for (QPDFObjGen annotation : numbered->second) {
+            QPDFObjectHandle own = copyOf(annotation);
+            if (entryOfHolder.count(annotation) == 0 && own.hasKey("/StructParent"))
+                parts.set(own, "/StructParent", QPDFObjectHandle::newNull());
         }
     }
 

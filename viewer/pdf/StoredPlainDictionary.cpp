@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 namespace {
 
 const PlainValue nullValue;
-
-long long wholeOf(std::string_view token) { return std::strtoll(std::string(token).c_str(), nullptr, 10); }
 
 // Digits with one point among them, and a sign before them at most.
 bool isReal(std::string_view token)
@@ -24,15 +21,11 @@ bool isReal(std::string_view token)
 
 class Reader {
 public:
-    Reader(std::string_view bytes, PlainDictionary& out) : tokens(bytes), out(out) {}
+    Reader(StoredTokens& tokens, PlainDictionary& out) : tokens(tokens), out(out) {}
 
     bool read(QPDFObjGen number)
     {
-        std::string_view object = tokens.next();
-        std::string_view generation = tokens.next();
-        if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) ||
-            wholeOf(object) != number.getObj() || wholeOf(generation) != number.getGen() ||
-            tokens.next() != "obj" || tokens.next() != "<<")
+        if (!readStoredHeader(tokens, number) || tokens.next() != "<<")
             return false;
         for (std::string_view key = tokens.next(); key != ">>";) {
             if (key.size() < 2 || key[0] != '/' || key.find('#') != std::string_view::npos)
@@ -47,11 +40,8 @@ public:
                 nulls.push_back(key);
             key = after;
         }
-        // "endobj" at the end of what was read may go on beyond it.
-        return tokens.next() == "endobj" && !tokens.atEnd();
+        return readStoredEnd(tokens);
     }
-
-    bool ranOut() const { return tokens.atEnd(); }
 
 private:
     // Whether the key was met before, with a value or null.
@@ -85,12 +75,12 @@ private:
             value.text = token;
         } else if (isStoredWhole(token, true)) {
             value.kind = PlainValue::integer;
-            value.number = wholeOf(token);
+            value.number = storedWholeOf(token);
             StoredTokens ahead = tokens;
             std::string_view generation = ahead.next();
             if (isStoredWhole(token, false) && isStoredWhole(generation, false) && ahead.next() == "R") {
                 long long object = value.number;
-                long long given = wholeOf(generation);
+                long long given = storedWholeOf(generation);
                 if (object == 0 || object > INT_MAX || given > INT_MAX)
                     return false;
                 value.kind = PlainValue::reference;
@@ -106,7 +96,7 @@ private:
         return true;
     }
 
-    StoredTokens tokens;
+    StoredTokens& tokens;
     PlainDictionary& out;
     std::vector<std::string_view> nulls;
 };
@@ -124,18 +114,9 @@ const PlainValue& PlainDictionary::operator[](std::string_view key) const
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                                PlainDictionary& out)
 {
-    // Most elements are short; a long one is read again whole once its end is known to lie further.
-    for (size_t want = 256; want <= (size_t(1) << 24); want *= 8) {
-        out.bytes.resize(want);
-        size_t got = stored.readAt(offset, &out.bytes[0], want);
-        out.bytes.resize(got);
+    return parseStoredObject(stored, offset, out.bytes, [&](StoredTokens& tokens) {
         out.entries.clear();
         out.items.clear();
-        Reader reader(out.bytes, out);
-        if (reader.read(number))
-            return true;
-        if (!reader.ranOut() || got < want)
-            return false;
-    }
-    return false;
+        return Reader(tokens, out).read(number);
+    });
 }

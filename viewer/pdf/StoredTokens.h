@@ -4,9 +4,16 @@
 // reading down so that libqpdf reads the object.
 #pragma once
 
+#include "StoredBytes.h"
 #include "StoredObjectScan.h"
 
+#include <qpdf/QPDFObjGen.hh>
+
+#include <array>
+#include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 class StoredTokens {
@@ -15,18 +22,21 @@ public:
 
     std::string_view next()
     {
-        while (at < bytes.size() && isStoredWhite(bytes[at]))
+        while (at < bytes.size() && kindOf(bytes[at]) == white)
             ++at;
         size_t start = at;
-        if (at < bytes.size() && (bytes[at] == '[' || bytes[at] == ']'))
+        if (at == bytes.size())
+            return {};
+        char c = bytes[at];
+        if (c == '[' || c == ']')
             return bytes.substr(at++, 1);
-        if (bytes.compare(at, 2, "<<") == 0 || bytes.compare(at, 2, ">>") == 0) {
+        if ((c == '<' || c == '>') && at + 1 < bytes.size() && bytes[at + 1] == c) {
             at += 2;
             return bytes.substr(start, 2);
         }
-        if (at < bytes.size() && bytes[at] == '/')
+        if (c == '/')
             ++at;
-        while (at < bytes.size() && !isStoredWhite(bytes[at]) && std::strchr("()<>[]{}/%", bytes[at]) == nullptr)
+        while (at < bytes.size() && kindOf(bytes[at]) == regular)
             ++at;
         return bytes.substr(start, at - start);
     }
@@ -35,6 +45,21 @@ public:
     bool atEnd() const { return at >= bytes.size(); }
 
 private:
+    enum Kind : unsigned char { regular, white, delimiter };
+
+    static Kind kindOf(char c)
+    {
+        static const auto kinds = [] {
+            std::array<Kind, 256> made{};
+            for (int c = 0; c < 256; ++c)
+                made[static_cast<size_t>(c)] = isStoredWhite(c)                          ? white
+                                               : std::strchr("()<>[]{}/%", c) != nullptr && c != 0 ? delimiter
+                                                                                                  : regular;
+            return made;
+        }();
+        return kinds[static_cast<unsigned char>(c)];
+    }
+
     std::string_view bytes;
     size_t at = 0;
 };
@@ -45,4 +70,47 @@ inline bool isStoredWhole(std::string_view token, bool signedToo)
     size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
     return token.size() > digits && token.size() <= 18 &&
            token.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
+// The value of a token that isStoredWhole found whole.
+inline long long storedWholeOf(std::string_view token)
+{
+    bool negative = token[0] == '-';
+    long long value = 0;
+    for (char c : token.substr(token[0] == '-' || token[0] == '+' ? 1 : 0))
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
+// Past "N G obj" naming `number`.
+inline bool readStoredHeader(StoredTokens& tokens, QPDFObjGen number)
+{
+    std::string_view object = tokens.next();
+    std::string_view generation = tokens.next();
+    return isStoredWhole(object, false) && isStoredWhole(generation, false) &&
+           storedWholeOf(object) == number.getObj() && storedWholeOf(generation) == number.getGen() &&
+           tokens.next() == "obj";
+}
+
+// Past "endobj", which must not run on into more of the same token.
+inline bool readStoredEnd(StoredTokens& tokens) { return tokens.next() == "endobj" && !tokens.atEnd(); }
+
+// Reads the object stored at `offset` into `bytes` a piece at a time, the
+// first small, as most objects are: `parse` reads the tokens from its start
+// and gives whether it took the object; turned down with the tokens at the
+// end of what was read, it is given more.
+template <class Parse>
+bool parseStoredObject(const StoredBytes& stored, unsigned long long offset, std::string& bytes, Parse parse)
+{
+    size_t rest = offset < stored.size ? static_cast<size_t>(std::min<unsigned long long>(stored.size - offset, SIZE_MAX)) : 0;
+    for (size_t want = 256;; want *= 8) {
+        bytes.resize(std::min(want, rest));
+        size_t got = stored.readAt(offset, &bytes[0], bytes.size());
+        bytes.resize(got);
+        StoredTokens tokens(bytes);
+        if (parse(tokens))
+            return true;
+        if (!tokens.atEnd() || got < want)
+            return false;
+    }
 }
