@@ -229,19 +229,21 @@ private:
         std::unordered_set<long long> keys;
         bool read = parentTreeKeys(index.root, doc, reader, keys);
         bool nowhere = !read;
-        auto note = [&](QPDFObjectHandle holder, const char* key) {
+        auto note = [&](QPDFObjectHandle holder, const std::string& key) {
             if (!holder.hasKey(key))
                 return;
             QPDFObjectHandle number = holder.getKey(key);
             index.numberOf[holder.getObjGen()] = number.isInteger() ? number.getIntValue() : -1;
             nowhere = nowhere || (read && number.isInteger() && keys.count(number.getIntValue()) == 0);
         };
+        const std::string ofPage = "/StructParents";
+        const std::string ofAnnotation = "/StructParent";
         for (QPDFObjectHandle page : *doc.pages)
-            note(page, "/StructParents");
+            note(page, ofPage);
         ObjGenSet noted;
         for (const auto& [page, annotation] : pages.annotations) {
             if (noted.insert(annotation).second)
-                note(doc.qpdf.getObject(annotation), "/StructParent");
+                note(doc.qpdf.getObject(annotation), ofAnnotation);
             if (index.numberOf.count(annotation) > 0)
                 index.numberedAnnotations[page].push_back(annotation);
         }
@@ -295,21 +297,23 @@ private:
                 got.parent = valueOfPlain(value);
             } else if (key == "/Pg") {
                 got.page = valueOfPlain(value);
-            } else if (key == "/MCID") {
-                got.mcid = valueOfPlain(value);
-            } else if (key == "/Stm") {
-                got.stream = valueOfPlain(value);
-            } else if (key == "/Obj") {
-                got.object = valueOfPlain(value);
             } else if (key == "/K") {
+                if (value.kind == PlainValue::reference)
+                    return false;
                 if (value.kind == PlainValue::array)
                     for (size_t at = value.first; at < value.first + value.count; ++at)
                         got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at])});
                 else
                     got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value)});
+            } else if (key == "/MCID") {
+                if (value.kind == PlainValue::reference)
+                    return false;
+                got.mcid = valueOfPlain(value);
+            } else if (key == "/Stm") {
+                got.stream = valueOfPlain(value);
+            } else if (key == "/Obj") {
+                got.object = valueOfPlain(value);
             }
-            if (value.kind == PlainValue::reference && (key == "/K" || key == "/MCID"))
-                return false;
             got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
         }
         return true;
@@ -480,9 +484,10 @@ StructureIndex& structureOf(QpdfDocument& doc)
 
 bool isOwnElementKey(std::string_view key)
 {
+    // The keys every element has first.
     static const std::vector<std::string_view> own = [] {
-        std::vector<std::string_view> keys(std::begin(elementKeys), std::end(elementKeys));
-        keys.insert(keys.end(), {"/P", "/K", "/Pg"});
+        std::vector<std::string_view> keys{"/P", "/K", "/Pg"};
+        keys.insert(keys.end(), std::begin(elementKeys), std::end(elementKeys));
         return keys;
     }();
     return std::find(own.begin(), own.end(), key) != own.end();

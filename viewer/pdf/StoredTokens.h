@@ -12,9 +12,21 @@
 #include <array>
 #include <cstdint>
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+enum class StoredByteKind : unsigned char { regular, white, delimiter };
+
+// White space as isStoredWhite has it, and the delimiters.
+constexpr std::array<StoredByteKind, 256> storedByteKinds()
+{
+    std::array<StoredByteKind, 256> made{};
+    for (char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'})
+        made[static_cast<unsigned char>(c)] = StoredByteKind::white;
+    for (char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        made[static_cast<unsigned char>(c)] = StoredByteKind::delimiter;
+    return made;
+}
 
 class StoredTokens {
 public:
@@ -22,21 +34,23 @@ public:
 
     std::string_view next()
     {
-        while (at < bytes.size() && kindOf(bytes[at]) == white)
+        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        const size_t size = bytes.size();
+        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::white)
             ++at;
         size_t start = at;
-        if (at == bytes.size())
+        if (at == size)
             return {};
         char c = bytes[at];
         if (c == '[' || c == ']')
             return bytes.substr(at++, 1);
-        if ((c == '<' || c == '>') && at + 1 < bytes.size() && bytes[at + 1] == c) {
+        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
             at += 2;
             return bytes.substr(start, 2);
         }
         if (c == '/')
             ++at;
-        while (at < bytes.size() && kindOf(bytes[at]) == regular)
+        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
             ++at;
         return bytes.substr(start, at - start);
     }
@@ -45,21 +59,6 @@ public:
     bool atEnd() const { return at >= bytes.size(); }
 
 private:
-    enum Kind : unsigned char { regular, white, delimiter };
-
-    static Kind kindOf(char c)
-    {
-        static const auto kinds = [] {
-            std::array<Kind, 256> made{};
-            for (int c = 0; c < 256; ++c)
-                made[static_cast<size_t>(c)] = isStoredWhite(c)                          ? white
-                                               : std::strchr("()<>[]{}/%", c) != nullptr && c != 0 ? delimiter
-                                                                                                  : regular;
-            return made;
-        }();
-        return kinds[static_cast<unsigned char>(c)];
-    }
-
     std::string_view bytes;
     size_t at = 0;
 };
