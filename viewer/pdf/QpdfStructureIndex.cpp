@@ -276,8 +276,12 @@ private:
             got.integer = kid.value;
             return got;
         }
-        if (reader.readPlain(kid.value.object, plain) && readPlain(got))
+        if (reader.readPlain(kid.value.object, plain) && readPlain(got)) {
+            references.clear();
+            plain.referencesInto(references);
+            index.scanned.note(kid.value.object, plain.length, references);
             return got;
+        }
         return readHandle(doc.qpdf.getObject(kid.value.object));
     }
 
@@ -460,6 +464,7 @@ private:
     // Elements and references as stored serve while the document holds its tree as read.
     StoredDictionaryReader reader;
     PlainDictionary plain;
+    std::vector<QPDFObjGen> references;   // of `plain`
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "StoredExtents.h"
 
 #include <cstddef>
 #include <string>
@@ -59,6 +60,7 @@ struct StructureIndex {
     // it has one: its number, or -1 when that is no integer.
     ObjGenMap<long long> numberOf;
     ObjGenMap<std::vector<QPDFObjGen>> numberedAnnotations;   // by page, those with a /StructParent
+    StoredExtents scanned;   // the objects of the tree read from the stored bytes
     // Some of the tree could not be read: loops, missing objects, content on
     // no page, numbers that lead nowhere.
     bool damaged = false;

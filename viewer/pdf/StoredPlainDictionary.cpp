@@ -111,12 +111,25 @@ const PlainValue& PlainDictionary::operator[](std::string_view key) const
     return nullValue;
 }
 
+void PlainDictionary::referencesInto(std::vector<QPDFObjGen>& into) const
+{
+    for (const auto& entry : entries)
+        if (entry.second.kind == PlainValue::reference)
+            into.push_back(entry.second.object);
+    for (const PlainValue& item : items)
+        if (item.kind == PlainValue::reference)
+            into.push_back(item.object);
+}
+
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                                PlainDictionary& out)
 {
     return parseStoredObject(stored, offset, out.bytes, [&](StoredTokens& tokens) {
         out.entries.clear();
         out.items.clear();
-        return Reader(tokens, out).read(number);
+        if (!Reader(tokens, out).read(number))
+            return false;
+        out.length = tokens.position();
+        return true;
     });
 }

@@ -26,6 +26,10 @@ struct PlainDictionary {
     std::string bytes;   // what was read of the object, which names point into
     std::vector<std::pair<std::string_view, PlainValue>> entries;   // in stored order, nulls left out
     std::vector<PlainValue> items;                                  // of the arrays
+    size_t length = 0;   // of the object as stored, through its "endobj"
+
+    // The references it holds, in its values and their items.
+    void referencesInto(std::vector<QPDFObjGen>& into) const;
 
     // The value of `key`; null when it is not there.
     const PlainValue& operator[](std::string_view key) const;

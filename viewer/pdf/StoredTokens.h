@@ -57,6 +57,8 @@ public:
 
     // Whether the bytes ran out: a token read last may have been cut short.
     bool atEnd() const { return at >= bytes.size(); }
+    // How far the tokens read so far reach.
+    size_t position() const { return at; }
 
 private:
     std::string_view bytes;
