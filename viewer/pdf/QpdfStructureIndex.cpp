@@ -66,6 +66,7 @@ struct TreeDictionary {
     bool hasId = false;             // /ID is a string
     std::string id;
     bool holdsOthers = false;
+    unsigned long long storedAt = 0;   // where it was read from the stored bytes
     Value integer;   // what a kid that is an integer, not a dictionary, holds
 };
 
@@ -215,6 +216,7 @@ public:
             element.hasId = read.hasId;
             element.id = read.id;
             element.holdsOthers = read.holdsOthers;
+            element.storedAt = read.storedAt;
             index.elements.push_back(std::move(element));
             readKids(entry, read.kids);
         }
@@ -280,6 +282,7 @@ private:
             references.clear();
             plain.referencesInto(references);
             index.scanned.note(kid.value.object, plain.length, references);
+            got.storedAt = plain.offset;
             return got;
         }
         return readHandle(doc.qpdf.getObject(kid.value.object));

@@ -41,6 +41,10 @@ struct StructureElement {
     // names itself, or on the element's own /Pg. Only such an element can
     // serve an output unchanged.
     bool kidsAsStored = true;
+    // Where the source stores it, when it was read from the stored bytes; 0 otherwise.
+    unsigned long long storedAt = 0;
+    // libqpdf holds it as read from the stored bytes, for it to be changed (StructureTree.cpp).
+    bool resolved = false;
 };
 
 // What an element says of itself. Its place in the tree (/P, /K, /Pg) is the

@@ -4,6 +4,7 @@
 #include "QpdfKeyValue.h"
 #include "QpdfStructureIndex.h"
 #include "QpdfTreeChoice.h"
+#include "StoredPlainDictionary.h"
 
 #include <algorithm>
 #include <string>
@@ -104,6 +105,7 @@ private:
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isIndirect() == from.hasPage &&
                 parent.isIndirect() && from.storedParent == parent.getObjGen() && !from.holdsOthers)
                 return;
+            resolveAsStored(entry);
             if (from.holdsOthers)
                 for (const std::string& key : element.getKeys())
                     if (!isOwnElementKey(key))
@@ -120,6 +122,22 @@ private:
         for (const StructureKid* kid : keptKids)
             kids.push_back(kidObject(*kid, page));
         parts.set(element, "/K", QPDFObjectHandle::newArray(kids));
+    }
+
+    // An element to be changed in place is first read by libqpdf, whose
+    // reading of a long /K costs several times more than making the same
+    // values from the stored bytes as the index read them. Once, before any
+    // change: afterwards libqpdf holds it as read.
+    void resolveAsStored(size_t entry)
+    {
+        StructureElement& element = index.elements[entry];
+        if (element.storedAt == 0 || element.resolved)
+            return;
+        element.resolved = true;
+        PlainDictionary stored;
+        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, element.item.getObjGen(),
+                                      stored))
+            parts.source.qpdf.replaceObject(element.item.getObjGen(), stored.toHandle(parts.source.qpdf));
     }
 
     // Whether the output keeps the kid: an element that is kept, content or

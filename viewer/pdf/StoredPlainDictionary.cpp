@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -89,6 +90,7 @@ private:
             }
         } else if (token == "true" || token == "false" || isReal(token)) {
             value.kind = PlainValue::other;
+            value.text = token;
         } else if (token != "null") {
             return false;
         }
@@ -111,6 +113,42 @@ const PlainValue& PlainDictionary::operator[](std::string_view key) const
     return nullValue;
 }
 
+namespace {
+
+QPDFObjectHandle handleOf(const PlainDictionary& dictionary, const PlainValue& value, QPDF& objects)
+{
+    switch (value.kind) {
+    case PlainValue::integer:
+        return QPDFObjectHandle::newInteger(value.number);
+    case PlainValue::reference:
+        return objects.getObject(value.object);
+    case PlainValue::name:
+        return QPDFObjectHandle::newName(std::string(value.text));
+    case PlainValue::array: {
+        std::vector<QPDFObjectHandle> items;
+        for (size_t at = value.first; at < value.first + value.count; ++at)
+            items.push_back(handleOf(dictionary, dictionary.items[at], objects));
+        return QPDFObjectHandle::newArray(items);
+    }
+    case PlainValue::other:
+        if (value.text == "true" || value.text == "false")
+            return QPDFObjectHandle::newBool(value.text == "true");
+        return QPDFObjectHandle::newReal(std::string(value.text));
+    default:
+        return QPDFObjectHandle::newNull();
+    }
+}
+
+}  // namespace
+
+QPDFObjectHandle PlainDictionary::toHandle(QPDF& objects) const
+{
+    std::map<std::string, QPDFObjectHandle> made;
+    for (const auto& [key, value] : entries)
+        made.emplace(std::string(key), handleOf(*this, value, objects));
+    return QPDFObjectHandle::newDictionary(made);
+}
+
 void PlainDictionary::referencesInto(std::vector<QPDFObjGen>& into) const
 {
     for (const auto& entry : entries)
@@ -129,6 +167,7 @@ bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long off
         out.items.clear();
         if (!Reader(tokens, out).read(number))
             return false;
+        out.offset = offset;
         out.length = tokens.position();
         return true;
     });

@@ -6,7 +6,9 @@
 
 #include "StoredBytes.h"
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>
 #include <string_view>
@@ -17,7 +19,7 @@ struct PlainValue {
     enum Kind { null, integer, reference, name, array, other } kind = null;
     long long number = 0;     // integer
     QPDFObjGen object;        // reference
-    std::string_view text;    // name: as stored (no # escapes), into the dictionary's bytes
+    std::string_view text;    // name and other: as stored (no # escapes), into the dictionary's bytes
     size_t first = 0;         // array: its items in PlainDictionary::items
     size_t count = 0;
 };
@@ -26,7 +28,12 @@ struct PlainDictionary {
     std::string bytes;   // what was read of the object, which names point into
     std::vector<std::pair<std::string_view, PlainValue>> entries;   // in stored order, nulls left out
     std::vector<PlainValue> items;                                  // of the arrays
-    size_t length = 0;   // of the object as stored, through its "endobj"
+    unsigned long long offset = 0;   // where it is stored
+    size_t length = 0;               // of the object as stored, through its "endobj"
+
+    // The dictionary as libqpdf reads it, direct, its references leading to
+    // `objects`'s objects.
+    QPDFObjectHandle toHandle(QPDF& objects) const;
 
     // The references it holds, in its values and their items.
     void referencesInto(std::vector<QPDFObjGen>& into) const;
