@@ -279,9 +279,7 @@ private:
             return got;
         }
         if (reader.readPlain(kid.value.object, plain) && readPlain(got)) {
-            references.clear();
-            plain.referencesInto(references);
-            index.scanned.note(kid.value.object, plain.length, references);
+            index.scanned.note(kid.value.object, plain.length, plain.references);
             got.storedAt = plain.offset;
             return got;
         }
@@ -467,7 +465,6 @@ private:
     // Elements and references as stored serve while the document holds its tree as read.
     StoredDictionaryReader reader;
     PlainDictionary plain;
-    std::vector<QPDFObjGen> references;   // of `plain`
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none

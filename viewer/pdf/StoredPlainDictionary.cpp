@@ -86,6 +86,7 @@ private:
                     return false;
                 value.kind = PlainValue::reference;
                 value.object = QPDFObjGen(static_cast<int>(object), static_cast<int>(given));
+                out.references.push_back(value.object);
                 tokens = ahead;
             }
         } else if (token == "true" || token == "false" || isReal(token)) {
@@ -149,22 +150,13 @@ QPDFObjectHandle PlainDictionary::toHandle(QPDF& objects) const
     return QPDFObjectHandle::newDictionary(made);
 }
 
-void PlainDictionary::referencesInto(std::vector<QPDFObjGen>& into) const
-{
-    for (const auto& entry : entries)
-        if (entry.second.kind == PlainValue::reference)
-            into.push_back(entry.second.object);
-    for (const PlainValue& item : items)
-        if (item.kind == PlainValue::reference)
-            into.push_back(item.object);
-}
-
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                                PlainDictionary& out)
 {
     return parseStoredObject(stored, offset, out.bytes, [&](StoredTokens& tokens) {
         out.entries.clear();
         out.items.clear();
+        out.references.clear();
         if (!Reader(tokens, out).read(number))
             return false;
         out.offset = offset;

@@ -35,8 +35,7 @@ struct PlainDictionary {
     // `objects`'s objects.
     QPDFObjectHandle toHandle(QPDF& objects) const;
 
-    // The references it holds, in its values and their items.
-    void referencesInto(std::vector<QPDFObjGen>& into) const;
+    std::vector<QPDFObjGen> references;   // those it holds, in the order they are stored
 
     // The value of `key`; null when it is not there.
     const PlainValue& operator[](std::string_view key) const;
