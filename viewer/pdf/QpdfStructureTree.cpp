@@ -135,9 +135,10 @@ private:
             return;
         element.resolved = true;
         PlainDictionary stored;
-        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, element.item.getObjGen(),
-                                      stored))
-            parts.source.qpdf.replaceObject(element.item.getObjGen(), stored.toHandle(parts.source.qpdf));
+        QPDFObjGen number = element.item.getObjGen();
+        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, number, stored,
+                                      index.scanned.lengthOf(number)))
+            parts.source.qpdf.replaceObject(number, stored.toHandle(parts.source.qpdf));
     }
 
     // Whether the output keeps the kid: an element that is kept, content or

@@ -31,6 +31,13 @@ public:
         return extent.length;
     }
 
+    // The length `object` was noted with; 0 when it was not noted.
+    size_t lengthOf(QPDFObjGen object) const
+    {
+        auto found = extents.find(object);
+        return found != extents.end() ? found->second.length : 0;
+    }
+
 private:
     struct Extent {
         size_t length;

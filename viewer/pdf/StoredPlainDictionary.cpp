@@ -57,15 +57,13 @@ private:
     {
         if (token == "[" && !inArray) {
             value.kind = PlainValue::array;
-            std::vector<PlainValue> items;
+            value.first = out.items.size();
             for (token = tokens.next(); token != "]";) {
-                items.emplace_back();
-                if (!readValue(token, items.back(), true, token))
+                out.items.emplace_back();
+                if (!readValue(token, out.items.back(), true, token))
                     return false;
             }
-            value.first = out.items.size();
-            value.count = items.size();
-            out.items.insert(out.items.end(), items.begin(), items.end());
+            value.count = out.items.size() - value.first;
             after = tokens.next();
             return true;
         }
@@ -151,8 +149,10 @@ QPDFObjectHandle PlainDictionary::toHandle(QPDF& objects) const
 }
 
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
-                               PlainDictionary& out)
+                               PlainDictionary& out, size_t length)
 {
+    // Beyond "endobj", to see that it ends there.
+    size_t first = std::max<size_t>(256, length + 1);
     return parseStoredObject(stored, offset, out.bytes, [&](StoredTokens& tokens) {
         out.entries.clear();
         out.items.clear();
@@ -162,5 +162,5 @@ bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long off
         out.offset = offset;
         out.length = tokens.position();
         return true;
-    });
+    }, first);
 }

@@ -45,5 +45,6 @@ struct PlainDictionary {
 // holds only names (without # escapes), numbers, booleans, nulls, references
 // and arrays of them, each key once; false otherwise, when libqpdf reads it.
 // Entries whose value is null are left out, as absent keys read the same.
+// `length`, when known, is the object's length as stored.
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
-                               PlainDictionary& out);
+                               PlainDictionary& out, size_t length = 0);

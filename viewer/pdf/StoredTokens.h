@@ -97,14 +97,15 @@ inline bool readStoredHeader(StoredTokens& tokens, QPDFObjGen number)
 inline bool readStoredEnd(StoredTokens& tokens) { return tokens.next() == "endobj" && !tokens.atEnd(); }
 
 // Reads the object stored at `offset` into `bytes` a piece at a time, the
-// first small, as most objects are: `parse` reads the tokens from its start
-// and gives whether it took the object; turned down with the tokens at the
-// end of what was read, it is given more.
+// first `first` bytes long (most objects are small): `parse` reads the
+// tokens from its start and gives whether it took the object; turned down
+// with the tokens at the end of what was read, it is given more.
 template <class Parse>
-bool parseStoredObject(const StoredBytes& stored, unsigned long long offset, std::string& bytes, Parse parse)
+bool parseStoredObject(const StoredBytes& stored, unsigned long long offset, std::string& bytes, Parse parse,
+                       size_t first = 256)
 {
     size_t rest = offset < stored.size ? static_cast<size_t>(std::min<unsigned long long>(stored.size - offset, SIZE_MAX)) : 0;
-    for (size_t want = 256;; want *= 8) {
+    for (size_t want = first;; want *= 8) {
         bytes.resize(std::min(want, rest));
         size_t got = stored.readAt(offset, &bytes[0], bytes.size());
         bytes.resize(got);
