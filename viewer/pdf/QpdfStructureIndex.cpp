@@ -299,7 +299,7 @@ private:
                 got.hasS = valueOfPlain(value).kind != Value::absent;
                 got.structureType = value.kind == PlainValue::name;
             } else if (key == "/P") {
-                got.parent = valueOfPlain(value);
+                got.parent = valueOfPlain(value, false);
             } else if (key == "/Pg") {
                 got.page = valueOfPlain(value);
             } else if (key == "/K") {
@@ -307,9 +307,9 @@ private:
                     return false;
                 if (value.kind == PlainValue::array)
                     for (size_t at = value.first; at < value.first + value.count; ++at)
-                        got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at])});
+                        got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
                 else
-                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value)});
+                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
             } else if (key == "/MCID") {
                 if (value.kind == PlainValue::reference)
                     return false;
@@ -324,7 +324,10 @@ private:
         return true;
     }
 
-    Value valueOfPlain(const PlainValue& value) const
+    // `asked`: a reference is asked whether it leads to an object. A parent
+    // or a kid that leads nowhere reads the same either way: no element is
+    // one, and a kid that is none is damage.
+    Value valueOfPlain(const PlainValue& value, bool asked = true) const
     {
         switch (value.kind) {
         case PlainValue::null:
@@ -332,7 +335,9 @@ private:
         case PlainValue::integer:
             return {Value::integer, value.number, {}};
         case PlainValue::reference:
-            return reader.holds(value.object) ? Value{Value::reference, 0, value.object} : Value{};
+            return !asked || pages.pages.count(value.object) > 0 || reader.holds(value.object)
+                       ? Value{Value::reference, 0, value.object}
+                       : Value{};
         default:
             return {Value::other, 0, {}};
         }
