@@ -43,15 +43,15 @@ struct StructureElement {
     bool kidsAsStored = true;
     // Where the source stores it, when it was read from the stored bytes; 0 otherwise.
     unsigned long long storedAt = 0;
-    // libqpdf holds it as read from the stored bytes, for it to be changed (StructureTree.cpp).
+    // libqpdf holds it as made from the stored bytes, before an output changes it in place.
     bool resolved = false;
 };
 
 // What an element says of itself. Its place in the tree (/P, /K, /Pg) is the
 // output's own, and /Ref may lead to elements that are not kept.
-inline constexpr const char* elementKeys[] = {"/Type", "/S",  "/ID",  "/A",         "/C",  "/R",
-                                              "/T",    "/Lang", "/Alt", "/E",        "/AF", "/ActualText",
-                                              "/NS",   "/PhoneticAlphabet", "/Phoneme"};
+inline constexpr const char* elementKeys[] = {"/Type", "/S",   "/ID", "/A",  "/C",          "/R",  "/T",
+                                              "/Lang", "/Alt", "/E",  "/AF", "/ActualText", "/NS", "/PhoneticAlphabet",
+                                              "/Phoneme"};
 
 // Whether an element's key is one of those or of its place in the tree.
 bool isOwnElementKey(std::string_view key);
