@@ -11,8 +11,8 @@
 #include "QpdfOutputId.h"
 #include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
-#include "QpdfStructureIndex.h"
 #include "QpdfStoredWrite.h"
+#include "QpdfStructureIndex.h"
 #include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
