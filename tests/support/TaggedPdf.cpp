@@ -62,6 +62,9 @@ void addAnnotation(Handle page, Handle annotation)
 struct Tree {
     QPDF& pdf;
     std::vector<Handle> pages;
+    bool partsOfTheirOwn;
+
+    Handle part(Handle made) { return partsOfTheirOwn ? pdf.makeIndirectObject(made) : made; }
 
     Handle element(const std::string& type, int page, const std::vector<Handle>& kids, const std::string& extra = "")
     {
@@ -79,23 +82,23 @@ struct Tree {
     {
         Handle reference = Handle::parse("<< /Type /MCR >>");
         reference.replaceKey("/Pg", pages[static_cast<size_t>(page - 1)]);
-        reference.replaceKey("/MCID", Handle::newInteger(mcid));
-        return reference;
+        reference.replaceKey("/MCID", part(Handle::newInteger(mcid)));
+        return part(reference);
     }
     Handle object(int page, Handle target)
     {
         Handle reference = Handle::parse("<< /Type /OBJR >>");
         reference.replaceKey("/Pg", pages[static_cast<size_t>(page - 1)]);
         reference.replaceKey("/Obj", target);
-        return reference;
+        return part(reference);
     }
 };
 
 Handle id(int mcid) { return Handle::newInteger(mcid); }
 
-void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage& damage)
+void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage& damage, bool partsOfTheirOwn)
 {
-    Tree tree{pdf, pages};
+    Tree tree{pdf, pages, partsOfTheirOwn};
     Handle link = pdf.makeIndirectObject(
         Handle::parse("<< /Type /Annot /Subtype /Link /Rect [72 600 272 620] /Border [0 0 0] /StructParent 4 >>"));
     Handle dest = Handle::parse("[null /Fit]");
@@ -115,7 +118,7 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     Handle linkElement = tree.element("Link", 1, {id(2), tree.object(1, link)});
     Handle subhead = tree.element("Subhead", 2, {id(0)}, "/ID (site)");
     std::vector<Handle> rows{
-        tree.element("TR", 0, {tree.element("TH", 2, {id(1)}), tree.element("TH", 2, {id(2)})}),
+        tree.element("TR", 0, {tree.element("TH", 2, {tree.part(id(1))}), tree.element("TH", 2, {id(2)})}),
         tree.element("TR", 0, {tree.element("TD", 2, {id(3)}), tree.element("TD", 2, {id(4)})}),
         tree.element("TR", 0, {tree.element("TD", 3, {id(0)}, "/A << /O /Table /ColSpan 1 >>"),
                                tree.element("TD", 3, {id(1)})}),
@@ -130,6 +133,7 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     if (damage.farMcid)
         figure.getKey("/K").appendItem(id(5000));
     Handle across = tree.element("P", 3, {id(3), tree.content(4, 0)});
+    across.replaceKey("/K", tree.part(across.getKey("/K")));
     Handle section = tree.element("Sect", 0, {subhead, table, figure, across});
     Handle formElement = tree.element("Form", 4, {tree.object(4, widget), id(1)});
     Handle document = tree.element("Document", 0, {h1, p1, linkElement, section, formElement}, "/Lang (en-GB)");
@@ -329,7 +333,7 @@ struct Checker {
 
 }  // namespace
 
-void writeTaggedPdf(const std::string& path, const TreeDamage& damage, bool inObjectStreams)
+void writeTaggedPdf(const std::string& path, const TreeDamage& damage, const TreeStorage& storage)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -338,10 +342,10 @@ void writeTaggedPdf(const std::string& path, const TreeDamage& damage, bool inOb
     for (size_t index = 0; index < pageContent.size(); ++index)
         pages.push_back(makePage(pdf, index, font));
     pdf.getRoot().replaceKey("/Pages", makePagesNode(pdf, pages, static_cast<int>(pages.size())));
-    addStructure(pdf, pages, damage);
+    addStructure(pdf, pages, damage, storage.partsOfTheirOwn);
     QPDFWriter writer(pdf, path.c_str());
     writer.setStaticID(true);
-    if (inObjectStreams)
+    if (storage.inObjectStreams)
         writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
 }

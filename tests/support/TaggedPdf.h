@@ -20,8 +20,16 @@ struct TreeDamage {
     bool farMcid = false;         // the figure also names id 5000 on page 3, far beyond what it draws
 };
 
-// `inObjectStreams`: its objects stored in object streams, not each on its own.
-void writeTaggedPdf(const std::string& path, const TreeDamage& damage = {}, bool inObjectStreams = false);
+// How the tree is stored; each way reads the same.
+struct TreeStorage {
+    bool inObjectStreams = false;   // its objects in object streams, not each on its own
+    // Its marked-content and object references, one element's /K, a bare id
+    // and one reference's /MCID stored as objects of their own, as some
+    // writers store them.
+    bool partsOfTheirOwn = false;
+};
+
+void writeTaggedPdf(const std::string& path, const TreeDamage& damage = {}, const TreeStorage& storage = {});
 
 // The tree in the tree's order, as "Type(alt)#id[kids]" with kids as
 // elements, marked content "pN:id" (N the page's marker) and objects

@@ -12,6 +12,7 @@
 #include "QpdfSourceParts.h"
 #include "QpdfSourceWrite.h"
 #include "QpdfStoredWrite.h"
+#include "QpdfStructureIndex.h"
 #include "SaveFollower.h"
 
 #include <qpdf/Pipeline.hh>
@@ -344,8 +345,11 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                     [&](const OutputObjects& output, const WrittenCheck& written) {
                         if (output.changed == nullptr)
                             return;
+                        StructureIndex* structure = deferred.source->structure.get();
                         wrote = writeStoredObjects(
-                            {output.objects, *output.changed, stored, newest, path, id.first, id.second}, sink,
+                            {output.objects, *output.changed, stored, newest, path, id.first, id.second,
+                             structure != nullptr ? &structure->scanned : nullptr},
+                            sink,
                             [&written](const ObjGenSet& reached) {
                                 return written([&reached](QPDFObjGen object) { return reached.count(object) != 0; });
                             });

@@ -282,13 +282,15 @@ private:
         if (entry != stored.end() && entry->second.getType() == 1 && output.changed.count(number) == 0) {
             auto offset = static_cast<unsigned long long>(entry->second.getOffset());
             references.clear();
-            size_t length = scanStoredObject(
-                output.stored, offset, number, references,
-                [this](QPDFObjGen reference) {
-                    QPDFObjectHandle length = output.objects.getObject(reference);
-                    return length.isInteger() ? length.getIntValue() : -1;
-                },
-                bytes);
+            size_t length = output.scanned != nullptr ? output.scanned->find(number, references) : 0;
+            if (length == 0)
+                length = scanStoredObject(
+                    output.stored, offset, number, references,
+                    [this](QPDFObjGen reference) {
+                        QPDFObjectHandle length = output.objects.getObject(reference);
+                        return length.isInteger() ? length.getIntValue() : -1;
+                    },
+                    bytes);
             if (length == 0)
                 return false;
             objects.push_back({number, QPDFObjectHandle(), offset, length});

@@ -8,6 +8,7 @@
 #include "QpdfDocument.h"
 #include "QpdfOutlineMerge.h"
 #include "StoredBytes.h"
+#include "StoredExtents.h"
 
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
@@ -23,6 +24,7 @@ struct StoredOutput {
     const char* path;            // the file written, for whoever follows the save
     const std::string& firstId;  // the two parts of the output's /ID
     const std::string& ownId;
+    const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
 };
 
 // Whether the output of the source objects reached may be written.

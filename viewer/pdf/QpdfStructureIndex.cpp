@@ -6,6 +6,7 @@
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -18,9 +19,95 @@ namespace {
 const long long largestMcid = 1 << 30;
 const size_t mcidSlack = 64;
 
+// A value of the tree as the walk reads it, however it was read. A reference
+// to no object reads as absent, as libqpdf reads it as null.
+struct Value {
+    enum Kind { absent, integer, reference, other } kind = absent;
+    long long number = 0;
+    QPDFObjGen object;
+};
+
+Value valueOfHandle(QPDFObjectHandle value)
+{
+    if (value.isInteger())
+        return {Value::integer, value.getIntValue(), {}};
+    if (value.isNull())
+        return {};
+    if (value.isIndirect())
+        return {Value::reference, 0, value.getObjGen()};
+    return {Value::other, 0, {}};
+}
+
+// A kid as its parent's /K holds it: a dictionary written within it (read
+// by libqpdf), or a value.
+struct KidItem {
+    QPDFObjectHandle direct;
+    Value value;
+};
+
+KidItem kidItemOf(QPDFObjectHandle item)
+{
+    if (!item.isIndirect() && item.isDictionary())
+        return {item, {}};
+    if (item.isIndirect())
+        return {QPDFObjectHandle(), {Value::reference, 0, item.getObjGen()}};
+    return {QPDFObjectHandle(), valueOfHandle(item)};
+}
+
+// A dictionary of the tree (an element, or a marked-content or object
+// reference) as the walk reads it.
+struct TreeDictionary {
+    bool dictionary = false;
+    std::string type;               // /Type, when a name
+    bool hasS = false;
+    bool structureType = false;     // /S is a name
+    Value parent, page, mcid, stream, object;   // /P, /Pg, /MCID, /Stm, /Obj
+    std::vector<KidItem> kids;
+    bool hasId = false;             // /ID is a string
+    std::string id;
+    bool holdsOthers = false;
+    unsigned long long storedAt = 0;   // where it was read from the stored bytes
+    Value integer;   // what a kid that is an integer, not a dictionary, holds
+};
+
+TreeDictionary readHandle(QPDFObjectHandle read)
+{
+    TreeDictionary got;
+    if (read.isInteger())
+        got.integer = valueOfHandle(read);
+    if (!read.isDictionary())
+        return got;
+    got.dictionary = true;
+    QPDFObjectHandle type = valueOf(read, "/Type");
+    if (type.isName())
+        got.type = type.getName();
+    QPDFObjectHandle structureType = valueOf(read, "/S");
+    got.hasS = !structureType.isNull();
+    got.structureType = structureType.isName();
+    got.parent = valueOfHandle(valueOf(read, "/P"));
+    got.page = valueOfHandle(valueOf(read, "/Pg"));
+    got.mcid = valueOfHandle(valueOf(read, "/MCID"));
+    got.stream = valueOfHandle(valueOf(read, "/Stm"));
+    got.object = valueOfHandle(valueOf(read, "/Obj"));
+    QPDFObjectHandle kids = valueOf(read, "/K");
+    if (kids.isArray()) {
+        for (QPDFObjectHandle item : kids.aitems())
+            got.kids.push_back(kidItemOf(item));
+    } else if (!kids.isNull()) {
+        got.kids.push_back(kidItemOf(kids));
+    }
+    QPDFObjectHandle id = valueOf(read, "/ID");
+    got.hasId = id.isString();
+    if (got.hasId)
+        got.id = id.getStringValue();
+    for (const std::string& key : read.getKeys())
+        got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+    return got;
+}
+
 struct Walk {
     QPDFObjectHandle item;   // as its parent refers to it
-    QPDFObjectHandle read;   // what it is
+    TreeDictionary read;     // what it is
     size_t parent;
     size_t slot;   // its place among the parent's kids
 };
@@ -29,7 +116,8 @@ struct Walk {
 // page each annotation is on.
 struct Pages {
     ObjGenSet pages;
-    ObjGenMap<QPDFObjectHandle> pageOfAnnotation;
+    ObjGenMap<QPDFObjGen> pageOfAnnotation;   // the first page that lists it
+    std::vector<std::pair<QPDFObjGen, QPDFObjGen>> annotations;   // page and annotation, as each page lists them
 };
 
 Pages pagesOf(QpdfDocument& doc)
@@ -40,33 +128,31 @@ Pages pagesOf(QpdfDocument& doc)
         QPDFObjectHandle annotations = valueOf(page, "/Annots");
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
-                if (annotation.isDictionary() && annotation.isIndirect())
-                    found.pageOfAnnotation.emplace(annotation.getObjGen(), page);
+                if (annotation.isDictionary() && annotation.isIndirect()) {
+                    found.pageOfAnnotation.emplace(annotation.getObjGen(), page.getObjGen());
+                    found.annotations.emplace_back(page.getObjGen(), annotation.getObjGen());
+                }
     }
     return found;
 }
 
-bool isPage(const Pages& pages, QPDFObjectHandle page)
+bool isPage(const Pages& pages, const Value& page)
 {
-    return page.isIndirect() && pages.pages.count(page.getObjGen()) > 0;
+    return page.kind == Value::reference && pages.pages.count(page.object) > 0;
 }
 
 // A reference by its /Type, or, where a writer left that out, by the key
 // only it has.
-bool isReference(QPDFObjectHandle kid, const char* type, const char* key)
+bool isReference(const TreeDictionary& kid, const char* type, const Value& key)
 {
-    if (!kid.isDictionary())
-        return false;
-    QPDFObjectHandle given = valueOf(kid, "/Type");
-    return given.isNameAndEquals(type) || (!given.isName() && !kid.hasKey("/S") && kid.hasKey(key));
+    return kid.dictionary &&
+           (kid.type == type || (kid.type.empty() && !kid.hasS && key.kind != Value::absent));
 }
 
-// The numbers by which pages and annotations lead into the parent tree must
-// be there; a tree that cannot be read has none.
-bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& pages,
-                        StoredDictionaryReader& reader)
+// The keys of the parent tree; false when it cannot be read.
+bool parentTreeKeys(QPDFObjectHandle root, QpdfDocument& doc, StoredDictionaryReader& reader,
+                    std::unordered_set<long long>& keys)
 {
-    std::unordered_set<long long> keys;
     try {
         // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
@@ -77,19 +163,9 @@ bool numbersLeadNowhere(QPDFObjectHandle root, QpdfDocument& doc, const Pages& p
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
                 keys.insert(entry.first);
     } catch (const std::exception&) {
-        return true;
+        return false;
     }
-    auto leadsNowhere = [&keys](QPDFObjectHandle holder, const char* key) {
-        QPDFObjectHandle number = valueOf(holder, key);
-        return number.isInteger() && keys.count(number.getIntValue()) == 0;
-    };
-    for (QPDFObjectHandle page : *doc.pages)
-        if (leadsNowhere(page, "/StructParents"))
-            return true;
-    for (const auto& annotation : pages.pageOfAnnotation)
-        if (leadsNowhere(doc.qpdf.getObject(annotation.first), "/StructParent"))
-            return true;
-    return false;
+    return true;
 }
 
 StructureKid kidOf(StructureKid::Kind kind)
@@ -108,16 +184,16 @@ public:
 
     void run()
     {
-        index.damaged = numbersLeadNowhere(index.root, doc, pages, reader);
+        index.damaged = numbersLeadNowhere();
         if (index.root.isIndirect())
             seen.insert(index.root.getObjGen());
-        queueElements(index.root.getKey("/K"), noStructureElement);
+        queueElements(index.root.getKey("/K"));
         // Depth first, kids in order; an element met again (a loop, or one
         // with two parents) is left where it was met first.
         while (!pending.empty()) {
-            Walk at = pending.back();
+            Walk at = std::move(pending.back());
             pending.pop_back();
-            if (!at.read.isDictionary() || !at.read.getKey("/S").isName() ||
+            if (!at.read.dictionary || !at.read.structureType ||
                 (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second)) {
                 index.damaged = true;
                 continue;
@@ -125,63 +201,176 @@ public:
             size_t entry = index.elements.size();
             if (at.parent != noStructureElement)
                 index.elements[at.parent].kids[at.slot].child = entry;
-            QPDFObjectHandle page = valueOf(at.read, "/Pg");
-            ownPages.push_back(isPage(pages, page));
+            const TreeDictionary& read = at.read;
+            ownPages.push_back(isPage(pages, read.page));
             // /Pg is not inherited, yet some writers leave it to the parent.
-            defaultPages.push_back(ownPages.back()                   ? page
+            defaultPages.push_back(ownPages.back()                   ? read.page.object
                                    : at.parent != noStructureElement ? defaultPages[at.parent]
-                                                                     : QPDFObjectHandle::newNull());
-            index.elements.push_back({at.parent, at.item, at.read, {}});
-            readKids(entry);
+                                                                     : QPDFObjGen());
+            StructureElement element;
+            element.parent = at.parent;
+            element.item = at.item;
+            element.storedParent = read.parent.kind == Value::reference ? read.parent.object : QPDFObjGen();
+            element.page = read.page.kind == Value::reference ? read.page.object : QPDFObjGen();
+            element.hasPage = read.page.kind != Value::absent;
+            element.hasId = read.hasId;
+            element.id = read.id;
+            element.holdsOthers = read.holdsOthers;
+            element.storedAt = read.storedAt;
+            index.elements.push_back(std::move(element));
+            readKids(entry, read.kids);
         }
         indexByPage();
     }
 
 private:
-    static std::vector<QPDFObjectHandle> itemsOf(QPDFObjectHandle kids)
+    // The numbers by which pages and annotations lead into the parent tree,
+    // noted for the outputs, must be there; a tree that cannot be read has none.
+    bool numbersLeadNowhere()
     {
-        return kids.isArray() ? kids.getArrayAsVector() : std::vector<QPDFObjectHandle>{kids};
+        std::unordered_set<long long> keys;
+        bool read = parentTreeKeys(index.root, doc, reader, keys);
+        bool nowhere = !read;
+        auto note = [&](QPDFObjectHandle holder, const std::string& key) {
+            if (!holder.hasKey(key))
+                return;
+            QPDFObjectHandle number = holder.getKey(key);
+            index.numberOf[holder.getObjGen()] = number.isInteger() ? number.getIntValue() : -1;
+            nowhere = nowhere || (read && number.isInteger() && keys.count(number.getIntValue()) == 0);
+        };
+        const std::string ofPage = "/StructParents";
+        const std::string ofAnnotation = "/StructParent";
+        for (QPDFObjectHandle page : *doc.pages)
+            note(page, ofPage);
+        ObjGenSet noted;
+        for (const auto& [page, annotation] : pages.annotations) {
+            if (noted.insert(annotation).second)
+                note(doc.qpdf.getObject(annotation), ofAnnotation);
+            if (index.numberOf.count(annotation) > 0)
+                index.numberedAnnotations[page].push_back(annotation);
+        }
+        return nowhere;
     }
 
     // The root's kids are elements only.
-    void queueElements(QPDFObjectHandle kids, size_t parent)
+    void queueElements(QPDFObjectHandle kids)
     {
-        std::vector<QPDFObjectHandle> items = kids.isNull() ? std::vector<QPDFObjectHandle>() : itemsOf(kids);
-        for (auto item = items.rbegin(); item != items.rend(); ++item)
-            pending.push_back({*item, reader.read(*item), parent, 0});
+        std::vector<QPDFObjectHandle> items;
+        if (kids.isArray())
+            items = kids.getArrayAsVector();
+        else if (!kids.isNull())
+            items.push_back(kids);
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            KidItem kid = kidItemOf(*item);
+            pending.push_back({*item, read(kid), noStructureElement, 0});
+        }
     }
 
-    void readKids(size_t entry)
+    // A kid as it stands: from the stored bytes where it is a plain
+    // dictionary, through libqpdf otherwise. A value that is no reference
+    // reads as no dictionary, as does a reference to anything else.
+    TreeDictionary read(const KidItem& kid)
     {
-        QPDFObjectHandle kids = index.elements[entry].keys.getKey("/K");
-        if (kids.isNull())
-            return;
+        if (kid.direct.isInitialized())
+            return readHandle(kid.direct);
+        TreeDictionary got;
+        if (kid.value.kind != Value::reference) {
+            got.integer = kid.value;
+            return got;
+        }
+        if (reader.readPlain(kid.value.object, plain) && readPlain(got)) {
+            index.scanned.note(kid.value.object, plain.length, plain.references);
+            got.storedAt = plain.offset;
+            return got;
+        }
+        return readHandle(doc.qpdf.getObject(kid.value.object));
+    }
+
+    // False where the plain values would not read as libqpdf reads them: a
+    // reference where an integer or the array of kids is looked for.
+    bool readPlain(TreeDictionary& got)
+    {
+        got.dictionary = true;
+        for (const auto& [key, value] : plain.entries) {
+            if (key == "/Type") {
+                if (value.kind == PlainValue::name)
+                    got.type = std::string(value.text);
+            } else if (key == "/S") {
+                got.hasS = valueOfPlain(value).kind != Value::absent;
+                got.structureType = value.kind == PlainValue::name;
+            } else if (key == "/P") {
+                got.parent = valueOfPlain(value, false);
+            } else if (key == "/Pg") {
+                got.page = valueOfPlain(value);
+            } else if (key == "/K") {
+                if (value.kind == PlainValue::reference)
+                    return false;
+                if (value.kind == PlainValue::array)
+                    for (size_t at = value.first; at < value.first + value.count; ++at)
+                        got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
+                else
+                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
+            } else if (key == "/MCID") {
+                if (value.kind == PlainValue::reference)
+                    return false;
+                got.mcid = valueOfPlain(value);
+            } else if (key == "/Stm") {
+                got.stream = valueOfPlain(value);
+            } else if (key == "/Obj") {
+                got.object = valueOfPlain(value);
+            }
+            got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+        }
+        return true;
+    }
+
+    // `asked`: a reference is asked whether it leads to an object. A parent
+    // or a kid that leads nowhere reads the same either way: no element is
+    // one, and a kid that is none is damage.
+    Value valueOfPlain(const PlainValue& value, bool asked = true) const
+    {
+        switch (value.kind) {
+        case PlainValue::null:
+            return {};
+        case PlainValue::integer:
+            return {Value::integer, value.number, {}};
+        case PlainValue::reference:
+            return !asked || pages.pages.count(value.object) > 0 || reader.holds(value.object)
+                       ? Value{Value::reference, 0, value.object}
+                       : Value{};
+        default:
+            return {Value::other, 0, {}};
+        }
+    }
+
+    void readKids(size_t entry, const std::vector<KidItem>& kids)
+    {
         std::vector<Walk> elements;
-        for (QPDFObjectHandle item : itemsOf(kids)) {
-            QPDFObjectHandle kid = reader.read(item);
-            if (kid.isInteger()) {
-                addContent(entry, defaultPages[entry], QPDFObjectHandle::newNull(), kid);
+        for (const KidItem& item : kids) {
+            TreeDictionary kid = read(item);
+            if (kid.integer.kind == Value::integer) {
+                addContent(entry, defaultPages[entry], {}, kid.integer);
                 if (!ownPages[entry])
                     asRead(entry, false);
-            } else if (isReference(kid, "/MCR", "/MCID")) {
-                QPDFObjectHandle page = valueOf(kid, "/Pg");
-                addContent(entry, pageOf(page, entry), valueOf(kid, "/Stm"), valueOf(kid, "/MCID"));
-                asRead(entry, page.isNull() ? ownPages[entry] : isPage(pages, page));
-            } else if (isReference(kid, "/OBJR", "/Obj")) {
+            } else if (isReference(kid, "/MCR", kid.mcid)) {
+                addContent(entry, pageOf(kid.page, entry), kid.stream, kid.mcid);
+                asRead(entry, kid.page.kind == Value::absent ? ownPages[entry] : isPage(pages, kid.page));
+            } else if (isReference(kid, "/OBJR", kid.object)) {
                 addObject(entry, kid);
-            } else if (kid.isDictionary()) {
-                elements.push_back({item, kid, entry, addKid(entry, kidOf(StructureKid::element))});
+            } else if (kid.dictionary) {
+                QPDFObjectHandle handle = item.direct.isInitialized() ? item.direct : doc.qpdf.getObject(item.value.object);
+                elements.push_back({handle, std::move(kid), entry, addKid(entry, kidOf(StructureKid::element))});
             } else {
                 damage(entry);
             }
         }
         for (auto element = elements.rbegin(); element != elements.rend(); ++element)
-            pending.push_back(*element);
+            pending.push_back(std::move(*element));
     }
 
-    QPDFObjectHandle pageOf(QPDFObjectHandle page, size_t entry)
+    QPDFObjGen pageOf(const Value& page, size_t entry)
     {
-        return isPage(pages, page) ? page : defaultPages[entry];
+        return isPage(pages, page) ? page.object : defaultPages[entry];
     }
 
     void asRead(size_t entry, bool asStored)
@@ -205,8 +394,7 @@ private:
 
     static QPDFObjGen holderOf(const StructureKid& kid)
     {
-        QPDFObjectHandle holder = kid.stream;
-        return (holder.isNull() ? kid.page : holder).getObjGen();
+        return kid.stream.isIndirect() ? kid.stream : kid.page;
     }
 
     // Once every kid is known: ids far out of line are dropped, and the
@@ -231,46 +419,48 @@ private:
             for (const StructureKid& kid : kids) {
                 if (kid.kind == StructureKid::element)
                     continue;
-                std::vector<size_t>& onPage = index.elementsOfPage[kid.page.getObjGen()];
+                std::vector<size_t>& onPage = index.elementsOfPage[kid.page];
                 if (onPage.empty() || onPage.back() != entry)
                     onPage.push_back(entry);
             }
         }
     }
 
-    void addContent(size_t entry, QPDFObjectHandle page, QPDFObjectHandle stream, QPDFObjectHandle mcid)
+    bool isStream(const Value& value) { return value.kind == Value::reference && doc.qpdf.getObject(value.object).isStream(); }
+
+    void addContent(size_t entry, QPDFObjGen page, const Value& stream, const Value& mcid)
     {
-        if (page.isNull() || !mcid.isInteger() || mcid.getIntValue() < 0 || mcid.getIntValue() > largestMcid ||
-            !(stream.isNull() || stream.isStream())) {
+        if (!page.isIndirect() || mcid.kind != Value::integer || mcid.number < 0 || mcid.number > largestMcid ||
+            !(stream.kind == Value::absent || isStream(stream))) {
             damage(entry);
             return;
         }
         StructureKid kid = kidOf(StructureKid::content);
         kid.page = page;
-        kid.stream = stream;
-        kid.mcid = static_cast<int>(mcid.getIntValue());
+        kid.stream = stream.kind == Value::reference ? stream.object : QPDFObjGen();
+        kid.mcid = static_cast<int>(mcid.number);
         addKid(entry, kid);
     }
 
     // An annotation is on the page whose /Annots holds it, whatever /Pg says;
     // one on no page never comes along.
-    void addObject(size_t entry, QPDFObjectHandle reference)
+    void addObject(size_t entry, const TreeDictionary& reference)
     {
         StructureKid kid = kidOf(StructureKid::object);
-        kid.target = reference.getKey("/Obj");
-        QPDFObjectHandle page = valueOf(reference, "/Pg");
-        if (kid.target.isIndirect()) {
-            auto annotation = pages.pageOfAnnotation.find(kid.target.getObjGen());
+        const Value& page = reference.page;
+        if (reference.object.kind == Value::reference) {
+            kid.target = reference.object.object;
+            auto annotation = pages.pageOfAnnotation.find(kid.target);
             if (annotation != pages.pageOfAnnotation.end())
                 kid.page = annotation->second;
-            else if (kid.target.isStream())
+            else if (isStream(reference.object))
                 kid.page = pageOf(page, entry);
         }
-        if (kid.page.isNull()) {
+        if (!kid.page.isIndirect()) {
             damage(entry);
             return;
         }
-        asRead(entry, page.isNull() || page.isSameObjectAs(kid.page));
+        asRead(entry, page.kind == Value::absent || (page.kind == Value::reference && page.object == kid.page));
         addKid(entry, kid);
     }
 
@@ -279,10 +469,11 @@ private:
     Pages pages;
     // Elements and references as stored serve while the document holds its tree as read.
     StoredDictionaryReader reader;
+    PlainDictionary plain;
     ObjGenSet seen;
     std::vector<Walk> pending;
-    std::vector<QPDFObjectHandle> defaultPages;   // by entry: the page its bare ids are on
-    std::vector<bool> ownPages;                   // by entry: whether its own /Pg is that page
+    std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none
+    std::vector<bool> ownPages;             // by entry: whether its own /Pg is that page
 };
 
 }  // namespace
@@ -299,6 +490,17 @@ StructureIndex& structureOf(QpdfDocument& doc)
         doc.structure = std::move(index);
     }
     return *doc.structure;
+}
+
+bool isOwnElementKey(std::string_view key)
+{
+    // The keys every element has first.
+    static const std::vector<std::string_view> own = [] {
+        std::vector<std::string_view> keys{"/P", "/K", "/Pg"};
+        keys.insert(keys.end(), std::begin(elementKeys), std::end(elementKeys));
+        return keys;
+    }();
+    return std::find(own.begin(), own.end(), key) != own.end();
 }
 
 bool takeStructureDamage(QpdfDocument& doc)

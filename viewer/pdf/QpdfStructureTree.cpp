@@ -4,26 +4,15 @@
 #include "QpdfKeyValue.h"
 #include "QpdfStructureIndex.h"
 #include "QpdfTreeChoice.h"
+#include "StoredPlainDictionary.h"
 
 #include <algorithm>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 
-// What an element says of itself. Its place in the tree (/P, /K, /Pg) is the
-// output's own, and /Ref may lead to elements that are not kept.
-const char* const elementKeys[] = {"/Type", "/S",   "/ID", "/A",  "/C",          "/R",  "/T",
-                                   "/Lang", "/Alt", "/E",  "/AF", "/ActualText", "/NS", "/PhoneticAlphabet",
-                                   "/Phoneme"};
-// Its place in the tree, which the output sets.
-const char* const placeKeys[] = {"/P", "/K", "/Pg"};
 // What the root says of the whole tree.
 const char* const rootKeys[] = {"/RoleMap", "/ClassMap", "/Namespaces", "/PronunciationLexicon", "/AF"};
 // Numbers past this are taken for damage, not kept.
@@ -32,7 +21,8 @@ const long long largestKey = 0x7fffffff;
 // Where the parent tree leads from one number: marked content of a page or
 // stream leads by its id to an element, an object to its element.
 struct ParentEntry {
-    QPDFObjectHandle holder;
+    QPDFObjGen source;   // the holder in the source
+    QPDFObjectHandle holder;   // the output's
     bool isObject;
     std::vector<QPDFObjectHandle> elementOfMcid;
     QPDFObjectHandle element;
@@ -42,7 +32,8 @@ QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream(
 
 class TreeBuilder {
 public:
-    TreeBuilder(const SourceParts& parts, StructureIndex& index) : parts(parts), index(index)
+    TreeBuilder(const SourceParts& parts, StructureIndex& index)
+        : parts(parts), index(index), own(index.elements.size())
     {
         for (ASInt32 position : parts.sourcePages) {
             QPDFObjectHandle page = pageAt(parts.source, position);
@@ -63,14 +54,13 @@ public:
         chosen = chooseWithAncestors(index.elements.size(), index.elementsOfPage, pageIds,
                                      [this](size_t entry) { return index.elements[entry].parent; });
         for (size_t entry : chosen)
-            own.emplace(entry, parts.sharesObjects ? index.elements[entry].item
-                                                   : parts.make(QPDFObjectHandle::newDictionary()));
+            own[entry] = parts.sharesObjects ? index.elements[entry].item : parts.make(QPDFObjectHandle::newDictionary());
         QPDFObjectHandle root = chosen.empty() ? QPDFObjectHandle::newNull() : ownRoot();
         std::vector<QPDFObjectHandle> top;
         for (size_t entry : chosen) {
             fillElement(entry, root);
             if (index.elements[entry].parent == noStructureElement)
-                top.push_back(own.at(entry));
+                top.push_back(own[entry]);
         }
         long long nextKey = numberHolders();
         if (!root.isNull()) {
@@ -98,74 +88,74 @@ private:
         return parts.make(root);
     }
 
-    bool isOnOutput(QPDFObjectHandle page) const
-    {
-        return page.isIndirect() && onOutput.count(page.getObjGen()) > 0;
-    }
+    bool isOnOutput(QPDFObjGen page) const { return onOutput.count(page) > 0; }
 
     void fillElement(size_t entry, QPDFObjectHandle root)
     {
-        StructureElement& from = index.elements[entry];
-        QPDFObjectHandle element = own.at(entry);
-        QPDFObjectHandle parent = from.parent == noStructureElement ? root : own.at(from.parent);
-        QPDFObjectHandle givenPage = valueOf(from.keys, "/Pg");
-        QPDFObjectHandle page = isOnOutput(givenPage) ? givenPage : QPDFObjectHandle::newNull();
+        const StructureElement& from = index.elements[entry];
+        QPDFObjectHandle element = own[entry];
+        QPDFObjectHandle parent = from.parent == noStructureElement ? root : own[from.parent];
+        QPDFObjGen page = isOnOutput(from.page) ? from.page : QPDFObjGen();
         keptKids.clear();
-        for (StructureKid& kid : from.kids)
+        for (const StructureKid& kid : from.kids)
             if (keep(kid, element))
                 keptKids.push_back(&kid);
         if (parts.sharesObjects) {
-            if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isNull() == givenPage.isNull() &&
-                valueOf(from.keys, "/P").isSameObjectAs(parent) && holdsOnlyItsOwn(from.keys))
+            // Unchanged, it is the source's object as stored: no libqpdf value of it is made.
+            if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isIndirect() == from.hasPage &&
+                parent.isIndirect() && from.storedParent == parent.getObjGen() && !from.holdsOthers)
                 return;
-            for (const auto& [key, value] : from.keys.getDictAsMap())
-                if (!isOwnKey(key))
-                    parts.set(element, key, QPDFObjectHandle::newNull());
+            resolveAsStored(entry);
+            if (from.holdsOthers)
+                for (const std::string& key : element.getKeys())
+                    if (!isOwnElementKey(key))
+                        parts.set(element, key, QPDFObjectHandle::newNull());
         } else {
+            QPDFObjectHandle item = from.item;
             for (const char* key : elementKeys)
-                if (from.keys.hasKey(key))
-                    element.replaceKey(key, parts.copy(from.keys.getKey(key)));
+                if (item.hasKey(key))
+                    element.replaceKey(key, parts.copy(item.getKey(key)));
         }
         parts.set(element, "/P", parent);
-        parts.set(element, "/Pg", page.isNull() ? page : parts.copy(page));
+        parts.set(element, "/Pg", page.isIndirect() ? parts.copy(onOutput.at(page)) : QPDFObjectHandle::newNull());
         std::vector<QPDFObjectHandle> kids;
-        for (StructureKid* kid : keptKids)
+        for (const StructureKid* kid : keptKids)
             kids.push_back(kidObject(*kid, page));
         parts.set(element, "/K", QPDFObjectHandle::newArray(kids));
     }
 
-    // /Ref, or a key of some other writer's, may lead to elements that are not kept.
-    static bool isOwnKey(const std::string& key)
+    // An element to be changed in place is first read by libqpdf, whose
+    // reading of a long /K costs several times more than making the same
+    // values from the stored bytes as the index read them. Once, before any
+    // change: afterwards libqpdf holds it as read.
+    void resolveAsStored(size_t entry)
     {
-        static const std::set<std::string, std::less<>> own = [] {
-            std::set<std::string, std::less<>> keys(std::begin(elementKeys), std::end(elementKeys));
-            keys.insert(std::begin(placeKeys), std::end(placeKeys));
-            return keys;
-        }();
-        return own.count(key) > 0;
-    }
-
-    static bool holdsOnlyItsOwn(QPDFObjectHandle item)
-    {
-        std::map<std::string, QPDFObjectHandle> keys = item.getDictAsMap();
-        return std::all_of(keys.begin(), keys.end(), [](const auto& key) { return isOwnKey(key.first); });
+        StructureElement& element = index.elements[entry];
+        if (element.storedAt == 0 || element.resolved)
+            return;
+        element.resolved = true;
+        PlainDictionary stored;
+        QPDFObjGen number = element.item.getObjGen();
+        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, number, stored,
+                                      index.scanned.lengthOf(number)))
+            parts.source.qpdf.replaceObject(number, stored.toHandle(parts.source.qpdf));
     }
 
     // Whether the output keeps the kid: an element that is kept, content or
     // an object on its pages. Notes where the parent tree leads from it.
-    bool keep(StructureKid& kid, QPDFObjectHandle element)
+    bool keep(const StructureKid& kid, QPDFObjectHandle element)
     {
         if (kid.kind == StructureKid::element)
-            return own.count(kid.child) > 0;
+            return kid.child != noStructureElement && own[kid.child].isInitialized();
         if (!isOnOutput(kid.page))
             return false;
         if (kid.kind == StructureKid::object) {
-            ParentEntry& entry = entryOf(parts.copy(kid.target), true);
+            ParentEntry& entry = entryOf(kid.target, true);
             if (entry.isObject)
                 entry.element = element;
             return entry.isObject;
         }
-        ParentEntry& entry = entryOf(parts.copy(kid.stream.isNull() ? kid.page : kid.stream), false);
+        ParentEntry& entry = entryOf(kid.stream.isIndirect() ? kid.stream : kid.page, false);
         if (entry.isObject)
             return false;
         std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
@@ -177,34 +167,42 @@ private:
         return true;
     }
 
+    // The output's own copy of a source object named by its number.
+    QPDFObjectHandle copyOf(QPDFObjGen object) const
+    {
+        auto page = onOutput.find(object);
+        return parts.copy(page != onOutput.end() ? page->second : parts.source.qpdf.getObject(object));
+    }
+
     // A kept kid as the output's element holds it.
-    QPDFObjectHandle kidObject(StructureKid& kid, QPDFObjectHandle elementPage)
+    QPDFObjectHandle kidObject(const StructureKid& kid, QPDFObjGen elementPage)
     {
         if (kid.kind == StructureKid::element)
-            return own.at(kid.child);
+            return own[kid.child];
         QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
         if (kid.kind == StructureKid::object) {
             reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
-            reference.replaceKey("/Obj", parts.copy(kid.target));
-            reference.replaceKey("/Pg", parts.copy(kid.page));
+            reference.replaceKey("/Obj", copyOf(kid.target));
+            reference.replaceKey("/Pg", copyOf(kid.page));
             return reference;
         }
-        if (kid.stream.isNull() && elementPage.isIndirect() && elementPage.getObjGen() == kid.page.getObjGen())
+        if (!kid.stream.isIndirect() && elementPage == kid.page)
             return QPDFObjectHandle::newInteger(kid.mcid);
         reference.replaceKey("/Type", QPDFObjectHandle::newName("/MCR"));
-        reference.replaceKey("/Pg", parts.copy(kid.page));
+        reference.replaceKey("/Pg", copyOf(kid.page));
         reference.replaceKey("/MCID", QPDFObjectHandle::newInteger(kid.mcid));
-        if (!kid.stream.isNull())
-            reference.replaceKey("/Stm", parts.copy(kid.stream));
+        if (kid.stream.isIndirect())
+            reference.replaceKey("/Stm", copyOf(kid.stream));
         return reference;
     }
 
     // A holder is either an object or holds content, as it was first met.
-    ParentEntry& entryOf(QPDFObjectHandle holder, bool isObject)
+    // Holders go by their numbers in the source.
+    ParentEntry& entryOf(QPDFObjGen holder, bool isObject)
     {
-        auto [slot, first] = entryOfHolder.try_emplace(holder.getObjGen(), entries.size());
+        auto [slot, first] = entryOfHolder.try_emplace(holder, entries.size());
         if (first)
-            entries.push_back({holder, isObject, {}, QPDFObjectHandle::newNull()});
+            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle::newNull()});
         return entries[slot->second];
     }
 
@@ -221,11 +219,12 @@ private:
     long long numberHolders()
     {
         for (QPDFObjectHandle page : pages) {
+            auto found = entryOfHolder.find(page.getObjGen());
             QPDFObjectHandle own = parts.copy(page);
-            auto found = entryOfHolder.find(own.getObjGen());
-            if ((found == entryOfHolder.end() || entries[found->second].isObject) && own.hasKey("/StructParents"))
+            bool numbered = parts.sharesObjects ? index.numberOf.count(page.getObjGen()) > 0 : own.hasKey("/StructParents");
+            if ((found == entryOfHolder.end() || entries[found->second].isObject) && numbered)
                 parts.set(own, "/StructParents", QPDFObjectHandle::newNull());
-            dropAnnotationNumbers(page);
+            dropAnnotationNumbers(page.getObjGen());
         }
         QPDFObjectHandle given = valueOf(index.root, "/ParentTreeNextKey");
         long long next = given.isInteger() && given.getIntValue() >= 0 && given.getIntValue() <= largestKey
@@ -234,10 +233,9 @@ private:
         std::unordered_set<long long> taken;
         keys.assign(entries.size(), -1);
         for (size_t at = 0; at < entries.size(); ++at) {
-            QPDFObjectHandle number = valueOf(dictionaryOf(entries[at].holder), numberKey(entries[at]));
-            if (number.isInteger() && number.getIntValue() >= 0 && number.getIntValue() < largestKey &&
-                taken.insert(number.getIntValue()).second) {
-                keys[at] = number.getIntValue();
+            long long number = numberOf(entries[at]);
+            if (number >= 0 && number < largestKey && taken.insert(number).second) {
+                keys[at] = number;
                 next = std::max(next, keys[at] + 1);
             }
         }
@@ -250,17 +248,28 @@ private:
         return next;
     }
 
-    // Numbers of annotations that the output's tree does not reach.
-    void dropAnnotationNumbers(QPDFObjectHandle page)
+    // The number a holder has into the parent tree; -1 for none. A page of
+    // the source's own has the number the index noted; the output's copies
+    // keep what earlier saves of the output set.
+    long long numberOf(const ParentEntry& entry) const
     {
-        QPDFObjectHandle annotations = valueOf(page, "/Annots");
-        if (!annotations.isArray())
+        if (parts.sharesObjects && !entry.isObject && isOnOutput(entry.source)) {
+            auto noted = index.numberOf.find(entry.source);
+            return noted != index.numberOf.end() ? noted->second : -1;
+        }
+        QPDFObjectHandle number = valueOf(dictionaryOf(entry.holder), numberKey(entry));
+        return number.isInteger() ? number.getIntValue() : -1;
+    }
+
+    // Numbers of annotations that the output's tree does not reach.
+    void dropAnnotationNumbers(QPDFObjGen page)
+    {
+        auto numbered = index.numberedAnnotations.find(page);
+        if (numbered == index.numberedAnnotations.end())
             return;
-        for (QPDFObjectHandle annotation : annotations.aitems()) {
-            if (!annotation.isIndirect() || !annotation.isDictionary() || !annotation.hasKey("/StructParent"))
-                continue;
-            QPDFObjectHandle own = parts.copy(annotation);
-            if (entryOfHolder.count(own.getObjGen()) == 0)
+        for (QPDFObjGen annotation : numbered->second) {
+            QPDFObjectHandle own = copyOf(annotation);
+            if (entryOfHolder.count(annotation) == 0 && own.hasKey("/StructParent"))
                 parts.set(own, "/StructParent", QPDFObjectHandle::newNull());
         }
     }
@@ -287,9 +296,8 @@ private:
     {
         std::vector<std::pair<std::string, QPDFObjectHandle>> ids;
         for (size_t entry : chosen) {
-            QPDFObjectHandle id = valueOf(index.elements[entry].keys, "/ID");
-            if (id.isString())
-                ids.emplace_back(id.getStringValue(), own.at(entry));
+            if (index.elements[entry].hasId)
+                ids.emplace_back(index.elements[entry].id, own[entry]);
         }
         if (ids.empty())
             return QPDFObjectHandle::newNull();
@@ -312,9 +320,9 @@ private:
     std::vector<QPDFObjectHandle> pages;    // the same in the output's order
     std::vector<QPDFObjGen> pageIds;
     std::vector<size_t> chosen;
-    std::vector<StructureKid*> keptKids;   // of the element being filled
-    std::unordered_map<size_t, QPDFObjectHandle> own;    // the output's element for each chosen entry
-    ObjGenMap<size_t> entryOfHolder;                     // by the output's own holder
+    std::vector<const StructureKid*> keptKids;   // of the element being filled
+    std::vector<QPDFObjectHandle> own;          // by entry: the output's element, uninitialised unless chosen
+    ObjGenMap<size_t> entryOfHolder;            // by the holder's number in the source
     std::vector<ParentEntry> entries;
     std::vector<long long> keys;   // by entry
 };

@@ -11,11 +11,9 @@ StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored)
     }
 }
 
-bool StoredDictionaryReader::offsetOf(QPDFObjectHandle object, unsigned long long& offset) const
+bool StoredDictionaryReader::offsetOf(QPDFObjGen object, unsigned long long& offset) const
 {
-    if (!object.isIndirect())
-        return false;
-    auto entry = offsets.find(object.getObjGen());
+    auto entry = offsets.find(object);
     if (entry == offsets.end() || entry->second.getType() != 1)
         return false;
     offset = static_cast<unsigned long long>(entry->second.getOffset());
@@ -25,7 +23,7 @@ bool StoredDictionaryReader::offsetOf(QPDFObjectHandle object, unsigned long lon
 QPDFObjectHandle StoredDictionaryReader::read(QPDFObjectHandle object)
 {
     unsigned long long offset = 0;
-    if (!offsetOf(object, offset))
+    if (!object.isIndirect() || !offsetOf(object.getObjGen(), offset))
         return object;
     QPDFObjectHandle read = readStoredDictionary(stored, offset, object.getObjGen(), doc.qpdf, buffer);
     return read.isInitialized() ? read : object;
@@ -34,8 +32,20 @@ QPDFObjectHandle StoredDictionaryReader::read(QPDFObjectHandle object)
 bool StoredDictionaryReader::readNumberKeys(QPDFObjectHandle tree, std::vector<long long>& keys)
 {
     unsigned long long offset = 0;
-    if (offsetOf(tree, offset) && readStoredNumberKeys(stored, offset, tree.getObjGen(), keys, buffer))
+    if (tree.isIndirect() && offsetOf(tree.getObjGen(), offset) && readStoredNumberKeys(stored, offset, tree.getObjGen(), keys, buffer))
         return true;
     keys.clear();
     return false;
+}
+
+bool StoredDictionaryReader::readPlain(QPDFObjGen object, PlainDictionary& out) const
+{
+    unsigned long long offset = 0;
+    return offsetOf(object, offset) && readStoredPlainDictionary(stored, offset, object, out);
+}
+
+bool StoredDictionaryReader::holds(QPDFObjGen object) const
+{
+    auto entry = offsets.find(object);
+    return entry != offsets.end() && entry->second.getType() != 0;
 }

@@ -6,6 +6,7 @@
 
 #include "QpdfDocument.h"
 #include "StoredBytes.h"
+#include "StoredPlainDictionary.h"
 
 #include <qpdf/QPDFXRefEntry.hh>
 
@@ -23,14 +24,21 @@ public:
     // document's objects; `object` itself when it is direct or not so stored.
     QPDFObjectHandle read(QPDFObjectHandle object);
 
+    // The dictionary `object` is, in plain values (StoredPlainDictionary.h),
+    // when it is so stored; false otherwise.
+    bool readPlain(QPDFObjGen object, PlainDictionary& out) const;
+
+    // Whether the source holds an object of that number: a reference to
+    // none reads as null.
+    bool holds(QPDFObjGen object) const;
+
     // The keys of the number tree `tree`, when it is so stored that they can
     // be read without libqpdf (StoredNumberKeys.h); false, with no keys, otherwise.
     bool readNumberKeys(QPDFObjectHandle tree, std::vector<long long>& keys);
 
 private:
     // Where the source stores `object`; false when not plainly in the file.
-    bool offsetOf(QPDFObjectHandle object, unsigned long long& offset) const;
-
+    bool offsetOf(QPDFObjGen object, unsigned long long& offset) const;
 
     QpdfDocument& doc;
     StoredBytes stored{0, nullptr};

@@ -51,12 +51,15 @@ const struct Writer {
 } writers[] = {{"written from the source", false}, {"copied in", true}};
 
 // Each element, reference and the parent tree stored on its own is read from
-// the stored bytes where its form is plain, by libqpdf otherwise; in object
-// streams, libqpdf reads them all. Either way the tree reads the same.
+// the stored bytes where its form is plain, by libqpdf otherwise (strings,
+// references written within an element, a /K or /MCID that is a reference);
+// in object streams, libqpdf reads them all. Either way the tree reads the same.
 const struct Storage {
     const char* name;
-    bool inObjectStreams;
-} storages[] = {{"stored each on its own", false}, {"in object streams", true}};
+    TreeStorage storage;
+} storages[] = {{"stored each on its own", {false, false}},
+                {"with references, a /K and ids of their own", {false, true}},
+                {"in object streams", {true, false}}};
 
 PDDoc makeOutput(PDDoc source, const Output& output, bool copied)
 {
@@ -153,8 +156,8 @@ TEST(StructureTree, EachOutputKeepsTheStructureOfItsOwnPagesWithEitherWriter)
 {
     std::string folder = makeTestFolder();
     for (const Storage& storage : storages) {
-        std::string source = folder + "/tagged" + (storage.inObjectStreams ? "-streams" : "") + ".pdf";
-        writeTaggedPdf(source, {}, storage.inObjectStreams);
+        std::string source = folder + "/tagged-" + std::to_string(&storage - storages) + ".pdf";
+        writeTaggedPdf(source, {}, storage.storage);
         ASSERT_EQ(structureProblems(source), std::vector<std::string>());
         for (const Writer& writer : writers) {
             AVDoc view = nullptr;

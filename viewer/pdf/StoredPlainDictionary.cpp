@@ -1,0 +1,166 @@
+#include "StoredPlainDictionary.h"
+
+#include "StoredTokens.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace {
+
+const PlainValue nullValue;
+
+// Digits with one point among them, and a sign before them at most.
+bool isReal(std::string_view token)
+{
+    size_t start = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    size_t point = token.find('.', start);
+    return point != std::string_view::npos && token.size() - start > 1 &&
+           token.find_first_not_of("0123456789", start) == point &&
+           token.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
+}
+
+class Reader {
+public:
+    Reader(StoredTokens& tokens, PlainDictionary& out) : tokens(tokens), out(out) {}
+
+    bool read(QPDFObjGen number)
+    {
+        if (!readStoredHeader(tokens, number) || tokens.next() != "<<")
+            return false;
+        for (std::string_view key = tokens.next(); key != ">>";) {
+            if (key.size() < 2 || key[0] != '/' || key.find('#') != std::string_view::npos)
+                return false;
+            PlainValue value;
+            std::string_view after;
+            if (!readValue(tokens.next(), value, false, after) || isKey(key))
+                return false;
+            if (value.kind != PlainValue::null)
+                out.entries.emplace_back(key, value);
+            else
+                nulls.push_back(key);
+            key = after;
+        }
+        return readStoredEnd(tokens);
+    }
+
+private:
+    // Whether the key was met before, with a value or null.
+    bool isKey(std::string_view key) const
+    {
+        return std::find(nulls.begin(), nulls.end(), key) != nulls.end() ||
+               std::any_of(out.entries.begin(), out.entries.end(), [key](const auto& entry) { return entry.first == key; });
+    }
+
+    // The value starting with `token`; `after` is the token after it.
+    bool readValue(std::string_view token, PlainValue& value, bool inArray, std::string_view& after)
+    {
+        if (token == "[" && !inArray) {
+            value.kind = PlainValue::array;
+            value.first = out.items.size();
+            for (token = tokens.next(); token != "]";) {
+                out.items.emplace_back();
+                if (!readValue(token, out.items.back(), true, token))
+                    return false;
+            }
+            value.count = out.items.size() - value.first;
+            after = tokens.next();
+            return true;
+        }
+        if (token.size() > 1 && token[0] == '/') {
+            if (token.find('#') != std::string_view::npos)
+                return false;
+            value.kind = PlainValue::name;
+            value.text = token;
+        } else if (isStoredWhole(token, true)) {
+            value.kind = PlainValue::integer;
+            value.number = storedWholeOf(token);
+            StoredTokens ahead = tokens;
+            std::string_view generation = ahead.next();
+            if (isStoredWhole(token, false) && isStoredWhole(generation, false) && ahead.next() == "R") {
+                long long object = value.number;
+                long long given = storedWholeOf(generation);
+                if (object == 0 || object > INT_MAX || given > INT_MAX)
+                    return false;
+                value.kind = PlainValue::reference;
+                value.object = QPDFObjGen(static_cast<int>(object), static_cast<int>(given));
+                out.references.push_back(value.object);
+                tokens = ahead;
+            }
+        } else if (token == "true" || token == "false" || isReal(token)) {
+            value.kind = PlainValue::other;
+            value.text = token;
+        } else if (token != "null") {
+            return false;
+        }
+        after = tokens.next();
+        return true;
+    }
+
+    StoredTokens& tokens;
+    PlainDictionary& out;
+    std::vector<std::string_view> nulls;
+};
+
+}  // namespace
+
+const PlainValue& PlainDictionary::operator[](std::string_view key) const
+{
+    for (const auto& entry : entries)
+        if (entry.first == key)
+            return entry.second;
+    return nullValue;
+}
+
+namespace {
+
+QPDFObjectHandle handleOf(const PlainDictionary& dictionary, const PlainValue& value, QPDF& objects)
+{
+    switch (value.kind) {
+    case PlainValue::integer:
+        return QPDFObjectHandle::newInteger(value.number);
+    case PlainValue::reference:
+        return objects.getObject(value.object);
+    case PlainValue::name:
+        return QPDFObjectHandle::newName(std::string(value.text));
+    case PlainValue::array: {
+        std::vector<QPDFObjectHandle> items;
+        for (size_t at = value.first; at < value.first + value.count; ++at)
+            items.push_back(handleOf(dictionary, dictionary.items[at], objects));
+        return QPDFObjectHandle::newArray(items);
+    }
+    case PlainValue::other:
+        if (value.text == "true" || value.text == "false")
+            return QPDFObjectHandle::newBool(value.text == "true");
+        return QPDFObjectHandle::newReal(std::string(value.text));
+    default:
+        return QPDFObjectHandle::newNull();
+    }
+}
+
+}  // namespace
+
+QPDFObjectHandle PlainDictionary::toHandle(QPDF& objects) const
+{
+    std::map<std::string, QPDFObjectHandle> made;
+    for (const auto& [key, value] : entries)
+        made.emplace(std::string(key), handleOf(*this, value, objects));
+    return QPDFObjectHandle::newDictionary(made);
+}
+
+bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
+                               PlainDictionary& out, size_t length)
+{
+    // Beyond "endobj", to see that it ends there.
+    size_t first = std::max<size_t>(256, length + 1);
+    return parseStoredObject(stored, offset, out.bytes, [&](StoredTokens& tokens) {
+        out.entries.clear();
+        out.items.clear();
+        out.references.clear();
+        if (!Reader(tokens, out).read(number))
+            return false;
+        out.offset = offset;
+        out.length = tokens.position();
+        return true;
+    }, first);
+}

@@ -1,0 +1,118 @@
+// The tokens of an object held whole in memory, in the few forms that plain
+// dictionaries and number trees take: anything else (strings, comments,
+// dictionaries written as hex) reads as an empty token, which turns the
+// reading down so that libqpdf reads the object.
+#pragma once
+
+#include "StoredBytes.h"
+#include "StoredObjectScan.h"
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include <array>
+#include <cstdint>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+enum class StoredByteKind : unsigned char { regular, white, delimiter };
+
+// White space as isStoredWhite has it, and the delimiters.
+constexpr std::array<StoredByteKind, 256> storedByteKinds()
+{
+    std::array<StoredByteKind, 256> made{};
+    for (char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'})
+        made[static_cast<unsigned char>(c)] = StoredByteKind::white;
+    for (char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        made[static_cast<unsigned char>(c)] = StoredByteKind::delimiter;
+    return made;
+}
+
+class StoredTokens {
+public:
+    explicit StoredTokens(std::string_view bytes) : bytes(bytes) {}
+
+    std::string_view next()
+    {
+        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        const size_t size = bytes.size();
+        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::white)
+            ++at;
+        size_t start = at;
+        if (at == size)
+            return {};
+        char c = bytes[at];
+        if (c == '[' || c == ']')
+            return bytes.substr(at++, 1);
+        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
+            at += 2;
+            return bytes.substr(start, 2);
+        }
+        if (c == '/')
+            ++at;
+        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
+            ++at;
+        return bytes.substr(start, at - start);
+    }
+
+    // Whether the bytes ran out: a token read last may have been cut short.
+    bool atEnd() const { return at >= bytes.size(); }
+    // How far the tokens read so far reach.
+    size_t position() const { return at; }
+
+private:
+    std::string_view bytes;
+    size_t at = 0;
+};
+
+// A whole number of at most 18 digits, signed when `signedToo`.
+inline bool isStoredWhole(std::string_view token, bool signedToo)
+{
+    size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    return token.size() > digits && token.size() <= 18 &&
+           token.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
+// The value of a token that isStoredWhole found whole.
+inline long long storedWholeOf(std::string_view token)
+{
+    bool negative = token[0] == '-';
+    long long value = 0;
+    for (char c : token.substr(token[0] == '-' || token[0] == '+' ? 1 : 0))
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
+// Past "N G obj" naming `number`.
+inline bool readStoredHeader(StoredTokens& tokens, QPDFObjGen number)
+{
+    std::string_view object = tokens.next();
+    std::string_view generation = tokens.next();
+    return isStoredWhole(object, false) && isStoredWhole(generation, false) &&
+           storedWholeOf(object) == number.getObj() && storedWholeOf(generation) == number.getGen() &&
+           tokens.next() == "obj";
+}
+
+// Past "endobj", which must not run on into more of the same token.
+inline bool readStoredEnd(StoredTokens& tokens) { return tokens.next() == "endobj" && !tokens.atEnd(); }
+
+// Reads the object stored at `offset` into `bytes` a piece at a time, the
+// first `first` bytes long (most objects are small): `parse` reads the
+// tokens from its start and gives whether it took the object; turned down
+// with the tokens at the end of what was read, it is given more.
+template <class Parse>
+bool parseStoredObject(const StoredBytes& stored, unsigned long long offset, std::string& bytes, Parse parse,
+                       size_t first = 256)
+{
+    size_t rest = offset < stored.size ? static_cast<size_t>(std::min<unsigned long long>(stored.size - offset, SIZE_MAX)) : 0;
+    for (size_t want = first;; want *= 8) {
+        bytes.resize(std::min(want, rest));
+        size_t got = stored.readAt(offset, &bytes[0], bytes.size());
+        bytes.resize(got);
+        StoredTokens tokens(bytes);
+        if (parse(tokens))
+            return true;
+        if (!tokens.atEnd() || got < want)
+            return false;
+    }
+}
