@@ -9,7 +9,15 @@
 
 namespace {
 
-bool isDelimiter(int c) { return c > 0 && std::strchr("()<>[]{}/%", c) != nullptr; }
+bool isDelimiter(int c)
+{
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
 bool isRegular(int c) { return c >= 0 && !isStoredWhite(c) && !isDelimiter(c); }
 
 // The stored bytes from an object's offset on, read only as far as asked.
@@ -353,15 +361,15 @@ private:
         std::string& word = out.text;
         if (!regular(i, word))
             return false;
-        if (word == "null" || word == "true" || word == "false") {
-            out.kind = word == "null" ? StoredValue::Null : StoredValue::Boolean;
-            out.integer = word == "true";
+        if (word.compare("null") == 0 || word.compare("true") == 0 || word.compare("false") == 0) {
+            out.kind = word[0] == 'n' ? StoredValue::Null : StoredValue::Boolean;
+            out.integer = word[0] == 't';
             return true;
         }
         size_t signs = word[0] == '+' || word[0] == '-' ? 1 : 0;
         size_t digits = word.find_first_not_of("0123456789", signs);
         if (digits == std::string::npos && word.size() > signs && word.size() <= 18) {
-            out.integer = std::stoll(word);
+            out.integer = integerOf(word, signs);
             out.kind = signs == 0 && reference(i, out) ? StoredValue::Reference : StoredValue::Integer;
             return true;
         }
@@ -373,6 +381,15 @@ private:
         return true;
     }
 
+    // The value of a run of digits after `signs` sign bytes, few enough to fit.
+    static long long integerOf(const std::string& word, size_t signs)
+    {
+        long long value = 0;
+        for (size_t i = signs; i < word.size(); ++i)
+            value = value * 10 + (word[i] - '0');
+        return word[0] == '-' ? -value : value;
+    }
+
     // "G R" after the object number just read into `out`.
     bool reference(size_t& i, StoredValue& out)
     {
@@ -380,7 +397,7 @@ private:
         skipWhite(in, j);
         if (!regular(j, scratch) || scratch.size() > 5 || scratch.find_first_not_of("0123456789") != std::string::npos)
             return false;
-        int generation = std::stoi(scratch);
+        int generation = static_cast<int>(integerOf(scratch, 0));
         skipWhite(in, j);
         if (!regular(j, scratch) || scratch != "R" || out.integer == 0 || out.integer > 2147483647)
             return false;

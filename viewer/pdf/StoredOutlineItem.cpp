@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -76,35 +77,37 @@ bool readLink(const StoredValue& value, QPDFObjGen& link)
 
 }  // namespace
 
+using namespace std::string_view_literals;
+
 bool outlineEntryOf(const StoredEntries& entries, OutlineEntry& entry, QPDFObjGen& first, QPDFObjGen& next)
 {
     for (const auto& item : entries) {
-        const std::string& key = item.first;
+        std::string_view key = item.first;
         const StoredValue& value = item.second;
-        if (key == "/Title" || key == "/C" || key == "/F" || key == "/Count") {
+        if (key == "/Title"sv || key == "/C"sv || key == "/F"sv || key == "/Count"sv) {
             if (holdsReference(value))
                 return false;
-            if (key == "/Title" && value.kind == StoredValue::String) {
+            if (key == "/Title"sv && value.kind == StoredValue::String) {
                 entry.title = value.text;
-            } else if (key == "/C" && value.kind == StoredValue::Array && value.items.size() == 3 &&
+            } else if (key == "/C"sv && value.kind == StoredValue::Array && value.items.size() == 3 &&
                        isNumber(value.items[0]) && isNumber(value.items[1]) && isNumber(value.items[2])) {
                 entry.coloured = true;
                 for (int i = 0; i < 3; ++i)
                     entry.colour[i] = numberOf(value.items[static_cast<size_t>(i)]);
-            } else if (key == "/F" && value.kind == StoredValue::Integer) {
+            } else if (key == "/F"sv && value.kind == StoredValue::Integer) {
                 entry.styled = true;
                 entry.style = value.integer;
-            } else if (key == "/Count" && value.kind == StoredValue::Integer) {
+            } else if (key == "/Count"sv && value.kind == StoredValue::Integer) {
                 entry.closed = value.integer < 0;
             }
-        } else if (key == "/Dest") {
+        } else if (key == "/Dest"sv) {
             if (!readDestination(value, entry))
                 return false;
-        } else if (key == "/A") {
+        } else if (key == "/A"sv) {
             if (value.kind != StoredValue::Null)
                 return false;
-        } else if (key == "/First" || key == "/Next") {
-            if (!readLink(value, key == "/First" ? first : next))
+        } else if (key == "/First"sv || key == "/Next"sv) {
+            if (!readLink(value, key == "/First"sv ? first : next))
                 return false;
         }
     }
