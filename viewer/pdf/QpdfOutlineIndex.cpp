@@ -7,6 +7,8 @@
 
 #include <qpdf/QPDFXRefEntry.hh>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -51,6 +53,48 @@ void readEntry(QpdfDocument& doc, QPDFObjectHandle item, OutlineEntry& entry)
     entry.view = viewText(destination);
 }
 
+// The source's stored bytes read an aligned block at a time, the last block
+// kept: an outline's items lie close together in the file, but some writers
+// store them in an order other than the walk's, which reads them backwards.
+class BlockedBytes {
+public:
+    explicit BlockedBytes(StoredBytes from) : from(std::move(from)) {}
+
+    StoredBytes reader()
+    {
+        return {from.size, [this](unsigned long long offset, char* into, size_t length) {
+                    return read(offset, into, length);
+                }};
+    }
+
+private:
+    size_t read(unsigned long long offset, char* into, size_t length)
+    {
+        size_t done = 0;
+        while (done < length && offset + done < from.size) {
+            unsigned long long at = offset + done;
+            unsigned long long start = at - at % blockSize;
+            if (start != blockStart || block.empty()) {
+                block.resize(static_cast<size_t>(std::min<unsigned long long>(blockSize, from.size - start)));
+                block.resize(from.readAt(start, &block[0], block.size()));
+                blockStart = start;
+            }
+            size_t inBlock = static_cast<size_t>(at - start);
+            if (inBlock >= block.size())
+                break;
+            size_t part = std::min(block.size() - inBlock, length - done);
+            std::memcpy(into + done, block.data() + inBlock, part);
+            done += part;
+        }
+        return done;
+    }
+
+    static constexpr unsigned long long blockSize = 1 << 16;
+    StoredBytes from;
+    std::string block;
+    unsigned long long blockStart = 0;
+};
+
 // Reads the items from the source's stored bytes where it still holds its
 // outline as read and they are plain; libqpdf reads the others.
 class Indexer {
@@ -58,7 +102,8 @@ public:
     Indexer(QpdfDocument& doc, OutlineIndex& index) : doc(doc), index(index)
     {
         if (doc.copiedSources.empty() && !doc.addedBookmarks && storedBytesServe(doc)) {
-            stored = storedBytesOf(*doc.file);
+            blocks = std::make_unique<BlockedBytes>(storedBytesOf(*doc.file));
+            stored = blocks->reader();
             offsets = doc.qpdf.getXRefTable();
             for (QPDFObjectHandle page : doc.qpdf.getAllPages())
                 pages.insert(page.getObjGen());
@@ -130,6 +175,7 @@ private:
 
     QpdfDocument& doc;
     OutlineIndex& index;
+    std::unique_ptr<BlockedBytes> blocks;
     StoredBytes stored{0, nullptr};
     std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every item
     ObjGenSet pages;
