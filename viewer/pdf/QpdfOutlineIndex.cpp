@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -53,9 +54,11 @@ void readEntry(QpdfDocument& doc, QPDFObjectHandle item, OutlineEntry& entry)
     entry.view = viewText(destination);
 }
 
-// The source's stored bytes read an aligned block at a time, the last block
-// kept: an outline's items lie close together in the file, but some writers
-// store them in an order other than the walk's, which reads them backwards.
+// The source's stored bytes read an aligned block at a time, the blocks read
+// kept while the outline is indexed (up to a bound, past which each new block
+// takes an old one's place): a writer that stores an outline level by level
+// puts an item's next sibling far from it, and every level's items across the
+// file, so that the walk comes back to each block once a level.
 class BlockedBytes {
 public:
     explicit BlockedBytes(StoredBytes from) : from(std::move(from)) {}
@@ -68,17 +71,26 @@ public:
     }
 
 private:
+    const std::string& blockAt(unsigned long long start)
+    {
+        auto found = blocks.find(start);
+        if (found != blocks.end())
+            return found->second;
+        if (blocks.size() >= maxBlocks)
+            blocks.erase(blocks.begin());
+        std::string& block = blocks[start];
+        block.resize(static_cast<size_t>(std::min<unsigned long long>(blockSize, from.size - start)));
+        block.resize(from.readAt(start, &block[0], block.size()));
+        return block;
+    }
+
     size_t read(unsigned long long offset, char* into, size_t length)
     {
         size_t done = 0;
         while (done < length && offset + done < from.size) {
             unsigned long long at = offset + done;
             unsigned long long start = at - at % blockSize;
-            if (start != blockStart || block.empty()) {
-                block.resize(static_cast<size_t>(std::min<unsigned long long>(blockSize, from.size - start)));
-                block.resize(from.readAt(start, &block[0], block.size()));
-                blockStart = start;
-            }
+            const std::string& block = blockAt(start);
             size_t inBlock = static_cast<size_t>(at - start);
             if (inBlock >= block.size())
                 break;
@@ -90,9 +102,9 @@ private:
     }
 
     static constexpr unsigned long long blockSize = 1 << 16;
+    static constexpr size_t maxBlocks = 4096;   // 256 MB
     StoredBytes from;
-    std::string block;
-    unsigned long long blockStart = 0;
+    std::unordered_map<unsigned long long, std::string> blocks;
 };
 
 // Reads the items from the source's stored bytes where it still holds its
