@@ -175,6 +175,22 @@ void withOutlineItemsAsStored(const std::string& path)
     });
 }
 
+// 600 pages of two sizes, a bookmark for each under a chapter for every 100:
+// each output keeps part of every chapter, hundreds of siblings linked and
+// counted, read from items that libqpdf stores level by level across the
+// whole file.
+void writeLongBook(const std::string& path)
+{
+    PdfRecipe recipe;
+    for (int page = 1; page <= 600; ++page) {
+        recipe.pages.push_back(page % 3 == 0 ? PageSize{842, 1191} : PageSize{595, 842});
+        if (page % 100 == 1)
+            recipe.outline.push_back({"Chapter " + std::to_string(page / 100 + 1), page, {}});
+        recipe.outline.back().kids.push_back({"Page " + std::to_string(page), page, {}});
+    }
+    writePdf(path, recipe);
+}
+
 void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
 void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
 void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
@@ -193,6 +209,7 @@ const SourceKind sourceKinds[] = {
     {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
     {"bookmarks in every form", writeFullBook, withOutlineForms, 4},
     {"bookmarks as other writers store them", writeFullBook, withOutlineItemsAsStored, 4},
+    {"a long outline across the file", writeLongBook, nullptr, 2},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},
