@@ -5,8 +5,6 @@
 
 #include <qpdf/QUtil.hh>
 
-#include <algorithm>
-
 namespace {
 
 // A colour part as libqpdf writes a real made with four decimal places.

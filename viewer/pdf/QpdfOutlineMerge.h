@@ -28,7 +28,7 @@ struct OutlinePlan {
         QPDFObjectHandle page;   // the page it leads to in the output, or null
         QPDFObjGen pageNumber;   // its number; (0, 0) when none
     };
-    QpdfDocument* source;
+    QpdfDocument* source;   // whose outline index the entries are of
     std::vector<Item> items;
     size_t first = noPlannedItem;
     size_t last = noPlannedItem;

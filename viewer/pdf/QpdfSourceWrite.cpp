@@ -46,6 +46,15 @@ public:
         return made;
     }
 
+    // The first of `count` numbers reserved for objects written as text.
+    QPDFObjectHandle reserve(const ReserveText& reserveText, size_t count)
+    {
+        QPDFObjectHandle first = reserveText(count);
+        madeObjects.push_back(first.getObjGen());
+        changedObjects.insert(first.getObjGen());
+        return first;
+    }
+
     // The objects made or changed, by number; null once a direct object changed.
     const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
 
@@ -169,7 +178,7 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     if (plan->items.empty())
         return catalog;
     if (reserve) {
-        QPDFObjectHandle outlines = reserve(plan->items.size() + 1);
+        QPDFObjectHandle outlines = changes.reserve(reserve, plan->items.size() + 1);
         text.push_back(bookmarksAsText(plan, outlines.getObjGen()));
         catalog.replaceKey("/Outlines", outlines);
     } else {
