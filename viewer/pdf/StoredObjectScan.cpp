@@ -310,8 +310,16 @@ public:
     }
 
 private:
+    // Pair by pair for the few keys of most dictionaries, sorted for more.
     static bool anyKeyTwice(const StoredEntries& entries)
     {
+        if (entries.size() <= 16) {
+            for (size_t a = 0; a < entries.size(); ++a)
+                for (size_t b = a + 1; b < entries.size(); ++b)
+                    if (entries[a].first == entries[b].first)
+                        return true;
+            return false;
+        }
         std::vector<const std::string*> keys;
         for (auto& entry : entries)
             keys.push_back(&entry.first);
