@@ -56,29 +56,41 @@ void withObjectStreams(const std::string& path)
     std::filesystem::rename(packed, path);
 }
 
-// Appends an update that gives the document information a new title, as an
-// editor saving in place does: the old object stays in the file, between the
-// objects the output takes, and only the newest cross-reference section
-// leads past it.
+// Appends an update to the file with new versions of `objects` (their
+// numbers, and their text from "obj" to "endobj"), as an editor saving in
+// place does: the old objects stay in the file, and only the newest
+// cross-reference section leads past them.
+void appendUpdate(const std::string& path, const std::vector<std::pair<QPDFObjGen, std::string>>& objects)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::string root = pdf.getTrailer().getKey("/Root").unparse();
+    std::string info = pdf.getTrailer().getKey("/Info").unparse();
+    std::string bytes = readFileBytes(path);
+    size_t startxref = bytes.rfind("startxref");
+    std::string previous = std::to_string(std::stoll(bytes.substr(startxref + 9)));
+    std::string added;
+    std::string xref = "xref\n";
+    for (const auto& object : objects) {
+        char entry[32];
+        std::snprintf(entry, sizeof(entry), "%010zu %05d n \n", bytes.size() + added.size(), object.first.getGen());
+        xref += std::to_string(object.first.getObj()) + " 1\n" + entry;
+        added += std::to_string(object.first.getObj()) + " " + std::to_string(object.first.getGen()) + " obj\n" +
+                 object.second + "\nendobj\n";
+    }
+    std::string trailer = "trailer\n<< /Size " + std::to_string(pdf.getObjectCount() + 1) + " /Root " + root +
+                          " /Info " + info + " /Prev " + previous + " >>\nstartxref\n" +
+                          std::to_string(bytes.size() + added.size()) + "\n%%EOF\n";
+    writeFileBytes(path, bytes + added + xref + trailer);
+}
+
+// Gives the document information a new title in an update.
 void withIncrementalUpdate(const std::string& path)
 {
     QPDF pdf;
     pdf.processFile(path.c_str());
     QPDFObjGen info = pdf.getTrailer().getKey("/Info").getObjGen();
-    std::string root = pdf.getTrailer().getKey("/Root").unparse();
-    std::string bytes = readFileBytes(path);
-    size_t startxref = bytes.rfind("startxref");
-    std::string previous = std::to_string(std::stoll(bytes.substr(startxref + 9)));
-    std::string object = std::to_string(info.getObj()) + " " + std::to_string(info.getGen()) + " obj\n" +
-                         "<< /Title (Updated book) /Author (Tobrinel tests) >>\nendobj\n";
-    char entry[32];
-    std::snprintf(entry, sizeof(entry), "%010zu %05d n \n", bytes.size(), info.getGen());
-    std::string xref = "xref\n" + std::to_string(info.getObj()) + " 1\n" + entry;
-    std::string trailer = "trailer\n<< /Size " + std::to_string(pdf.getObjectCount() + 1) + " /Root " + root +
-                          " /Info " + std::to_string(info.getObj()) + " " + std::to_string(info.getGen()) +
-                          " R /Prev " + previous + " >>\nstartxref\n" + std::to_string(bytes.size() + object.size()) +
-                          "\n%%EOF\n";
-    writeFileBytes(path, bytes + object + xref + trailer);
+    appendUpdate(path, {{info, "<< /Title (Updated book) /Author (Tobrinel tests) >>"}});
 }
 
 // The book with its first page's box on the root of the page tree, which
@@ -134,6 +146,51 @@ void withOutlineForms(const std::string& path)
     });
 }
 
+// The book's bookmarks as other writers store them, in an update: titles in
+// escapes, octal and hex, with parentheses, a backslash and a carriage return;
+// views of nulls, reals and signed numbers; a colour of integers and reals; a
+// closed item and a style; next to items that are read otherwise (a
+// destination's name with a byte that names escape, an action that is null).
+void withOutlineItemsAsStored(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    auto links = [](QPDFObjectHandle item) {
+        std::string text;
+        for (const char* key : {"/Parent", "/First", "/Last", "/Next", "/Prev"})
+            if (item.hasKey(key))
+                text += std::string(key) + " " + item.getKey(key).unparse() + " ";
+        return text;
+    };
+    QPDFObjectHandle chapter1 = pdf.getRoot().getKey("/Outlines").getKey("/First");
+    QPDFObjectHandle kid = chapter1.getKey("/First");
+    QPDFObjectHandle last = chapter1.getKey("/Next").getKey("/Next");
+    appendUpdate(path, {
+        {chapter1.getObjGen(), "<<" + links(chapter1) + "/Title(Ch\\(1\\) \\\\ a\\rb \\351t\\\nc)/Count -2/C[1 .25 0]/F 2"
+                                   "/Dest[" + pages[0].unparse() + "/XYZ null 792.50 +.5]>>"},
+        {kid.getObjGen(), "<< " + links(kid) + "/Title <FEFF00e9 0028> /A null /Dest [ " + pages[1].unparse() +
+                              " /FitH -0 ] >>"},
+        {last.getObjGen(), "<< " + links(last) + "/Title (Last) /Dest [ " + pages[6].unparse() + " /XYZ 1 2 /N\xe9 ] >>"},
+    });
+}
+
+// 600 pages of two sizes, a bookmark for each under a chapter for every 100:
+// each output keeps part of every chapter, hundreds of siblings linked and
+// counted, read from items that libqpdf stores level by level across the
+// whole file.
+void writeLongBook(const std::string& path)
+{
+    PdfRecipe recipe;
+    for (int page = 1; page <= 600; ++page) {
+        recipe.pages.push_back(page % 3 == 0 ? PageSize{842, 1191} : PageSize{595, 842});
+        if (page % 100 == 1)
+            recipe.outline.push_back({"Chapter " + std::to_string(page / 100 + 1), page, {}});
+        recipe.outline.back().kids.push_back({"Page " + std::to_string(page), page, {}});
+    }
+    writePdf(path, recipe);
+}
+
 void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
 void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
 void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
@@ -151,6 +208,8 @@ const SourceKind sourceKinds[] = {
     {"objects in object streams", writeFullBook, withObjectStreams, 4},
     {"updated incrementally", writeFullBook, withIncrementalUpdate, 4},
     {"bookmarks in every form", writeFullBook, withOutlineForms, 4},
+    {"bookmarks as other writers store them", writeFullBook, withOutlineItemsAsStored, 4},
+    {"a long outline across the file", writeLongBook, nullptr, 2},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},

@@ -114,6 +114,16 @@ Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder)
     return {page.getObjGen(), dest};
 }
 
+std::string viewText(const Destination& destination)
+{
+    std::string text;
+    QPDFObjectHandle view = destination.view;
+    if (view.isArray())
+        for (int i = 1; i < view.getArrayNItems(); ++i)
+            text += " " + copyOfViewItem(view.getArrayItem(i)).unparse();
+    return text;
+}
+
 void pointAt(QPDFObjectHandle holder, QPDFObjectHandle page, const Destination& destination)
 {
     if (page.isNull())

@@ -6,6 +6,8 @@
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 
+#include <string>
+
 struct Destination {
     QPDFObjGen page;          // the page it reaches; (0, 0) when none
     QPDFObjectHandle view;    // the explicit destination; its items after the page say how to show it
@@ -23,6 +25,10 @@ bool hasLocalDestination(QPDFObjectHandle holder);
 
 // Where such a holder of `doc` leads, named destinations resolved.
 Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder);
+
+// The destination's items after the page as PDF text, each after a space,
+// as explicit destinations copied from it give them.
+std::string viewText(const Destination& destination);
 
 // Makes the holder lead to `page` as the destination says, through an
 // explicit /Dest; or, with a null page, nowhere.

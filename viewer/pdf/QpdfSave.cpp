@@ -243,8 +243,8 @@ void settleCopies(QpdfDocument& doc)
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
         MakeIndirect make = [&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); };
-        anyBookmarks = !addBookmarks(make, added->outlines, *from.source, from.bookmarkedPages, copyOf).empty() ||
-                       anyBookmarks;
+        std::shared_ptr<OutlinePlan> plan = planBookmarks(*from.source, from.bookmarkedPages, copyOf);
+        anyBookmarks = !addBookmarks(make, added->outlines, *plan).empty() || anyBookmarks;
     }
     if (anyBookmarks) {
         countBookmarks(added->outlines);
@@ -341,13 +341,14 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
-    writeFromSource(deferred, storedObjectMaker(deferred.source->qpdf),
+    StoredObjectMaker maker = storedObjectMaker(deferred.source->qpdf);
+    writeFromSource(deferred, maker.make, maker.reserve,
                     [&](const OutputObjects& output, const WrittenCheck& written) {
                         if (output.changed == nullptr)
                             return;
                         StructureIndex* structure = deferred.source->structure.get();
                         wrote = writeStoredObjects(
-                            {output.objects, *output.changed, stored, newest, path, id.first, id.second,
+                            {output.objects, *output.changed, stored, newest, path, id.first, id.second, output.text,
                              structure != nullptr ? &structure->scanned : nullptr},
                             sink,
                             [&written](const ObjGenSet& reached) {
@@ -368,7 +369,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
     auto fromSource = [&](FileSink& sink, const OutputId& id) {
         QPDF& source = doc.deferred->source->qpdf;
         MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
-        return writeFromSource(*doc.deferred, make,
+        return writeFromSource(*doc.deferred, make, nullptr,
                                [&](const OutputObjects& output, const WrittenCheck& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, id, written);
                                });

@@ -46,6 +46,15 @@ public:
         return made;
     }
 
+    // The first of `count` numbers reserved for objects written as text.
+    QPDFObjectHandle reserve(const ReserveText& reserveText, size_t count)
+    {
+        QPDFObjectHandle first = reserveText(count);
+        madeObjects.push_back(first.getObjGen());
+        changedObjects.insert(first.getObjGen());
+        return first;
+    }
+
     // The objects made or changed, by number; null once a direct object changed.
     const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
 
@@ -146,8 +155,9 @@ QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, Sour
 }
 
 // The output's catalog over a page tree of its own, with the bookmarks of
-// the pages inserted with theirs.
-QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred, SourceChanges& changes)
+// the pages inserted with theirs: as text where `reserve` is given.
+QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred, SourceChanges& changes,
+                             const ReserveText& reserve, std::vector<TextObjects>& text)
 {
     QPDFObjectHandle tree = changes.make(QPDFObjectHandle::newDictionary());
     tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
@@ -163,11 +173,17 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     for (size_t i = 0; i < deferred.pages.size(); ++i)
         if (deferred.pages[i].bookmarks)
             bookmarked.push_back(output.pages[i].getObjGen());
-    QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
-    std::vector<QPDFObjectHandle> items =
-        addBookmarks([&changes](QPDFObjectHandle direct) { return changes.make(direct); }, outlines, output.source,
-                     bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
-    if (!items.empty()) {
+    std::shared_ptr<OutlinePlan> plan = planBookmarks(
+        output.source, bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
+    if (plan->items.empty())
+        return catalog;
+    if (reserve) {
+        QPDFObjectHandle outlines = changes.reserve(reserve, plan->items.size() + 1);
+        text.push_back(bookmarksAsText(plan, outlines.getObjGen()));
+        catalog.replaceKey("/Outlines", outlines);
+    } else {
+        QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        addBookmarks([&changes](QPDFObjectHandle direct) { return changes.make(direct); }, outlines, *plan);
         countBookmarks(outlines);
         catalog.replaceKey("/Outlines", outlines);
     }
@@ -195,7 +211,8 @@ void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, 
 
 }  // namespace
 
-bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write)
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const ReserveText& reserve,
+                     const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
     Output output{source, deferred.held, {}, {}};
@@ -206,11 +223,12 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Wr
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
-    QPDFObjectHandle catalog = makeCatalog(output, deferred, changes);
+    std::vector<TextObjects> text;
+    QPDFObjectHandle catalog = makeCatalog(output, deferred, changes, reserve, text);
     QPDFObjectHandle info = carryParts(output, catalog, changes);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
-    write(OutputObjects{source.qpdf, changes.changed()},
+    write(OutputObjects{source.qpdf, changes.changed(), text},
           [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, wasWritten); });
     return alone;
 }

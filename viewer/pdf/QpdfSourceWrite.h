@@ -18,6 +18,7 @@ struct OutputObjects {
     // The objects made or changed for this output, by number; null when a
     // change fell inside a direct object, which no number names.
     const ObjGenSet* changed;
+    const std::vector<TextObjects>& text;   // the made objects to be written as text
 };
 
 // Whether the writer wrote the source object of that number.
@@ -36,5 +37,7 @@ using WriteObjects = std::function<void(const OutputObjects& output, const Writt
 // its objects reach a page outside the output other than through its links
 // and its form's restricted fields, which copying cuts.
 // The objects that the output makes (catalog, page tree, bookmarks, ...) are
-// made in the source by `make`, which numbers them as its writer needs.
-bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const WriteObjects& write);
+// made in the source by `make`, which numbers them as its writer needs; the
+// bookmarks are written as text when `reserve` is given (TextObjects.h).
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const ReserveText& reserve,
+                     const WriteObjects& write);

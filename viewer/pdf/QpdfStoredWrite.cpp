@@ -40,12 +40,20 @@ private:
 // written from before.
 struct Numbering {
     ObjGenMap<int> made;
+    std::vector<int> firstOfText;   // by block of objects written as text
+    const std::vector<TextObjects>* text = nullptr;
 
-    QPDFObjGen of(QPDFObjectHandle reference) const
+    QPDFObjGen of(QPDFObjGen number) const
     {
-        auto found = made.find(reference.getObjGen());
-        return found != made.end() ? QPDFObjGen(found->second, 0) : reference.getObjGen();
+        for (size_t block = 0; block < firstOfText.size(); ++block) {
+            int offset = number.getObj() - (*text)[block].first.getObj();
+            if (number.getGen() == 0 && offset >= 0 && static_cast<size_t>(offset) < (*text)[block].count)
+                return QPDFObjGen(firstOfText[block] + offset, 0);
+        }
+        auto found = made.find(number);
+        return found != made.end() ? QPDFObjGen(found->second, 0) : number;
     }
+    QPDFObjGen of(QPDFObjectHandle reference) const { return of(reference.getObjGen()); }
 };
 
 // libqpdf's text for every value, less dictionary entries that are null, as
@@ -166,13 +174,17 @@ std::string versionHeader(PDFVersion version)
     return "%PDF-" + text + "\n%\xbf\xf7\xa2\xfe\n";
 }
 
+const size_t noText = static_cast<size_t>(-1);
+
 // An object of the output: copied as the source stores it (no `object`),
-// or serialised from what libqpdf holds.
+// serialised from what libqpdf holds, or written as text by its block's writer.
 struct OutputObject {
     QPDFObjGen number;   // in the output
     QPDFObjectHandle object;
     unsigned long long offset;
     size_t length;
+    size_t block = noText;   // the objects written as text it is among, and where
+    size_t at = 0;
 };
 
 // Finds the output's objects from the trailer on: through the source's
@@ -183,6 +195,7 @@ public:
     OutputWalk(const StoredOutput& output, ObjGenSet& reached)
         : output(output), reached(reached), stored(output.objects.getXRefTable())
     {
+        renumbered.text = &output.text;
     }
 
     // False when an object cannot be written as this writer writes.
@@ -232,15 +245,42 @@ private:
     {
         ObjGenSet madeNumbers;
         for (size_t at : made)
-            madeNumbers.insert(objects[at].number);
+            if (objects[at].at == 0)
+                madeNumbers.insert(objects[at].number);
         int next = 1;
         for (QPDFObjGen number : reached)
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
+        renumbered.firstOfText.assign(output.text.size(), 0);
         for (size_t at : made) {
-            renumbered.made.emplace(objects[at].number, next);
-            objects[at].number = QPDFObjGen(next++, 0);
+            OutputObject& object = objects[at];
+            if (object.block == noText)
+                renumbered.made.emplace(object.number, next);
+            else if (object.at == 0)
+                renumbered.firstOfText[object.block] = next;
+            object.number = QPDFObjGen(next++, 0);
         }
+    }
+
+    // The block of objects written as text that a made object's reference
+    // leads to, all taken at once, in order; false when it leads to none.
+    bool takeText(QPDFObjGen number)
+    {
+        for (size_t block = 0; block < output.text.size(); ++block) {
+            const TextObjects& text = output.text[block];
+            if (text.first != number)
+                continue;
+            for (size_t at = 0; at < text.count; ++at) {
+                made.push_back(objects.size());
+                objects.push_back({QPDFObjGen(number.getObj() + static_cast<int>(at), 0), QPDFObjectHandle(), 0, 0,
+                                   block, at});
+            }
+            for (QPDFObjGen reference : text.references)
+                if (reached.insert(reference).second)
+                    pendingSource.push_back(reference);
+            return true;
+        }
+        return false;
     }
 
 
@@ -273,6 +313,8 @@ private:
     // which stays free.
     bool take(QPDFObjGen number)
     {
+        if (takeText(number))
+            return true;
         auto entry = stored.find(number);
         if (entry == stored.end()) {
             if (output.objects.getObject(number).isNull())
@@ -332,12 +374,17 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
     std::function<void(int)> advanced = followSave(output.path);
     int percent = 0;
     const std::vector<OutputObject>& objects = walk.objects;
+    NumberInOutput numberOf = [&walk](QPDFObjGen number) { return walk.renumbered.of(number); };
     for (size_t done = 0; done < objects.size(); ++done) {
         const OutputObject& object = objects[done];
         if (advanced && static_cast<int>(done * 100 / objects.size()) != percent)
             advanced(percent = static_cast<int>(done * 100 / objects.size()));
         xref.note(object.number, out.position());
-        if (object.object.isInitialized()) {
+        if (object.block != noText) {
+            std::string text = headerOf(object.number);
+            output.text[object.block].write(object.at, walk.renumbered.firstOfText[object.block], numberOf, text);
+            out.write(text + "\nendobj\n");
+        } else if (object.object.isInitialized()) {
             std::string text = headerOf(object.number);
             serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
@@ -359,12 +406,20 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
     return true;
 }
 
-MakeIndirect storedObjectMaker(QPDF& source)
+StoredObjectMaker storedObjectMaker(QPDF& source)
 {
     auto next = std::make_shared<int>(1 << 30);
-    return [&source, next](QPDFObjectHandle direct) {
+    MakeIndirect make = [&source, next](QPDFObjectHandle direct) {
         QPDFObjGen number((*next)++, 0);
         source.replaceObject(number, direct);
         return source.getObject(number);
     };
+    // The first number holds a stand-in that the reference leads to (libqpdf
+    // takes a reference to a null for no value); the others stay free in the source.
+    ReserveText reserve = [make, next](size_t count) {
+        QPDFObjectHandle first = make(QPDFObjectHandle::newDictionary());
+        *next += static_cast<int>(count) - 1;
+        return first;
+    };
+    return {make, reserve};
 }

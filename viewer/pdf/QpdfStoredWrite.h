@@ -9,12 +9,14 @@
 #include "QpdfOutlineMerge.h"
 #include "StoredBytes.h"
 #include "StoredExtents.h"
+#include "TextObjects.h"
 
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct StoredOutput {
     QPDF& objects;               // the source, its trailer leading to the output's catalog
@@ -24,6 +26,7 @@ struct StoredOutput {
     const char* path;            // the file written, for whoever follows the save
     const std::string& firstId;  // the two parts of the output's /ID
     const std::string& ownId;
+    const std::vector<TextObjects>& text;   // made objects written as text, reached through `objects`
     const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
 };
 
@@ -34,7 +37,7 @@ using AcceptReached = std::function<bool(const ObjGenSet& reached)>;
 // through dictionaries and arrays alone (stream data is never read to decide):
 // those the source stores whole and unchanged by scanning their stored bytes,
 // the others (the changed and made ones and those in object streams) through
-// libqpdf. The objects made get numbers that follow every number the others
+// libqpdf, and those of `text` by their own writers. The objects made get numbers that follow every number the others
 // hold or refer to. Gives false, before a byte is written, when `accept`
 // turns down the source objects reached or the output is not one that this
 // writer can write: an object is not where the cross-reference data puts it
@@ -45,6 +48,11 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
 
 // Makes the output's new objects in the source under numbers far above any
 // that a file can use, without libqpdf's own numbering, which resolves every
-// object of the source first; the writer gives them numbers of the output's.
-// Each output's objects take the same numbers again.
-MakeIndirect storedObjectMaker(QPDF& source);
+// object of the source first, and reserves numbers there for those written
+// as text; the writer gives them numbers of the output's. Each output's
+// objects take the same numbers again.
+struct StoredObjectMaker {
+    MakeIndirect make;
+    ReserveText reserve;
+};
+StoredObjectMaker storedObjectMaker(QPDF& source);

@@ -9,7 +9,15 @@
 
 namespace {
 
-bool isDelimiter(int c) { return c > 0 && std::strchr("()<>[]{}/%", c) != nullptr; }
+bool isDelimiter(int c)
+{
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
 bool isRegular(int c) { return c >= 0 && !isStoredWhite(c) && !isDelimiter(c); }
 
 // The stored bytes from an object's offset on, read only as far as asked.
@@ -29,7 +37,7 @@ public:
         return reach(i + 1) ? static_cast<unsigned char>(bytes[i]) : -1;
     }
     // The bytes from `start` to `end`, all read already.
-    std::string text(size_t start, size_t end) const { return bytes.substr(start, end - start); }
+    void text(size_t start, size_t end, std::string& out) const { out.assign(bytes, start, end - start); }
     bool reach(size_t end)
     {
         while (bytes.size() < end) {
@@ -273,119 +281,150 @@ int hexDigit(int c)
 }
 
 // Values in the forms that libqpdf's reading of them is plain for; any other
-// form gives false, and the object is left to libqpdf.
+// form gives false, and the object is left to libqpdf. Values are read into
+// the storage of those read before, which a reader of many objects keeps.
 class ValueReader {
 public:
-    ValueReader(StoredObject& in, QPDF& objects) : in(in), objects(objects) {}
+    explicit ValueReader(StoredObject& in) : in(in) {}
 
-    bool dictionary(size_t& i, QPDFObjectHandle& out)
+    bool dictionary(size_t& i, StoredEntries& entries)
     {
         skipWhite(in, i);
         if (in.at(i) != '<' || in.at(i + 1) != '<')
             return false;
         i += 2;
-        std::map<std::string, QPDFObjectHandle> items;
-        for (;;) {
+        size_t count = 0;
+        for (;; ++count) {
             skipWhite(in, i);
             if (in.at(i) == '>' && in.at(i + 1) == '>')
                 break;
-            std::string key;
-            QPDFObjectHandle item;
-            if (in.at(i) != '/' || !name(i, key) || !value(i, item, 1) || items.count(key) != 0)
+            if (count == entries.size())
+                entries.emplace_back();
+            auto& entry = entries[count];
+            if (in.at(i) != '/' || !name(i, entry.first) || !value(i, entry.second, 1))
                 return false;
-            items.emplace(key, item);
         }
+        entries.resize(count);
         i += 2;
-        for (auto item = items.begin(); item != items.end();)
-            item = !item->second.isIndirect() && item->second.isNull() ? items.erase(item) : std::next(item);
-        out = QPDFObjectHandle::newDictionary(items);
-        return true;
+        return !anyKeyTwice(entries);
     }
 
 private:
-    bool value(size_t& i, QPDFObjectHandle& out, int depth)
+    // Pair by pair for the few keys of most dictionaries, sorted for more.
+    static bool anyKeyTwice(const StoredEntries& entries)
+    {
+        if (entries.size() <= 16) {
+            for (size_t a = 0; a < entries.size(); ++a)
+                for (size_t b = a + 1; b < entries.size(); ++b)
+                    if (entries[a].first == entries[b].first)
+                        return true;
+            return false;
+        }
+        std::vector<const std::string*> keys;
+        for (auto& entry : entries)
+            keys.push_back(&entry.first);
+        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        return std::adjacent_find(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) {
+                   return *a == *b;
+               }) != keys.end();
+    }
+
+    bool value(size_t& i, StoredValue& out, int depth)
     {
         skipWhite(in, i);
         int c = in.at(i);
-        std::string text;
+        out.text.clear();
         if (c == '/') {
-            if (!name(i, text))
-                return false;
-            out = QPDFObjectHandle::newName(text);
-        } else if (c == '(') {
-            if (!literal(i, text))
-                return false;
-            out = QPDFObjectHandle::newString(text);
-        } else if (c == '<' && in.at(i + 1) != '<') {
-            if (!hex(i, text))
-                return false;
-            out = QPDFObjectHandle::newString(text);
-        } else if (c == '[' && depth < 3) {
+            out.kind = StoredValue::Name;
+            return name(i, out.text);
+        }
+        if (c == '(') {
+            out.kind = StoredValue::String;
+            return literal(i, out.text);
+        }
+        if (c == '<' && in.at(i + 1) != '<') {
+            out.kind = StoredValue::String;
+            return hex(i, out.text);
+        }
+        if (c == '[' && depth < 3) {
+            out.kind = StoredValue::Array;
             ++i;
-            std::vector<QPDFObjectHandle> items;
-            for (skipWhite(in, i); in.at(i) != ']'; skipWhite(in, i)) {
-                items.emplace_back();
-                if (!value(i, items.back(), depth + 1))
+            size_t count = 0;
+            for (skipWhite(in, i); in.at(i) != ']'; skipWhite(in, i), ++count) {
+                if (count == out.items.size())
+                    out.items.emplace_back();
+                if (!value(i, out.items[count], depth + 1))
                     return false;
             }
+            out.items.resize(count);
             ++i;
-            out = QPDFObjectHandle::newArray(items);
-        } else {
-            return scalar(i, out);
+            return true;
         }
-        return true;
+        return scalar(i, out);
     }
 
     // Null, a boolean, a number or a reference.
-    bool scalar(size_t& i, QPDFObjectHandle& out)
+    bool scalar(size_t& i, StoredValue& out)
     {
-        std::string word = regular(i);
-        if (word.empty())
+        std::string& word = out.text;
+        if (!regular(i, word))
             return false;
-        if (word == "null" || word == "true" || word == "false") {
-            out = word == "null" ? QPDFObjectHandle::newNull() : QPDFObjectHandle::newBool(word == "true");
+        if (word.compare("null") == 0 || word.compare("true") == 0 || word.compare("false") == 0) {
+            out.kind = word[0] == 'n' ? StoredValue::Null : StoredValue::Boolean;
+            out.integer = word[0] == 't';
             return true;
         }
-        size_t digits = word.find_first_not_of("0123456789", word[0] == '+' || word[0] == '-' ? 1 : 0);
         size_t signs = word[0] == '+' || word[0] == '-' ? 1 : 0;
+        size_t digits = word.find_first_not_of("0123456789", signs);
         if (digits == std::string::npos && word.size() > signs && word.size() <= 18) {
-            if (signs == 0 && reference(i, std::stoll(word), out))
-                return true;
-            out = QPDFObjectHandle::newInteger(std::stoll(word));
+            out.integer = integerOf(word, signs);
+            out.kind = signs == 0 && reference(i, out) ? StoredValue::Reference : StoredValue::Integer;
             return true;
         }
         // A real: digits on at least one side of a point.
         if (digits == std::string::npos || word[digits] != '.' ||
             word.find_first_not_of("0123456789", digits + 1) != std::string::npos || word.size() - signs < 2)
             return false;
-        out = QPDFObjectHandle::newReal(word);
+        out.kind = StoredValue::Real;
         return true;
     }
 
-    // "G R" after the object number just read.
-    bool reference(size_t& i, long long number, QPDFObjectHandle& out)
+    // The value of a run of digits after `signs` sign bytes, few enough to fit.
+    static long long integerOf(const std::string& word, size_t signs)
+    {
+        long long value = 0;
+        for (size_t i = signs; i < word.size(); ++i)
+            value = value * 10 + (word[i] - '0');
+        return word[0] == '-' ? -value : value;
+    }
+
+    // "G R" after the object number just read into `out`.
+    bool reference(size_t& i, StoredValue& out)
     {
         size_t j = i;
         skipWhite(in, j);
-        std::string generation = regular(j);
-        if (generation.empty() || generation.size() > 5 || generation.find_first_not_of("0123456789") != std::string::npos)
+        if (!regular(j, scratch) || scratch.size() > 5 || scratch.find_first_not_of("0123456789") != std::string::npos)
             return false;
+        int generation = static_cast<int>(integerOf(scratch, 0));
         skipWhite(in, j);
-        if (regular(j) != "R" || number == 0 || number > 2147483647)
+        if (!regular(j, scratch) || scratch != "R" || out.integer == 0 || out.integer > 2147483647)
             return false;
         i = j;
-        out = objects.getObject(QPDFObjGen(static_cast<int>(number), std::stoi(generation)));
+        out.target = QPDFObjGen(static_cast<int>(out.integer), generation);
         return true;
     }
 
-    // The next run of regular bytes; empty when there is none, or too long
+    // The next run of regular bytes; false when there is none, or too long
     // for any token read here.
-    std::string regular(size_t& i)
+    bool regular(size_t& i, std::string& out)
     {
         size_t start = i;
         while (isRegular(in.at(i)))
             ++i;
-        return i - start > 32 ? std::string() : in.text(start, i);
+        if (i == start || i - start > 32)
+            return false;
+        in.text(start, i, out);
+        return true;
     }
 
     // A name written without # escapes, which libqpdf would decode.
@@ -395,7 +434,7 @@ private:
         for (++i; isRegular(in.at(i)); ++i)
             if (in.at(i) == '#')
                 return false;
-        out = in.text(start, i);
+        in.text(start, i, out);
         return true;
     }
 
@@ -459,21 +498,59 @@ private:
     }
 
     StoredObject& in;
-    QPDF& objects;
+    std::string scratch;
 };
 
+QPDFObjectHandle handleOf(const StoredValue& value, QPDF& objects)
+{
+    switch (value.kind) {
+    case StoredValue::Null:
+        return QPDFObjectHandle::newNull();
+    case StoredValue::Boolean:
+        return QPDFObjectHandle::newBool(value.integer != 0);
+    case StoredValue::Integer:
+        return QPDFObjectHandle::newInteger(value.integer);
+    case StoredValue::Real:
+        return QPDFObjectHandle::newReal(value.text);
+    case StoredValue::Name:
+        return QPDFObjectHandle::newName(value.text);
+    case StoredValue::String:
+        return QPDFObjectHandle::newString(value.text);
+    case StoredValue::Reference:
+        return objects.getObject(value.target);
+    case StoredValue::Array:
+        break;
+    }
+    std::vector<QPDFObjectHandle> items;
+    for (const StoredValue& item : value.items)
+        items.push_back(handleOf(item, objects));
+    return QPDFObjectHandle::newArray(items);
+}
+
 }  // namespace
+
+bool readStoredEntries(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
+                       StoredEntries& entries, std::string& buffer)
+{
+    StoredObject in(stored, offset, buffer);
+    size_t i = 0;
+    if (!readHeader(in, i, number) || !ValueReader(in).dictionary(i, entries))
+        return false;
+    skipWhite(in, i);
+    return in.holds(i, "endobj") && !isRegular(in.at(i + 6));
+}
 
 QPDFObjectHandle readStoredDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                                       QPDF& objects, std::string& buffer)
 {
-    StoredObject in(stored, offset, buffer);
-    size_t i = 0;
-    QPDFObjectHandle dictionary;
-    if (!readHeader(in, i, number) || !ValueReader(in, objects).dictionary(i, dictionary))
+    StoredEntries entries;
+    if (!readStoredEntries(stored, offset, number, entries, buffer))
         return QPDFObjectHandle();
-    skipWhite(in, i);
-    return in.holds(i, "endobj") && !isRegular(in.at(i + 6)) ? dictionary : QPDFObjectHandle();
+    std::map<std::string, QPDFObjectHandle> items;
+    for (const auto& entry : entries)
+        if (entry.second.kind != StoredValue::Null)
+            items.emplace(entry.first, handleOf(entry.second, objects));
+    return QPDFObjectHandle::newDictionary(items);
 }
 
 size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
