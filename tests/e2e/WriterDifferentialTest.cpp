@@ -115,7 +115,7 @@ void withMisplacedObject(const std::string& path)
     std::string bytes = readFileBytes(path);
     size_t table = bytes.find("\n", bytes.rfind("\nxref\n") + 6) + 1;
     size_t entry = table + 20 * static_cast<size_t>(number);
-    char offset[11];
+    char offset[21];
     std::snprintf(offset, sizeof(offset), "%010lld", std::stoll(bytes.substr(entry, 10)) + 1);
     bytes.replace(entry, 10, offset);
     writeFileBytes(path, bytes);
