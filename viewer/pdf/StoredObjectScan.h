@@ -15,7 +15,7 @@
 
 // White space between tokens as libqpdf reads it: the PDF's six characters
 // and the vertical tab, so that no reference libqpdf sees is missed.
-inline bool isStoredWhite(int c)
+constexpr bool isStoredWhite(int c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
 }

@@ -38,7 +38,7 @@ bool readHex(std::string_view token, std::string& out)
 {
     int high = -1;
     for (char c : token.substr(1, token.size() - 2)) {
-        if (storedByteKinds()[static_cast<unsigned char>(c)] == StoredByteKind::white)
+        if (isStoredWhite(static_cast<unsigned char>(c)))
             continue;
         int digit = hexDigit(c);
         if (digit < 0)

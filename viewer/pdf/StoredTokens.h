@@ -21,8 +21,9 @@ enum class StoredByteKind : unsigned char { regular, white, delimiter };
 constexpr std::array<StoredByteKind, 256> storedByteKinds()
 {
     std::array<StoredByteKind, 256> made{};
-    for (char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'})
-        made[static_cast<unsigned char>(c)] = StoredByteKind::white;
+    for (int c = 0; c < 256; ++c)
+        if (isStoredWhite(c))
+            made[static_cast<size_t>(c)] = StoredByteKind::white;
     for (char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
         made[static_cast<unsigned char>(c)] = StoredByteKind::delimiter;
     return made;
