@@ -134,9 +134,10 @@ void checkScan(const std::string& file, QPDFObjectHandle bylibqpdf)
     referencesWithin(bylibqpdf.isStream() ? bylibqpdf.getDict() : bylibqpdf, expected);
     // libqpdf drops a null-valued entry's reference from its dictionary; the
     // scan keeps every one: each libqpdf reference must be among the scan's,
-    // but for those to numbers no object can have, which lead nowhere.
+    // but for those to numbers no object can have (libqpdf reads "5 -30 R"
+    // too), which lead nowhere.
     for (QPDFObjGen reference : expected)
-        if (reference.getObj() > 0 && std::find(references.begin(), references.end(), reference) == references.end())
+        if (reference.getObj() > 0 && reference.getGen() >= 0 && std::find(references.begin(), references.end(), reference) == references.end())
             differ("the references an object holds");
 }
 
