@@ -6,6 +6,7 @@
 #include "StoredBytesInMemory.h"
 #include "StoredNumberKeys.h"
 #include "StoredObjectScan.h"
+#include "StoredPlainDictionary.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
@@ -66,16 +67,23 @@ std::map<std::string, std::string> entriesOf(QPDFObjectHandle dictionary)
     return entries;
 }
 
+// A plain dictionary reads as libqpdf reads it, and ends, with the same
+// references, where the writer's scan ends.
 void checkDictionary(const std::string& file, QPDFObjectHandle bylibqpdf)
 {
     QPDF objects;
     objects.emptyPDF();
-    std::string buffer;
-    QPDFObjectHandle read = readStoredDictionary(storedBytesOver(file), header.size(), stored, objects, buffer);
-    if (!read.isInitialized() || !bylibqpdf.isInitialized())
+    PlainDictionary read;
+    if (!readStoredPlainDictionary(storedBytesOver(file), header.size(), stored, read) || !bylibqpdf.isInitialized())
         return;
-    if (!bylibqpdf.isDictionary() || bylibqpdf.isStream() || entriesOf(read) != entriesOf(bylibqpdf))
+    if (!bylibqpdf.isDictionary() || bylibqpdf.isStream() || entriesOf(read.toHandle(objects)) != entriesOf(bylibqpdf))
         differ("a dictionary");
+    std::vector<QPDFObjGen> references;
+    std::string buffer;
+    size_t length = scanStoredObject(
+        storedBytesOver(file), header.size(), stored, references, [](QPDFObjGen) { return -1LL; }, buffer);
+    if (length != read.length || references != read.references)
+        differ("a plain dictionary's end or references");
 }
 
 void checkNumberKeys(const std::string& file, QPDF& pdf, QPDFObjectHandle bylibqpdf)
@@ -126,9 +134,10 @@ void checkScan(const std::string& file, QPDFObjectHandle bylibqpdf)
     referencesWithin(bylibqpdf.isStream() ? bylibqpdf.getDict() : bylibqpdf, expected);
     // libqpdf drops a null-valued entry's reference from its dictionary; the
     // scan keeps every one: each libqpdf reference must be among the scan's,
-    // but for those to numbers no object can have, which lead nowhere.
+    // but for those to numbers no object can have (libqpdf reads "5 -30 R"
+    // too), which lead nowhere.
     for (QPDFObjGen reference : expected)
-        if (reference.getObj() > 0 && std::find(references.begin(), references.end(), reference) == references.end())
+        if (reference.getObj() > 0 && reference.getGen() >= 0 && std::find(references.begin(), references.end(), reference) == references.end())
             differ("the references an object holds");
 }
 

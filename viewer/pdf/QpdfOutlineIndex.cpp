@@ -181,8 +181,8 @@ private:
         if (found == offsets.end() || found->second.getType() != 1)
             return false;
         auto offset = static_cast<unsigned long long>(found->second.getOffset());
-        return readStoredEntries(stored, offset, number, entries, buffer) &&
-               outlineEntryOf(entries, entry, first, next) && (!entry.page.isIndirect() || pages.count(entry.page) != 0);
+        return readStoredPlainDictionary(stored, offset, number, item) && outlineEntryOf(item, entry, first, next) &&
+               (!entry.page.isIndirect() || pages.count(entry.page) != 0);
     }
 
     QpdfDocument& doc;
@@ -193,8 +193,7 @@ private:
     ObjGenSet pages;
     ObjGenSet seen;
     std::vector<Walk> pending;
-    StoredEntries entries;
-    std::string buffer;
+    PlainDictionary item;
 };
 
 }  // namespace

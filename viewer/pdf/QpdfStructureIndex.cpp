@@ -318,6 +318,9 @@ private:
                 got.stream = valueOfPlain(value);
             } else if (key == "/Obj") {
                 got.object = valueOfPlain(value);
+            } else if (key == "/ID" && value.kind == PlainValue::string) {
+                got.hasId = true;
+                got.id = std::string(value.text);
             }
             got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
         }

@@ -1,9 +1,8 @@
 #include "StoredDictionaryReader.h"
 
 #include "StoredNumberKeys.h"
-#include "StoredObjectScan.h"
 
-StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored) : doc(doc)
+StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored)
 {
     if (asStored && storedBytesServe(doc)) {
         stored = storedBytesOf(*doc.file);
@@ -18,15 +17,6 @@ bool StoredDictionaryReader::offsetOf(QPDFObjGen object, unsigned long long& off
         return false;
     offset = static_cast<unsigned long long>(entry->second.getOffset());
     return true;
-}
-
-QPDFObjectHandle StoredDictionaryReader::read(QPDFObjectHandle object)
-{
-    unsigned long long offset = 0;
-    if (!object.isIndirect() || !offsetOf(object.getObjGen(), offset))
-        return object;
-    QPDFObjectHandle read = readStoredDictionary(stored, offset, object.getObjGen(), doc.qpdf, buffer);
-    return read.isInitialized() ? read : object;
 }
 
 bool StoredDictionaryReader::readNumberKeys(QPDFObjectHandle tree, std::vector<long long>& keys)

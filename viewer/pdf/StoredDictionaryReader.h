@@ -20,10 +20,6 @@ public:
     // source stores them.
     StoredDictionaryReader(QpdfDocument& doc, bool asStored);
 
-    // The dictionary `object` is, as a direct one whose references lead to the
-    // document's objects; `object` itself when it is direct or not so stored.
-    QPDFObjectHandle read(QPDFObjectHandle object);
-
     // The dictionary `object` is, in plain values (StoredPlainDictionary.h),
     // when it is so stored; false otherwise.
     bool readPlain(QPDFObjGen object, PlainDictionary& out) const;
@@ -40,7 +36,6 @@ private:
     // Where the source stores `object`; false when not plainly in the file.
     bool offsetOf(QPDFObjGen object, unsigned long long& offset) const;
 
-    QpdfDocument& doc;
     StoredBytes stored{0, nullptr};
     std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every object
     std::string buffer;

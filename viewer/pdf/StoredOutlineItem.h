@@ -4,12 +4,12 @@
 #pragma once
 
 #include "QpdfOutlineIndex.h"
-#include "StoredObjectScan.h"
+#include "StoredPlainDictionary.h"
 
-// The item whose stored entries are `entries` as `entry` (its parent aside),
+// The item read as `item` into `entry` (its parent aside),
 // with the references to its first child and next sibling, (0, 0) for none;
 // false when the item holds a form that libqpdf is to read: a value that is
 // a reference where a direct one is taken, a named destination or one by
 // page number or in an action, a destination item that is not a plain
 // number, name, boolean or null.
-bool outlineEntryOf(const StoredEntries& entries, OutlineEntry& entry, QPDFObjGen& first, QPDFObjGen& next);
+bool outlineEntryOf(const PlainDictionary& item, OutlineEntry& entry, QPDFObjGen& first, QPDFObjGen& next);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -18,6 +19,72 @@ bool isReal(std::string_view token)
     return point != std::string_view::npos && token.size() - start > 1 &&
            token.find_first_not_of("0123456789", start) == point &&
            token.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a hex string token, white space skipped and an odd last
+// digit followed by 0; false for any other byte.
+bool readHex(std::string_view token, std::string& out)
+{
+    int high = -1;
+    for (char c : token.substr(1, token.size() - 2)) {
+        if (isStoredWhite(static_cast<unsigned char>(c)))
+            continue;
+        int digit = hexDigit(c);
+        if (digit < 0)
+            return false;
+        if (high < 0) {
+            high = digit;
+        } else {
+            out += static_cast<char>(high * 16 + digit);
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        out += static_cast<char>(high * 16);
+    return true;
+}
+
+// The bytes of a literal string token; false for one with a carriage return
+// in it, which libqpdf reads as a line feed.
+bool readLiteral(std::string_view token, std::string& out)
+{
+    // Escapes that stand for another byte; any other escaped byte stands for itself.
+    static const char escaped[] = "n\nr\rt\tb\bf\f";
+    std::string_view body = token.substr(1, token.size() - 2);
+    for (size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        if (c == '\r')
+            return false;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        c = body[++i];
+        if (c == '\r')
+            return false;
+        if (c >= '0' && c <= '7') {
+            int value = 0;
+            for (int n = 0; n < 3 && i < body.size() && body[i] >= '0' && body[i] <= '7'; ++n, ++i)
+                value = value * 8 + (body[i] - '0');
+            out += static_cast<char>(value & 0xff);
+            --i;
+        } else if (c != '\n') {
+            const char* found = c != 0 ? std::strchr(escaped, c) : nullptr;
+            out += found != nullptr && (found - escaped) % 2 == 0 ? found[1] : c;
+        }
+    }
+    return true;
 }
 
 class Reader {
@@ -87,9 +154,18 @@ private:
                 out.references.push_back(value.object);
                 tokens = ahead;
             }
-        } else if (token == "true" || token == "false" || isReal(token)) {
-            value.kind = PlainValue::other;
+        } else if (token == "true" || token == "false") {
+            value.kind = PlainValue::boolean;
+            value.number = token == "true";
+        } else if (isReal(token)) {
+            value.kind = PlainValue::real;
             value.text = token;
+        } else if (token.size() > 1 && (token[0] == '(' || (token[0] == '<' && token[1] != '<'))) {
+            size_t start = out.strings.size();
+            if (!(token[0] == '(' ? readLiteral(token, out.strings) : readHex(token, out.strings)))
+                return false;
+            value.kind = PlainValue::string;
+            value.text = std::string_view(out.strings).substr(start);
         } else if (token != "null") {
             return false;
         }
@@ -129,10 +205,12 @@ QPDFObjectHandle handleOf(const PlainDictionary& dictionary, const PlainValue& v
             items.push_back(handleOf(dictionary, dictionary.items[at], objects));
         return QPDFObjectHandle::newArray(items);
     }
-    case PlainValue::other:
-        if (value.text == "true" || value.text == "false")
-            return QPDFObjectHandle::newBool(value.text == "true");
+    case PlainValue::boolean:
+        return QPDFObjectHandle::newBool(value.number != 0);
+    case PlainValue::real:
         return QPDFObjectHandle::newReal(std::string(value.text));
+    case PlainValue::string:
+        return QPDFObjectHandle::newString(std::string(value.text));
     default:
         return QPDFObjectHandle::newNull();
     }
@@ -157,6 +235,8 @@ bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long off
         out.entries.clear();
         out.items.clear();
         out.references.clear();
+        out.strings.clear();
+        out.strings.reserve(out.bytes.size());
         if (!Reader(tokens, out).read(number))
             return false;
         out.offset = offset;

@@ -16,16 +16,19 @@
 #include <vector>
 
 struct PlainValue {
-    enum Kind { null, integer, reference, name, array, other } kind = null;
-    long long number = 0;     // integer
+    enum Kind { null, boolean, integer, real, name, string, reference, array } kind = null;
+    long long number = 0;     // integer; boolean: 1 for true
     QPDFObjGen object;        // reference
-    std::string_view text;    // name and other: as stored (no # escapes), into the dictionary's bytes
+    // name and real: as stored (no # escapes), into the dictionary's bytes;
+    // string: its bytes, escapes and hex digits read, into its strings
+    std::string_view text;
     size_t first = 0;         // array: its items in PlainDictionary::items
     size_t count = 0;
 };
 
 struct PlainDictionary {
-    std::string bytes;   // what was read of the object, which names point into
+    std::string bytes;     // what was read of the object, which names and reals point into
+    std::string strings;   // the strings' bytes, as long as `bytes` at the most: never moved
     std::vector<std::pair<std::string_view, PlainValue>> entries;   // in stored order, nulls left out
     std::vector<PlainValue> items;                                  // of the arrays
     unsigned long long offset = 0;   // where it is stored
@@ -42,8 +45,10 @@ struct PlainDictionary {
 };
 
 // The dictionary stored at `offset` under a header naming `number`, when it
-// holds only names (without # escapes), numbers, booleans, nulls, references
-// and arrays of them, each key once; false otherwise, when libqpdf reads it.
+// holds only names (without # escapes), numbers, strings, booleans, nulls,
+// references and arrays of them, each key once; false otherwise, when
+// libqpdf reads it (a string with a bare carriage return among them, which
+// libqpdf reads as a line feed).
 // Entries whose value is null are left out, as absent keys read the same.
 // `length`, when known, is the object's length as stored.
 bool readStoredPlainDictionary(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,

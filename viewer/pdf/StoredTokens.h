@@ -1,7 +1,7 @@
 // The tokens of an object held whole in memory, in the few forms that plain
-// dictionaries and number trees take: anything else (strings, comments,
-// dictionaries written as hex) reads as an empty token, which turns the
-// reading down so that libqpdf reads the object.
+// dictionaries and number trees take: a string is one token, its delimiters
+// with it; anything else (a comment, a string cut short) reads as an empty
+// token, which turns the reading down so that libqpdf reads the object.
 #pragma once
 
 #include "StoredBytes.h"
@@ -21,8 +21,9 @@ enum class StoredByteKind : unsigned char { regular, white, delimiter };
 constexpr std::array<StoredByteKind, 256> storedByteKinds()
 {
     std::array<StoredByteKind, 256> made{};
-    for (char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'})
-        made[static_cast<unsigned char>(c)] = StoredByteKind::white;
+    for (int c = 0; c < 256; ++c)
+        if (isStoredWhite(c))
+            made[static_cast<size_t>(c)] = StoredByteKind::white;
     for (char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
         made[static_cast<unsigned char>(c)] = StoredByteKind::delimiter;
     return made;
@@ -48,6 +49,8 @@ public:
             at += 2;
             return bytes.substr(start, 2);
         }
+        if (c == '(' || c == '<')
+            return c == '(' ? literal() : hex();
         if (c == '/')
             ++at;
         while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
@@ -61,6 +64,36 @@ public:
     size_t position() const { return at; }
 
 private:
+    // Through the parenthesis that closes the one at `at`: they nest, and a
+    // backslash takes the byte after it.
+    std::string_view literal()
+    {
+        size_t start = at;
+        for (int depth = 0; at < bytes.size(); ++at) {
+            char c = bytes[at];
+            if (c == '\\')
+                ++at;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                return bytes.substr(start, ++at - start);
+        }
+        at = bytes.size();
+        return {};
+    }
+
+    std::string_view hex()
+    {
+        size_t end = bytes.find('>', at);
+        if (end == std::string_view::npos) {
+            at = bytes.size();
+            return {};
+        }
+        size_t start = at;
+        at = end + 1;
+        return bytes.substr(start, at - start);
+    }
+
     std::string_view bytes;
     size_t at = 0;
 };

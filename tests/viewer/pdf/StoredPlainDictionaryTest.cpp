@@ -36,8 +36,16 @@ const Row rows[] = {
     {"leading zeros in a reference", "<< /P 009 0 R >>"},
     {"an empty dictionary", "<< >>"},
     {"a long array of kids", longKids()},
-    {"a string", "<< /S /P /Alt (Site plan) >>", false},
-    {"a hex string", "<< /S /P /ID <01> >>", false},
+    {"an outline item", "<< /Title (Page 12) /Parent 3 0 R /Next 7 0 R /Dest [ 9 0 R /XYZ null 792.5 -.5 ] >>"},
+    {"values without spaces", "<</A[1 2.0/N(x)<41>3 0 R]/B/Name/C -3/D true/E(y)>>"},
+    {"string escapes", "<< /T (a\\(b\\)c \\n\\r\\t\\b\\f \\\\ \\101\\0053\\7x \\q (nested (deep)) end) >>"},
+    {"a string continued over a line", "<< /T (one \\\ntwo\nthree) >>"},
+    {"a hex string with spaces and an odd digit", "<< /T < 41 4a6 > >>"},
+    {"a title of UTF-16 bytes", "<< /T (\\376\\377\\000P\\000a) >>"},
+    {"a string with what reads as a reference or the end", "<< /Alt (1 0 R endobj >>) /ID <> >>"},
+    {"a bare carriage return in a string", "<< /T (one\rtwo) >>", false},
+    {"a hex string with a byte not a digit", "<< /T <4x> >>", false},
+    {"a string cut short", "<< /T (open", false},
     {"a nested dictionary", "<< /S /P /K << /Type /MCR /MCID 0 >> >>", false},
     {"a nested array", "<< /S /P /K [ [ 1 ] ] >>", false},
     {"a name with a # escape", "<< /S /A#20B >>", false},
@@ -81,6 +89,7 @@ TEST(StoredPlainDictionary, ReadsOnlyUnderItsHeaderAndUpToEndobj)
 {
     for (const std::string& file : {std::string("6 0 obj << >> endobj\n"), std::string("5 1 obj << >> endobj\n"),
                                     std::string("5 0 obj << >> endobjx\n"), std::string("5 0 obj << /A 1 >>"),
+                                    std::string("5 0 obj << /A (cut"),
                                     std::string("5 0 obj << /A 1 >> endobj")}) {
         PlainDictionary read;
         EXPECT_FALSE(readStoredPlainDictionary(storedBytesOver(file), 0, QPDFObjGen(5, 0), read)) << file;
