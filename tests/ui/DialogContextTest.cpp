@@ -66,8 +66,9 @@ TEST_F(DialogContext, DialogsBelongToTheViewerWindowWhileTheScopeLives)
         ADMDialogRef dialog = admDialogSuite->Create(dialogPluginRef, "ADBE:Test", 104, ADMFloatingDialogStyle,
                                                      nullptr, nullptr, 0);
         EXPECT_NE(dialog, nullptr);
-        if (dialog != nullptr)
+        if (dialog != nullptr) {
             EXPECT_EQ(dialog->owner, viewerFrameWindow());
+        }
         admDialogSuite->Destroy(dialog);
     }
     releaseDialogSuites();

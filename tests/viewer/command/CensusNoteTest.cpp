@@ -51,8 +51,12 @@ const NoteCase noteCases[] = {
 // nlohmann's, which check every other text.
 void expectStrictJson(const std::string& json)
 {
-    if (json.find("\\udc") == std::string::npos)
-        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json))) << json;
+    if (json.find("\\udc") == std::string::npos) {
+        EXPECT_NO_THROW({
+            nlohmann::json parsed = nlohmann::json::parse(json);
+            static_cast<void>(parsed);
+        }) << json;
+    }
 }
 
 TEST(CensusNote, ReadBackAsJson)

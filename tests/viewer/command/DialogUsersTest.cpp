@@ -131,8 +131,9 @@ TEST(TerminalScreen, APageCountRunsOnPastTheCounterUpToTheFrame)
     const ADMItemRec* counter = findItem(*window, PageCounterItem);
     for (const Case& c : cases) {
         EXPECT_EQ(fitsItem(*window, *counter, c.text), c.fits) << c.name;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(drawDialog(*window, noItem, {{counter, c.text}}).rowText(2), c.row) << c.name;
+        }
     }
     EXPECT_EQ(drawDialog(*window, noItem).rowText(2), "|  Extracting page:Counter         |")
         << "the window's own text keeps to its item";
