@@ -3,17 +3,18 @@
 #include "SaveFollower.h"
 #include "StoredObjectScan.h"
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -126,14 +127,18 @@ struct CrossReference {
     }
 };
 
+// At zlib's fastest level: the entries are runs of zeros for the free
+// numbers and offsets, which pack as small at that level as at the default
+// one, in a quarter of the steps.
 std::string deflated(const std::string& data)
 {
-    Pl_Buffer buffer("cross-reference stream");
-    Pl_Flate flate("cross-reference stream", &buffer, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    flate.finish();
-    auto bytes = buffer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::string packed(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
+        throw std::bad_alloc();
+    packed.resize(length);
+    return packed;
 }
 
 // The cross-reference stream, which is the trailer too, and the file's end.
