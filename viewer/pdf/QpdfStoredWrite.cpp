@@ -109,19 +109,21 @@ struct CrossReference {
         generations[at] = number.getGen();
     }
 
-    // Big-endian fields of widths 1, `width` and 2.
+    // Big-endian fields of widths 1, `width` and 2, into a buffer sized
+    // once: a source of many objects has many entries in every output.
     std::string entries(int width) const
     {
-        std::string data;
-        data.reserve(offsets.size() * static_cast<size_t>(width + 3));
-        for (size_t i = 0; i < offsets.size(); ++i) {
+        size_t size = static_cast<size_t>(width) + 3;
+        std::string data(offsets.size() * size, '\0');
+        char* entry = &data[0];
+        for (size_t i = 0; i < offsets.size(); ++i, entry += size) {
             unsigned long long offset = offsets[i];
             int generation = i == 0 ? 65535 : generations[i];
-            data += static_cast<char>(offset != 0 ? 1 : 0);
-            for (int byte = width - 1; byte >= 0; --byte)
-                data += static_cast<char>((offset >> (8 * byte)) & 0xff);
-            data += static_cast<char>((generation >> 8) & 0xff);
-            data += static_cast<char>(generation & 0xff);
+            entry[0] = static_cast<char>(offset != 0 ? 1 : 0);
+            for (int byte = 0; byte < width; ++byte)
+                entry[width - byte] = static_cast<char>((offset >> (8 * byte)) & 0xff);
+            entry[size - 2] = static_cast<char>((generation >> 8) & 0xff);
+            entry[size - 1] = static_cast<char>(generation & 0xff);
         }
         return data;
     }
