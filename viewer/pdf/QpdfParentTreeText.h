@@ -19,7 +19,11 @@ struct ParentTreeNumbers {
     std::vector<size_t> ends;          // by key: where its elements end in `elements`
     std::vector<QPDFObjGen> elements;
 
-    void add(long long key, bool list) { keys.push_back(key), lists.push_back(list); }
+    void add(long long key, bool list)
+    {
+        keys.push_back(key);
+        lists.push_back(list);
+    }
     void close() { ends.push_back(elements.size()); }
 };
 

@@ -129,9 +129,9 @@ struct CrossReference {
     }
 };
 
-// At zlib's fastest level: the entries are runs of zeros for the free
-// numbers and offsets, which pack as small at that level as at the default
-// one, in a quarter of the steps.
+// At zlib's fastest level: the entries, runs of zeros for the free numbers
+// among the offsets, pack nearly as small there as at its default level, in
+// a quarter of the steps. Not through Pl_Flate, whose level is process-wide.
 std::string deflated(const std::string& data)
 {
     uLongf length = compressBound(static_cast<uLong>(data.size()));
