@@ -26,7 +26,7 @@ struct ParentEntry {
     QPDFObjectHandle holder;   // the output's
     bool isObject;
     std::vector<QPDFObjectHandle> elementOfMcid;
-    QPDFObjectHandle element;
+    QPDFObjectHandle element;   // of an object, set as soon as its entry is made
 };
 
 QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream() ? holder.getDict() : holder; }
@@ -161,7 +161,7 @@ private:
             return false;
         std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
         if (ofMcid.size() <= static_cast<size_t>(kid.mcid))
-            ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, QPDFObjectHandle::newNull());
+            ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, none);
         // An id claimed twice stays with the element that claimed it first.
         if (ofMcid[static_cast<size_t>(kid.mcid)].isNull())
             ofMcid[static_cast<size_t>(kid.mcid)] = element;
@@ -203,7 +203,7 @@ private:
     {
         auto [slot, first] = entryOfHolder.try_emplace(holder, entries.size());
         if (first)
-            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle::newNull()});
+            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle()});
         return entries[slot->second];
     }
 
@@ -357,6 +357,8 @@ private:
     ObjGenMap<size_t> entryOfHolder;            // by the holder's number in the source
     std::vector<ParentEntry> entries;
     std::vector<long long> keys;   // by entry
+    // Ids that no element claims: one null serves them all, made once rather than per page.
+    QPDFObjectHandle none = QPDFObjectHandle::newNull();
 };
 
 }  // namespace
