@@ -7,6 +7,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -57,6 +58,18 @@ struct Numbering {
     QPDFObjGen of(QPDFObjectHandle reference) const { return of(reference.getObjGen()); }
 };
 
+// A dictionary's key as libqpdf writes it. Most keys need no escaping, and
+// making a libqpdf name to write each cost more than the rest of a page.
+void appendKey(const std::string& key, std::string& out)
+{
+    bool plain = !key.empty() && key[0] == '/';
+    for (size_t at = 1; plain && at < key.size(); ++at) {
+        auto byte = static_cast<unsigned char>(key[at]);
+        plain = byte > 0x20 && byte < 0x7f && std::strchr("#()<>[]{}/%", byte) == nullptr;
+    }
+    out += plain ? key : QPDFObjectHandle::newName(key).unparse();
+}
+
 // libqpdf's text for every value, less dictionary entries that are null, as
 // its writer leaves them out; references carry the numbers in the output. A
 // reference is written as it is, not resolved: one to no object reads as null.
@@ -77,7 +90,8 @@ void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, s
         for (auto& entry : object.getDictAsMap()) {
             if (!entry.second.isIndirect() && entry.second.isNull())
                 continue;
-            out += QPDFObjectHandle::newName(entry.first).unparse() + " ";
+            appendKey(entry.first, out);
+            out += ' ';
             serialise(entry.second, false, renumbered, out);
             out += " ";
         }
