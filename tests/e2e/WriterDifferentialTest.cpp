@@ -56,6 +56,22 @@ void withObjectStreams(const std::string& path)
     std::filesystem::rename(packed, path);
 }
 
+// Every page gets keys whose names need escaping as PDF writes them (a
+// blank, a byte above 126): the writer writes a page's keys itself.
+void withEscapedKeys(const std::string& path)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        page.replaceKey("/Two words", QPDFObjectHandle::newInteger(1));
+        page.replaceKey("/Caf\xe9", QPDFObjectHandle::newInteger(2));
+    }
+    const std::string changed = path + ".changed";
+    QPDFWriter writer(pdf, changed.c_str());
+    writer.write();
+    std::filesystem::rename(changed, path);
+}
+
 // Appends an update to the file with new versions of `objects` (their
 // numbers, and their text from "obj" to "endobj"), as an editor saving in
 // place does: the old objects stay in the file, and only the newest
@@ -211,6 +227,7 @@ const SourceKind sourceKinds[] = {
     {"bookmarks as other writers store them", writeFullBook, withOutlineItemsAsStored, 4},
     {"a long outline across the file", writeLongBook, nullptr, 2},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
+    {"keys that need escaping", writeFullBook, withEscapedKeys, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},
     {"an object not where the cross-reference table says", writeFullBook, withMisplacedObject, 4, false},

@@ -74,15 +74,6 @@ void linkPlan(OutlinePlan& plan, const OutlineIndex& index)
     plan.count = shownAtTop;
 }
 
-void appendReference(std::string& out, const char* key, QPDFObjGen number)
-{
-    out += key;
-    out += std::to_string(number.getObj());
-    out += ' ';
-    out += std::to_string(number.getGen());
-    out += " R";
-}
-
 // A literal string that reads back as `bytes`: a carriage return would read
 // as a line feed.
 void appendString(std::string& out, const std::string& bytes)

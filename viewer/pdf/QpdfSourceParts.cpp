@@ -16,7 +16,8 @@ void carrySourceParts(QpdfDocument& output)
         *from.source, from.pages, output.qpdf.getRoot(), output.qpdf.getTrailer(),
         [&](QPDFObjectHandle object) { return copyObject(output, from, object); },
         [&](QPDFObjectHandle direct) { return output.qpdf.makeIndirectObject(direct); },
-        [](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) { holder.replaceKey(key, value); }});
+        [](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) { holder.replaceKey(key, value); },
+        false, nullptr, nullptr});
 }
 
 void carrySourceParts(const SourceParts& parts)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "TextObjects.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,10 @@ struct SourceParts {
     // written. A source object then serves the output as it stands wherever
     // all that it leads to is the output's.
     bool sharesObjects = false;
+    // Where the output's writer writes made objects as text (TextObjects.h):
+    // reserves their numbers, and `text` takes their blocks. Empty otherwise.
+    ReserveText reserve;
+    std::vector<TextObjects>* text = nullptr;
 };
 
 // Before a save: the source's document information and metadata and what the

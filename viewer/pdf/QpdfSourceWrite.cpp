@@ -140,17 +140,22 @@ bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const WasWritten
 
 // The source's document-level parts, restricted to the output, into its
 // catalog; the source's own objects serve, and those the form restricts are
-// changed for this write only. Gives the output's document information.
-QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, SourceChanges& changes)
+// changed for this write only. Parts may be written as text where `reserve`
+// is given. Gives the output's document information.
+QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, SourceChanges& changes,
+                            const ReserveText& reserve, std::vector<TextObjects>& text)
 {
     QPDFObjectHandle trailer = QPDFObjectHandle::newDictionary();
+    ReserveText reserveHere;
+    if (reserve)
+        reserveHere = [&changes, &reserve](size_t count) { return changes.reserve(reserve, count); };
     carrySourceParts(SourceParts{
         output.source, output.indexes, catalog, trailer, [](QPDFObjectHandle object) { return object; },
         [&changes](QPDFObjectHandle direct) { return changes.make(direct); },
         [&changes](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) {
             changes.set(holder, key, value);
         },
-        true});
+        true, reserveHere, &text});
     return trailer.getKey("/Info");
 }
 
@@ -225,7 +230,7 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     pointOutputLinks(output, changes);
     std::vector<TextObjects> text;
     QPDFObjectHandle catalog = makeCatalog(output, deferred, changes, reserve, text);
-    QPDFObjectHandle info = carryParts(output, catalog, changes);
+    QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
     write(OutputObjects{source.qpdf, changes.changed(), text},

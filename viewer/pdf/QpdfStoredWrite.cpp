@@ -3,17 +3,19 @@
 #include "SaveFollower.h"
 #include "StoredObjectScan.h"
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -56,6 +58,18 @@ struct Numbering {
     QPDFObjGen of(QPDFObjectHandle reference) const { return of(reference.getObjGen()); }
 };
 
+// A dictionary's key as libqpdf writes it. Most keys need no escaping, and
+// making a libqpdf name to write each cost more than the rest of a page.
+void appendKey(const std::string& key, std::string& out)
+{
+    bool plain = !key.empty() && key[0] == '/';
+    for (size_t at = 1; plain && at < key.size(); ++at) {
+        auto byte = static_cast<unsigned char>(key[at]);
+        plain = byte > 0x20 && byte < 0x7f && std::strchr("#()<>[]{}/%", byte) == nullptr;
+    }
+    out += plain ? key : QPDFObjectHandle::newName(key).unparse();
+}
+
 // libqpdf's text for every value, less dictionary entries that are null, as
 // its writer leaves them out; references carry the numbers in the output. A
 // reference is written as it is, not resolved: one to no object reads as null.
@@ -76,7 +90,8 @@ void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, s
         for (auto& entry : object.getDictAsMap()) {
             if (!entry.second.isIndirect() && entry.second.isNull())
                 continue;
-            out += QPDFObjectHandle::newName(entry.first).unparse() + " ";
+            appendKey(entry.first, out);
+            out += ' ';
             serialise(entry.second, false, renumbered, out);
             out += " ";
         }
@@ -108,32 +123,38 @@ struct CrossReference {
         generations[at] = number.getGen();
     }
 
-    // Big-endian fields of widths 1, `width` and 2.
+    // Big-endian fields of widths 1, `width` and 2, into a buffer sized
+    // once: a source of many objects has many entries in every output.
     std::string entries(int width) const
     {
-        std::string data;
-        data.reserve(offsets.size() * static_cast<size_t>(width + 3));
-        for (size_t i = 0; i < offsets.size(); ++i) {
+        size_t size = static_cast<size_t>(width) + 3;
+        std::string data(offsets.size() * size, '\0');
+        char* entry = &data[0];
+        for (size_t i = 0; i < offsets.size(); ++i, entry += size) {
             unsigned long long offset = offsets[i];
             int generation = i == 0 ? 65535 : generations[i];
-            data += static_cast<char>(offset != 0 ? 1 : 0);
-            for (int byte = width - 1; byte >= 0; --byte)
-                data += static_cast<char>((offset >> (8 * byte)) & 0xff);
-            data += static_cast<char>((generation >> 8) & 0xff);
-            data += static_cast<char>(generation & 0xff);
+            entry[0] = static_cast<char>(offset != 0 ? 1 : 0);
+            for (int byte = 0; byte < width; ++byte)
+                entry[width - byte] = static_cast<char>((offset >> (8 * byte)) & 0xff);
+            entry[size - 2] = static_cast<char>((generation >> 8) & 0xff);
+            entry[size - 1] = static_cast<char>(generation & 0xff);
         }
         return data;
     }
 };
 
+// At zlib's fastest level: the entries, runs of zeros for the free numbers
+// among the offsets, pack nearly as small there as at its default level, in
+// a quarter of the steps. Not through Pl_Flate, whose level is process-wide.
 std::string deflated(const std::string& data)
 {
-    Pl_Buffer buffer("cross-reference stream");
-    Pl_Flate flate("cross-reference stream", &buffer, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    flate.finish();
-    auto bytes = buffer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::string packed(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
+        throw std::bad_alloc();
+    packed.resize(length);
+    return packed;
 }
 
 // The cross-reference stream, which is the trailer too, and the file's end.

@@ -2,6 +2,7 @@
 
 #include "QpdfPages.h"
 #include "QpdfKeyValue.h"
+#include "QpdfParentTreeText.h"
 #include "QpdfStructureIndex.h"
 #include "QpdfTreeChoice.h"
 #include "StoredPlainDictionary.h"
@@ -25,7 +26,7 @@ struct ParentEntry {
     QPDFObjectHandle holder;   // the output's
     bool isObject;
     std::vector<QPDFObjectHandle> elementOfMcid;
-    QPDFObjectHandle element;
+    QPDFObjectHandle element;   // of an object, set as soon as its entry is made
 };
 
 QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream() ? holder.getDict() : holder; }
@@ -65,7 +66,7 @@ public:
         long long nextKey = numberHolders();
         if (!root.isNull()) {
             parts.set(root, "/K", QPDFObjectHandle::newArray(top));
-            parts.set(root, "/ParentTree", parts.make(parentTree()));
+            parts.set(root, "/ParentTree", parentTree());
             parts.set(root, "/ParentTreeNextKey", QPDFObjectHandle::newInteger(nextKey));
             parts.set(root, "/IDTree", idTree());
         }
@@ -160,7 +161,7 @@ private:
             return false;
         std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
         if (ofMcid.size() <= static_cast<size_t>(kid.mcid))
-            ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, QPDFObjectHandle::newNull());
+            ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, none);
         // An id claimed twice stays with the element that claimed it first.
         if (ofMcid[static_cast<size_t>(kid.mcid)].isNull())
             ofMcid[static_cast<size_t>(kid.mcid)] = element;
@@ -202,7 +203,7 @@ private:
     {
         auto [slot, first] = entryOfHolder.try_emplace(holder, entries.size());
         if (first)
-            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle::newNull()});
+            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle()});
         return entries[slot->second];
     }
 
@@ -274,12 +275,20 @@ private:
         }
     }
 
+    // Written as text where the output's writer can, unless an element it
+    // leads to is a direct object, which only libqpdf's values hold.
     QPDFObjectHandle parentTree()
     {
         std::vector<std::pair<long long, size_t>> order;
         for (size_t at = 0; at < entries.size(); ++at)
             order.emplace_back(keys[at], at);
         std::sort(order.begin(), order.end());
+        ParentTreeNumbers text;
+        if (parts.reserve && asNumbers(order, text)) {
+            QPDFObjectHandle tree = parts.reserve(1);
+            parts.text->push_back(parentTreeAsText(tree.getObjGen(), std::move(text)));
+            return tree;
+        }
         std::vector<QPDFObjectHandle> numbers;
         for (const auto& [key, at] : order) {
             numbers.push_back(QPDFObjectHandle::newInteger(key));
@@ -288,7 +297,30 @@ private:
         }
         QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
         tree.replaceKey("/Nums", QPDFObjectHandle::newArray(numbers));
-        return tree;
+        return parts.make(tree);
+    }
+
+    // False when an element is a direct object.
+    bool asNumbers(const std::vector<std::pair<long long, size_t>>& order, ParentTreeNumbers& numbers) const
+    {
+        auto add = [&numbers](QPDFObjectHandle element) {
+            if (element.isIndirect())
+                numbers.elements.push_back(element.getObjGen());
+            else if (element.isNull())
+                numbers.elements.emplace_back();
+            else
+                return false;
+            return true;
+        };
+        for (const auto& [key, at] : order) {
+            const ParentEntry& entry = entries[at];
+            numbers.add(key, !entry.isObject);
+            if (entry.isObject ? !add(entry.element)
+                               : !std::all_of(entry.elementOfMcid.begin(), entry.elementOfMcid.end(), add))
+                return false;
+            numbers.close();
+        }
+        return true;
     }
 
     // The ids of the kept elements, each leading to the first element that has it.
@@ -325,6 +357,8 @@ private:
     ObjGenMap<size_t> entryOfHolder;            // by the holder's number in the source
     std::vector<ParentEntry> entries;
     std::vector<long long> keys;   // by entry
+    // Ids that no element claims: one null serves them all, made once rather than per page.
+    QPDFObjectHandle none = QPDFObjectHandle::newNull();
 };
 
 }  // namespace

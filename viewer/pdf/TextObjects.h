@@ -28,3 +28,13 @@ struct TextObjects {
 // Reserves numbers for `count` objects written as text; gives the reference
 // to the first for a made object to hold.
 using ReserveText = std::function<QPDFObjectHandle(size_t count)>;
+
+// Appends `key` and a reference to `number`.
+inline void appendReference(std::string& out, const char* key, QPDFObjGen number)
+{
+    out += key;
+    out += std::to_string(number.getObj());
+    out += ' ';
+    out += std::to_string(number.getGen());
+    out += " R";
+}
