@@ -10,6 +10,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -297,10 +298,13 @@ TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
         PseudoTerminal terminal(folder.dir.path(), folder.command(c.arguments));
         ASSERT_TRUE(terminal.waitFor(c.next)) << c.name << ": " << terminal.output();
         std::string opening = terminal.output().substr(0, terminal.output().find(c.next));
-        std::smatch shown;
-        ASSERT_TRUE(std::regex_search(opening, shown, std::regex(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)")))
-            << c.name << ": the share read, before the pages: " << opening;
-        EXPECT_GT(std::stoi(shown[1]), 0) << c.name << ": " << opening;
+        // A loaded machine may draw 0% first: the share must grow past it.
+        const std::regex reading(R"(\[[#-]+\] +([0-9]+)%  Reading plan\.pdf)");
+        int largest = -1;
+        for (auto shown = std::sregex_iterator(opening.begin(), opening.end(), reading); shown != std::sregex_iterator(); ++shown)
+            largest = std::max(largest, std::stoi((*shown)[1]));
+        ASSERT_GE(largest, 0) << c.name << ": the share read, before the pages: " << opening;
+        EXPECT_GT(largest, 0) << c.name << ": " << opening;
         terminal.type(c.keys);
         EXPECT_EQ(terminal.exitCode(), c.exitCode) << c.name << ": " << terminal.output();
     }
