@@ -2,15 +2,10 @@
 
 #include "QpdfDestinations.h"
 #include "QpdfKeyValue.h"
-#include "StoredBytes.h"
+#include "StoredDictionaryReader.h"
 #include "StoredOutlineItem.h"
 
-#include <qpdf/QPDFXRefEntry.hh>
-
 #include <algorithm>
-#include <cstring>
-#include <map>
-#include <unordered_map>
 
 namespace {
 
@@ -54,72 +49,16 @@ void readEntry(QpdfDocument& doc, QPDFObjectHandle item, OutlineEntry& entry)
     entry.view = viewText(destination);
 }
 
-// The source's stored bytes read an aligned block at a time, the blocks read
-// kept while the outline is indexed (up to a bound, past which each new block
-// takes an old one's place): a writer that stores an outline level by level
-// puts an item's next sibling far from it, and every level's items across the
-// file, so that the walk comes back to each block once a level.
-class BlockedBytes {
-public:
-    explicit BlockedBytes(StoredBytes from) : from(std::move(from)) {}
-
-    StoredBytes reader()
-    {
-        return {from.size, [this](unsigned long long offset, char* into, size_t length) {
-                    return read(offset, into, length);
-                }};
-    }
-
-private:
-    const std::string& blockAt(unsigned long long start)
-    {
-        auto found = blocks.find(start);
-        if (found != blocks.end())
-            return found->second;
-        if (blocks.size() >= maxBlocks)
-            blocks.erase(blocks.begin());
-        std::string& block = blocks[start];
-        block.resize(static_cast<size_t>(std::min<unsigned long long>(blockSize, from.size - start)));
-        block.resize(from.readAt(start, &block[0], block.size()));
-        return block;
-    }
-
-    size_t read(unsigned long long offset, char* into, size_t length)
-    {
-        size_t done = 0;
-        while (done < length && offset + done < from.size) {
-            unsigned long long at = offset + done;
-            unsigned long long start = at - at % blockSize;
-            const std::string& block = blockAt(start);
-            size_t inBlock = static_cast<size_t>(at - start);
-            if (inBlock >= block.size())
-                break;
-            size_t part = std::min(block.size() - inBlock, length - done);
-            std::memcpy(into + done, block.data() + inBlock, part);
-            done += part;
-        }
-        return done;
-    }
-
-    static constexpr unsigned long long blockSize = 1 << 16;
-    static constexpr size_t maxBlocks = 4096;   // 256 MB
-    StoredBytes from;
-    std::unordered_map<unsigned long long, std::string> blocks;
-};
-
 // Reads the items from the source's stored bytes where it still holds its
 // outline as read and they are plain; libqpdf reads the others.
 class Indexer {
 public:
-    Indexer(QpdfDocument& doc, OutlineIndex& index) : doc(doc), index(index)
+    Indexer(QpdfDocument& doc, OutlineIndex& index)
+        : doc(doc), index(index), reader(doc, doc.copiedSources.empty() && !doc.addedBookmarks, true)
     {
-        if (doc.copiedSources.empty() && !doc.addedBookmarks && storedBytesServe(doc)) {
-            blocks = std::make_unique<BlockedBytes>(storedBytesOf(*doc.file));
-            stored = blocks->reader();
-            offsets = doc.qpdf.getXRefTable();
+        if (reader.serves())
             for (QPDFObjectHandle page : doc.qpdf.getAllPages())
                 pages.insert(page.getObjGen());
-        }
     }
 
     void run(QPDFObjectHandle outlines)
@@ -177,19 +116,13 @@ private:
     // which reads a page number there too.
     bool readStored(QPDFObjGen number, OutlineEntry& entry, QPDFObjGen& first, QPDFObjGen& next)
     {
-        auto found = offsets.find(number);
-        if (found == offsets.end() || found->second.getType() != 1)
-            return false;
-        auto offset = static_cast<unsigned long long>(found->second.getOffset());
-        return readStoredPlainDictionary(stored, offset, number, item) && outlineEntryOf(item, entry, first, next) &&
+        return reader.readPlain(number, item) && outlineEntryOf(item, entry, first, next) &&
                (!entry.page.isIndirect() || pages.count(entry.page) != 0);
     }
 
     QpdfDocument& doc;
     OutlineIndex& index;
-    std::unique_ptr<BlockedBytes> blocks;
-    StoredBytes stored{0, nullptr};
-    std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every item
+    StoredDictionaryReader reader;
     ObjGenSet pages;
     ObjGenSet seen;
     std::vector<Walk> pending;

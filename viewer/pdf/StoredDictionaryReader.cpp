@@ -2,12 +2,16 @@
 
 #include "StoredNumberKeys.h"
 
-StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored)
+StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored, bool keepBlocks)
 {
-    if (asStored && storedBytesServe(doc)) {
-        stored = storedBytesOf(*doc.file);
-        offsets = doc.qpdf.getXRefTable();
+    if (!asStored || !storedBytesServe(doc))
+        return;
+    stored = storedBytesOf(*doc.file);
+    if (keepBlocks) {
+        blocks = std::make_unique<StoredBlocks>(stored);
+        stored = blocks->bytes();
     }
+    offsets = doc.qpdf.getXRefTable();
 }
 
 bool StoredDictionaryReader::offsetOf(QPDFObjGen object, unsigned long long& offset) const

@@ -5,20 +5,27 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "StoredBlocks.h"
 #include "StoredBytes.h"
 #include "StoredPlainDictionary.h"
 
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class StoredDictionaryReader {
 public:
     // `asStored`: the document still holds the objects to be read as the
-    // source stores them.
-    StoredDictionaryReader(QpdfDocument& doc, bool asStored);
+    // source stores them. `keepBlocks`: the bytes are read through blocks
+    // kept while the reader lives (StoredBlocks.h), for objects stored far
+    // apart and read back and forth.
+    StoredDictionaryReader(QpdfDocument& doc, bool asStored, bool keepBlocks = false);
+
+    // Whether any object is read from the stored bytes.
+    bool serves() const { return !offsets.empty(); }
 
     // The dictionary `object` is, in plain values (StoredPlainDictionary.h),
     // when it is so stored; false otherwise.
@@ -36,6 +43,7 @@ private:
     // Where the source stores `object`; false when not plainly in the file.
     bool offsetOf(QPDFObjGen object, unsigned long long& offset) const;
 
+    std::unique_ptr<StoredBlocks> blocks;
     StoredBytes stored{0, nullptr};
     std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every object
     std::string buffer;

@@ -3,13 +3,16 @@
 // short of the size it was opened with fails the read rather than giving
 // fewer bytes to copy.
 #include "ProgramRunner.h"
+#include "StoredBlocks.h"
 #include "StoredBytes.h"
+#include "StoredBytesInMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,33 @@ TEST(StoredBytes, ReadsTheSourceAsOpenedWithoutMovingWhereLibqpdfReads)
     std::filesystem::resize_file(path, 1000);
     EXPECT_THROW(readStored(stored, 150000, 50), SourceFileChanged);
     EXPECT_THROW(file.requireUnchanged(), SourceFileChanged);
+}
+
+// Reads that go back and forth across the file give the file's bytes, and
+// each block of it is read from the source once however often it is asked.
+TEST(StoredBlocks, GiveTheSourcesBytesReadingEachBlockOnce)
+{
+    const unsigned long long block = StoredBlocks::blockSize;
+    const std::string file = numberedBytes(static_cast<size_t>(3 * block + block / 2));
+    StoredBytes memory = storedBytesOver(file);
+    std::vector<unsigned long long> readFrom;
+    StoredBlocks blocks({memory.size, [&](unsigned long long offset, char* into, size_t length) {
+                             readFrom.push_back(offset);
+                             return memory.readAt(offset, into, length);
+                         }});
+    StoredBytes stored = blocks.bytes();
+    struct Read {
+        unsigned long long offset;
+        size_t length;
+    };
+    const Read reads[] = {{3 * block + 10, 100},   {10, 100},         {block - 5, 10}, {2 * block - 1, block + 2},
+                          {3 * block + 10, 100},   {block - 5, 10},   {0, file.size()}};
+    for (const Read& read : reads)
+        EXPECT_EQ(readStored(stored, read.offset, read.length), file.substr(read.offset, read.length))
+            << read.offset << " " << read.length;
+    EXPECT_EQ(readStored(stored, file.size() - 3, 10), file.substr(file.size() - 3)) << "short at the end";
+    EXPECT_EQ(readStored(stored, file.size(), 10), "") << "nothing past the end";
+    EXPECT_EQ(readFrom, (std::vector<unsigned long long>{3 * block, 0, block, 2 * block}));
 }
 
 }  // namespace
