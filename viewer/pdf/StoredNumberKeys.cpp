@@ -13,7 +13,8 @@ bool readTarget(StoredTokens& tokens, std::string_view& token)
         token = tokens.next();
         return true;
     }
-    if (!isStoredWhole(token, false) || !isStoredWhole(tokens.next(), false) || tokens.next() != "R")
+    QPDFObjGen reference;
+    if (!readStoredReference(tokens, token, reference))
         return false;
     token = tokens.next();
     return true;

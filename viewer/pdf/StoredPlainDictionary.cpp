@@ -3,7 +3,6 @@
 #include "StoredTokens.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <map>
 
@@ -142,17 +141,9 @@ private:
         } else if (isStoredWhole(token, true)) {
             value.kind = PlainValue::integer;
             value.number = storedWholeOf(token);
-            StoredTokens ahead = tokens;
-            std::string_view generation = ahead.next();
-            if (isStoredWhole(token, false) && isStoredWhole(generation, false) && ahead.next() == "R") {
-                long long object = value.number;
-                long long given = storedWholeOf(generation);
-                if (object == 0 || object > INT_MAX || given > INT_MAX)
-                    return false;
+            if (readStoredReference(tokens, token, value.object)) {
                 value.kind = PlainValue::reference;
-                value.object = QPDFObjGen(static_cast<int>(object), static_cast<int>(given));
                 out.references.push_back(value.object);
-                tokens = ahead;
             }
         } else if (token == "true" || token == "false") {
             value.kind = PlainValue::boolean;

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <algorithm>
 #include <string>
@@ -114,6 +115,24 @@ inline long long storedWholeOf(std::string_view token)
     for (char c : token.substr(token[0] == '-' || token[0] == '+' ? 1 : 0))
         value = value * 10 + (c - '0');
     return negative ? -value : value;
+}
+
+// Past "G R" after `object`, the token read last, when the three make a
+// reference to a number a file can hold; the tokens stay where they were
+// otherwise.
+inline bool readStoredReference(StoredTokens& tokens, std::string_view object, QPDFObjGen& reference)
+{
+    StoredTokens ahead = tokens;
+    std::string_view generation = ahead.next();
+    if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) || ahead.next() != "R")
+        return false;
+    long long number = storedWholeOf(object);
+    long long given = storedWholeOf(generation);
+    if (number == 0 || number > INT_MAX || given > INT_MAX)
+        return false;
+    reference = QPDFObjGen(static_cast<int>(number), static_cast<int>(given));
+    tokens = ahead;
+    return true;
 }
 
 // Past "N G obj" naming `number`.
