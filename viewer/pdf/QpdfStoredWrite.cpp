@@ -76,8 +76,7 @@ void appendKey(const std::string& key, std::string& out)
 void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, std::string& out)
 {
     if (!top && object.isIndirect()) {
-        QPDFObjGen number = renumbered.of(object);
-        out += std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " R";
+        appendReference(out, "", renumbered.of(object));
     } else if (object.isArray()) {
         out += "[ ";
         for (QPDFObjectHandle item : object.getArrayAsVector()) {
