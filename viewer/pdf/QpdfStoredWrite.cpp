@@ -400,13 +400,12 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
         if (advanced && static_cast<int>(done * 100 / objects.size()) != percent)
             advanced(percent = static_cast<int>(done * 100 / objects.size()));
         xref.note(object.number, out.position());
-        if (object.block != noText) {
+        if (object.block != noText || object.object.isInitialized()) {
             std::string text = headerOf(object.number);
-            output.text[object.block].write(object.at, walk.renumbered.firstOfText[object.block], numberOf, text);
-            out.write(text + "\nendobj\n");
-        } else if (object.object.isInitialized()) {
-            std::string text = headerOf(object.number);
-            serialise(object.object, true, walk.renumbered, text);
+            if (object.block != noText)
+                output.text[object.block].write(object.at, walk.renumbered.firstOfText[object.block], numberOf, text);
+            else
+                serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
         } else {
             // A piece at a time: a scanned page's image alone may be tens of megabytes.
