@@ -152,24 +152,24 @@ bool parseReport(const std::string& text, SplitReport& report)
 long statedPageCount(const fs::path& file)
 {
     PasswordTrials trials(file.string());
-    std::string password;
+    long stated = -1;
     try {
-        while (trials.next(password)) {
+        openTryingPasswords(trials, [&](const std::string& password) {
             QPDF pdf;
             pdf.setSuppressWarnings(true);
             try {
                 pdf.processInputSource(std::make_shared<SourceFile>(file.c_str()), password.c_str());
             } catch (const QPDFExc& error) {
                 if (error.getErrorCode() == qpdf_e_password)
-                    continue;
+                    throw PasswordRefused();
                 throw;
             }
             QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
-            return count.isInteger() ? static_cast<long>(count.getIntValue()) : -1;
-        }
+            stated = count.isInteger() ? static_cast<long>(count.getIntValue()) : -1;
+        });
     } catch (const std::exception&) {
     }
-    return -1;
+    return stated;
 }
 
 // The report's source, when the report is one that a split of it wrote beside

@@ -75,13 +75,9 @@ std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path)
 {
     unsigned long mark = failedAllocations();
     PasswordTrials trials(path);
-    std::string password;
-    while (trials.next(password)) {
-        try {
-            return openWithPassword(path, password);
-        } catch (const PasswordRefused&) {
-        }
-    }
+    std::shared_ptr<QpdfDocument> doc;
+    if (openTryingPasswords(trials, [&](const std::string& password) { doc = openWithPassword(path, password); }))
+        return doc;
     throw openFailure(path, mark, trials.refusal());
 }
 

@@ -36,3 +36,19 @@ private:
     int asked = 0;
     bool anyGiven = false;
 };
+
+// Calls `open` with each password of `trials` in turn until it takes one
+// without throwing PasswordRefused; false when none is left.
+template <class Open>
+bool openTryingPasswords(PasswordTrials& trials, const Open& open)
+{
+    std::string password;
+    while (trials.next(password)) {
+        try {
+            open(password);
+            return true;
+        } catch (const PasswordRefused&) {
+        }
+    }
+    return false;
+}
