@@ -7,8 +7,10 @@
 #include "SourceFile.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFXRefEntry.hh>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -87,6 +89,7 @@ struct QpdfDocument {
     std::unique_ptr<OutlineIndex> outline;
     std::unique_ptr<StructureIndex> structure;
     std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
+    std::unique_ptr<std::map<QPDFObjGen, QPDFXRefEntry>> storedOffsets;   // StoredBytes.h
 
     QpdfDocument();
     ~QpdfDocument();

@@ -348,7 +348,8 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                             return;
                         StructureIndex* structure = deferred.source->structure.get();
                         wrote = writeStoredObjects(
-                            {output.objects, *output.changed, stored, newest, path, id.first, id.second, output.text,
+                            {output.objects, *output.changed, stored, storedOffsetsOf(*deferred.source), newest, path,
+                             id.first, id.second, output.text,
                              structure != nullptr ? &structure->scanned : nullptr},
                             sink,
                             [&written](const ObjGenSet& reached) {

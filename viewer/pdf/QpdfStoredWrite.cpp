@@ -213,7 +213,7 @@ struct OutputObject {
 class OutputWalk {
 public:
     OutputWalk(const StoredOutput& output, ObjGenSet& reached)
-        : output(output), reached(reached), stored(output.objects.getXRefTable())
+        : output(output), reached(reached), stored(output.offsets)
     {
         renumbered.text = &output.text;
     }
@@ -369,7 +369,7 @@ private:
 
     const StoredOutput& output;
     ObjGenSet& reached;
-    std::map<QPDFObjGen, QPDFXRefEntry> stored;
+    const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
     std::vector<QPDFObjGen> pendingSource;
     std::vector<QPDFObjectHandle> pendingHandles;

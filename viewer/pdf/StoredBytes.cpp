@@ -17,3 +17,10 @@ bool storedBytesServe(QpdfDocument& source)
     return source.file && !source.repaired && !source.qpdf.isEncrypted() &&
            !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
 }
+
+const std::map<QPDFObjGen, QPDFXRefEntry>& storedOffsetsOf(QpdfDocument& source)
+{
+    if (!source.storedOffsets)
+        source.storedOffsets = std::make_unique<std::map<QPDFObjGen, QPDFXRefEntry>>(source.qpdf.getXRefTable());
+    return *source.storedOffsets;
+}

@@ -23,3 +23,8 @@ StoredBytes storedBytesOf(SourceFile& file);
 // of them: it was read from a file without repairs, is not encrypted, and
 // TOBRINEL_WRITER, which the differential checks set, does not name "libqpdf".
 bool storedBytesServe(QpdfDocument& source);
+
+// Where the source's file stores each object, as libqpdf read its
+// cross-reference data: asked by every output written from the source, and
+// copied whole by libqpdf each time it is asked.
+const std::map<QPDFObjGen, QPDFXRefEntry>& storedOffsetsOf(QpdfDocument& source);

@@ -11,13 +11,15 @@ StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored,
         blocks = std::make_unique<StoredBlocks>(stored);
         stored = blocks->bytes();
     }
-    offsets = doc.qpdf.getXRefTable();
+    offsets = &storedOffsetsOf(doc);
 }
 
 bool StoredDictionaryReader::offsetOf(QPDFObjGen object, unsigned long long& offset) const
 {
-    auto entry = offsets.find(object);
-    if (entry == offsets.end() || entry->second.getType() != 1)
+    if (offsets == nullptr)
+        return false;
+    auto entry = offsets->find(object);
+    if (entry == offsets->end() || entry->second.getType() != 1)
         return false;
     offset = static_cast<unsigned long long>(entry->second.getOffset());
     return true;
@@ -40,6 +42,8 @@ bool StoredDictionaryReader::readPlain(QPDFObjGen object, PlainDictionary& out) 
 
 bool StoredDictionaryReader::holds(QPDFObjGen object) const
 {
-    auto entry = offsets.find(object);
-    return entry != offsets.end() && entry->second.getType() != 0;
+    if (offsets == nullptr)
+        return false;
+    auto entry = offsets->find(object);
+    return entry != offsets->end() && entry->second.getType() != 0;
 }

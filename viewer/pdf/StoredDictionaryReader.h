@@ -25,7 +25,7 @@ public:
     StoredDictionaryReader(QpdfDocument& doc, bool asStored, bool keepBlocks = false);
 
     // Whether any object is read from the stored bytes.
-    bool serves() const { return !offsets.empty(); }
+    bool serves() const { return offsets != nullptr; }
 
     // The dictionary `object` is, in plain values (StoredPlainDictionary.h),
     // when it is so stored; false otherwise.
@@ -45,6 +45,6 @@ private:
 
     std::unique_ptr<StoredBlocks> blocks;
     StoredBytes stored{0, nullptr};
-    std::map<QPDFObjGen, QPDFXRefEntry> offsets;   // empty: libqpdf reads every object
+    const std::map<QPDFObjGen, QPDFXRefEntry>* offsets = nullptr;   // null: libqpdf reads every object
     std::string buffer;
 };
