@@ -119,13 +119,17 @@ inline long long storedWholeOf(std::string_view token)
 
 // Past "G R" after `object`, the token read last, when the three make a
 // reference to a number a file can hold; the tokens stay where they were
-// otherwise.
+// otherwise, unless the bytes ran out first: left at their end, they say
+// that more is to be read.
 inline bool readStoredReference(StoredTokens& tokens, std::string_view object, QPDFObjGen& reference)
 {
     StoredTokens ahead = tokens;
     std::string_view generation = ahead.next();
-    if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) || ahead.next() != "R")
+    if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) || ahead.next() != "R") {
+        if (ahead.atEnd())
+            tokens = ahead;
         return false;
+    }
     long long number = storedWholeOf(object);
     long long given = storedWholeOf(generation);
     if (number == 0 || number > INT_MAX || given > INT_MAX)

@@ -58,4 +58,29 @@ TEST(StoredNumberKeys, ReadsThePlainFormAsLibqpdfDoes)
     }
 }
 
+// A tree longer than the first piece read of it is read on in larger
+// pieces wherever a piece ends: within a key, or a reference cut after its
+// object number or its generation.
+TEST(StoredNumberKeys, ReadsALongTreeWhereverThePieceReadEnds)
+{
+    TempDir dir;
+    std::vector<long long> expected;
+    std::string entries;
+    for (int key = 0; key < 200; ++key) {
+        expected.push_back(key);
+        entries += std::to_string(key) + " [ " + std::to_string(10000 + key) + " 0 R ] ";
+    }
+    const std::string prefix = "%PDF-1.7\n";
+    for (size_t shift = 0; shift < 16; ++shift) {
+        const std::string path = dir.file("tree.pdf");
+        writeFileBytes(path, prefix + "5 0 obj\n<< /Nums [" + std::string(shift + 1, ' ') + entries + "] >>\nendobj\nxref\n");
+        SourceFile file(path.c_str());
+        std::vector<long long> keys;
+        std::string buffer;
+        ASSERT_TRUE(readStoredNumberKeys(storedBytesOf(file), prefix.size(), QPDFObjGen(5, 0), keys, buffer))
+            << "shifted by " << shift;
+        EXPECT_EQ(keys, expected) << "shifted by " << shift;
+    }
+}
+
 }  // namespace
