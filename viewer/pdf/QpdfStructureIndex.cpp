@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
 
 namespace {
 
@@ -149,22 +148,22 @@ bool isReference(const TreeDictionary& kid, const char* type, const Value& key)
            (kid.type == type || (kid.type.empty() && !kid.hasS && key.kind != Value::absent));
 }
 
-// The keys of the parent tree; false when it cannot be read.
+// The keys of the parent tree, sorted; false when it cannot be read.
 bool parentTreeKeys(QPDFObjectHandle root, QpdfDocument& doc, StoredDictionaryReader& reader,
-                    std::unordered_set<long long>& keys)
+                    std::vector<long long>& keys)
 {
     try {
         // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
-        std::vector<long long> stored;
-        if (reader.readNumberKeys(tree, stored))
-            keys.insert(stored.begin(), stored.end());
-        else if (tree.isDictionary())
+        if (!reader.readNumberKeys(tree, keys) && tree.isDictionary())
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
-                keys.insert(entry.first);
+                keys.push_back(entry.first);
     } catch (const std::exception&) {
         return false;
     }
+    // Stored in order as a rule; a tree out of order is damage the lookups must survive.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     return true;
 }
 
@@ -228,18 +227,24 @@ private:
     // noted for the outputs, must be there; a tree that cannot be read has none.
     bool numbersLeadNowhere()
     {
-        std::unordered_set<long long> keys;
+        std::vector<long long> keys;
         bool read = parentTreeKeys(index.root, doc, reader, keys);
         bool nowhere = !read;
+        // One lookup a holder: libqpdf reads a key that is there as cheaply
+        // as it tells whether it is, and nearly every page of a tagged
+        // document has its number.
         auto note = [&](QPDFObjectHandle holder, const std::string& key) {
-            if (!holder.hasKey(key))
-                return;
             QPDFObjectHandle number = holder.getKey(key);
-            index.numberOf[holder.getObjGen()] = number.isInteger() ? number.getIntValue() : -1;
-            nowhere = nowhere || (read && number.isInteger() && keys.count(number.getIntValue()) == 0);
+            if (number.isNull())
+                return;
+            bool integer = number.isInteger();
+            long long value = integer ? number.getIntValue() : -1;
+            index.numberOf[holder.getObjGen()] = value;
+            nowhere = nowhere || (read && integer && !std::binary_search(keys.begin(), keys.end(), value));
         };
         const std::string ofPage = "/StructParents";
         const std::string ofAnnotation = "/StructParent";
+        index.numberOf.reserve(doc.pages->size() + pages.annotations.size());
         for (QPDFObjectHandle page : *doc.pages)
             note(page, ofPage);
         ObjGenSet noted;

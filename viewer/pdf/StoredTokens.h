@@ -32,7 +32,7 @@ constexpr std::array<StoredByteKind, 256> storedByteKinds()
 
 class StoredTokens {
 public:
-    explicit StoredTokens(std::string_view bytes) : bytes(bytes) {}
+    explicit StoredTokens(std::string_view bytes, size_t from = 0) : bytes(bytes), at(from) {}
 
     std::string_view next()
     {
@@ -99,12 +99,18 @@ private:
     size_t at = 0;
 };
 
-// A whole number of at most 18 digits, signed when `signedToo`.
+// A whole number of at most 18 digits, signed when `signedToo`. By hand:
+// the library's search for bytes not in a set calls memchr per byte, and
+// the tree's readers ask this of nearly every token.
 inline bool isStoredWhole(std::string_view token, bool signedToo)
 {
     size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
-    return token.size() > digits && token.size() <= 18 &&
-           token.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    if (token.size() <= digits || token.size() > 18)
+        return false;
+    for (size_t at = digits; at < token.size(); ++at)
+        if (token[at] < '0' || token[at] > '9')
+            return false;
+    return true;
 }
 
 // The value of a token that isStoredWhole found whole.
