@@ -6,6 +6,7 @@
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -297,37 +298,64 @@ private:
     {
         got.dictionary = true;
         for (const auto& [key, value] : plain.entries) {
-            if (key == "/Type") {
-                if (value.kind == PlainValue::name)
-                    got.type = std::string(value.text);
-            } else if (key == "/S") {
+            if (!readPlainEntry(key, value, got))
+                return false;
+            got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+        }
+        return true;
+    }
+
+    // Told apart by the letter after the slash first: each element has
+    // several keys, and a tree has an element or two a page.
+    bool readPlainEntry(std::string_view key, const PlainValue& value, TreeDictionary& got)
+    {
+        switch (key[1]) {
+        case 'T':
+            if (key == "/Type" && value.kind == PlainValue::name)
+                got.type = std::string(value.text);
+            break;
+        case 'S':
+            if (key == "/S") {
                 got.hasS = valueOfPlain(value).kind != Value::absent;
                 got.structureType = value.kind == PlainValue::name;
-            } else if (key == "/P") {
-                got.parent = valueOfPlain(value, false);
-            } else if (key == "/Pg") {
-                got.page = valueOfPlain(value);
-            } else if (key == "/K") {
-                if (value.kind == PlainValue::reference)
-                    return false;
-                if (value.kind == PlainValue::array)
-                    for (size_t at = value.first; at < value.first + value.count; ++at)
-                        got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
-                else
-                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
-            } else if (key == "/MCID") {
-                if (value.kind == PlainValue::reference)
-                    return false;
-                got.mcid = valueOfPlain(value);
             } else if (key == "/Stm") {
                 got.stream = valueOfPlain(value);
-            } else if (key == "/Obj") {
+            }
+            break;
+        case 'P':
+            if (key == "/P")
+                got.parent = valueOfPlain(value, false);
+            else if (key == "/Pg")
+                got.page = valueOfPlain(value);
+            break;
+        case 'K':
+            if (key != "/K")
+                break;
+            if (value.kind == PlainValue::reference)
+                return false;
+            if (value.kind == PlainValue::array)
+                for (size_t at = value.first; at < value.first + value.count; ++at)
+                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
+            else
+                got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
+            break;
+        case 'M':
+            if (key != "/MCID")
+                break;
+            if (value.kind == PlainValue::reference)
+                return false;
+            got.mcid = valueOfPlain(value);
+            break;
+        case 'O':
+            if (key == "/Obj")
                 got.object = valueOfPlain(value);
-            } else if (key == "/ID" && value.kind == PlainValue::string) {
+            break;
+        case 'I':
+            if (key == "/ID" && value.kind == PlainValue::string) {
                 got.hasId = true;
                 got.id = std::string(value.text);
             }
-            got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+            break;
         }
         return true;
     }
@@ -500,15 +528,35 @@ StructureIndex& structureOf(QpdfDocument& doc)
     return *doc.structure;
 }
 
-bool isOwnElementKey(std::string_view key)
-{
-    // The keys every element has first.
-    static const std::vector<std::string_view> own = [] {
+namespace {
+
+// The keys every element has first: those of one letter by that letter,
+// told without comparing names, as each key of every element is asked.
+struct OwnKeys {
+    std::array<bool, 256> oneLetter{};
+    std::vector<std::string_view> longer;
+
+    OwnKeys()
+    {
         std::vector<std::string_view> keys{"/P", "/K", "/Pg"};
         keys.insert(keys.end(), std::begin(elementKeys), std::end(elementKeys));
-        return keys;
-    }();
-    return std::find(own.begin(), own.end(), key) != own.end();
+        for (std::string_view key : keys) {
+            if (key.size() == 2)
+                oneLetter[static_cast<unsigned char>(key[1])] = true;
+            else
+                longer.push_back(key);
+        }
+    }
+};
+
+}  // namespace
+
+bool isOwnElementKey(std::string_view key)
+{
+    static const OwnKeys own;
+    if (key.size() == 2 && key[0] == '/')
+        return own.oneLetter[static_cast<unsigned char>(key[1])];
+    return std::find(own.longer.begin(), own.longer.end(), key) != own.longer.end();
 }
 
 bool takeStructureDamage(QpdfDocument& doc)

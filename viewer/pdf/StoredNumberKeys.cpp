@@ -52,9 +52,9 @@ bool readStoredNumberKeys(const StoredBytes& stored, unsigned long long offset, 
         tokens = StoredTokens(buffer, resumeAt);
         std::string_view token = tokens.next();
         while (token != "]") {
-            if (!isStoredWhole(token, true))
+            long long key = 0;
+            if (!readStoredWhole(token, true, key))
                 return false;
-            long long key = storedWholeOf(token);
             token = tokens.next();
             if (!readValue(tokens, token))
                 return false;

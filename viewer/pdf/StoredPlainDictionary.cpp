@@ -180,9 +180,8 @@ private:
     // A number, a reference, a boolean or null.
     bool readWord(std::string_view token, PlainValue& value)
     {
-        if (isStoredWhole(token, true)) {
+        if (readStoredWhole(token, true, value.number)) {
             value.kind = PlainValue::integer;
-            value.number = storedWholeOf(token);
             if (readStoredReference(tokens, token, value.object)) {
                 value.kind = PlainValue::reference;
                 out.references.push_back(value.object);

@@ -40,20 +40,24 @@ public:
         const size_t size = bytes.size();
         while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::white)
             ++at;
-        size_t start = at;
         if (at == size)
             return {};
+        size_t start = at;
         char c = bytes[at];
-        if (c == '[' || c == ']')
-            return bytes.substr(at++, 1);
-        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
-            at += 2;
-            return bytes.substr(start, 2);
-        }
-        if (c == '(' || c == '<')
-            return c == '(' ? literal() : hex();
-        if (c == '/')
+        // Regular bytes first: most tokens are numbers and words.
+        if (kinds[static_cast<unsigned char>(c)] != StoredByteKind::regular) {
+            if (c == '[' || c == ']')
+                return bytes.substr(at++, 1);
+            if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
+                at += 2;
+                return bytes.substr(start, 2);
+            }
+            if (c == '(' || c == '<')
+                return c == '(' ? literal() : hex();
+            if (c != '/')
+                return {};   // any other delimiter turns the reading down, as said above
             ++at;
+        }
         while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
             ++at;
         return bytes.substr(start, at - start);
@@ -99,28 +103,23 @@ private:
     size_t at = 0;
 };
 
-// A whole number of at most 18 digits, signed when `signedToo`. By hand:
-// the library's search for bytes not in a set calls memchr per byte, and
-// the tree's readers ask this of nearly every token.
-inline bool isStoredWhole(std::string_view token, bool signedToo)
+// The value of a whole number of at most 18 digits, signed when
+// `signedToo`; false for any other token. By hand: the library's search for
+// bytes not in a set calls memchr per byte, and the tree's readers ask this
+// of nearly every token.
+inline bool readStoredWhole(std::string_view token, bool signedToo, long long& value)
 {
     size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
     if (token.size() <= digits || token.size() > 18)
         return false;
-    for (size_t at = digits; at < token.size(); ++at)
+    long long read = 0;
+    for (size_t at = digits; at < token.size(); ++at) {
         if (token[at] < '0' || token[at] > '9')
             return false;
+        read = read * 10 + (token[at] - '0');
+    }
+    value = token[0] == '-' ? -read : read;
     return true;
-}
-
-// The value of a token that isStoredWhole found whole.
-inline long long storedWholeOf(std::string_view token)
-{
-    bool negative = token[0] == '-';
-    long long value = 0;
-    for (char c : token.substr(token[0] == '-' || token[0] == '+' ? 1 : 0))
-        value = value * 10 + (c - '0');
-    return negative ? -value : value;
 }
 
 // Past "G R" after `object`, the token read last, when the three make a
@@ -131,13 +130,13 @@ inline bool readStoredReference(StoredTokens& tokens, std::string_view object, Q
 {
     StoredTokens ahead = tokens;
     std::string_view generation = ahead.next();
-    if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) || ahead.next() != "R") {
+    long long number = 0;
+    long long given = 0;
+    if (!readStoredWhole(object, false, number) || !readStoredWhole(generation, false, given) || ahead.next() != "R") {
         if (ahead.atEnd())
             tokens = ahead;
         return false;
     }
-    long long number = storedWholeOf(object);
-    long long given = storedWholeOf(generation);
     if (number == 0 || number > INT_MAX || given > INT_MAX)
         return false;
     reference = QPDFObjGen(static_cast<int>(number), static_cast<int>(given));
@@ -148,11 +147,10 @@ inline bool readStoredReference(StoredTokens& tokens, std::string_view object, Q
 // Past "N G obj" naming `number`.
 inline bool readStoredHeader(StoredTokens& tokens, QPDFObjGen number)
 {
-    std::string_view object = tokens.next();
-    std::string_view generation = tokens.next();
-    return isStoredWhole(object, false) && isStoredWhole(generation, false) &&
-           storedWholeOf(object) == number.getObj() && storedWholeOf(generation) == number.getGen() &&
-           tokens.next() == "obj";
+    long long object = 0;
+    long long generation = 0;
+    return readStoredWhole(tokens.next(), false, object) && readStoredWhole(tokens.next(), false, generation) &&
+           object == number.getObj() && generation == number.getGen() && tokens.next() == "obj";
 }
 
 // Past "endobj", which must not run on into more of the same token.
