@@ -37,30 +37,35 @@ public:
     std::string_view next()
     {
         static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        // In locals: the readers ask for every token of every element.
+        const char* data = bytes.data();
         const size_t size = bytes.size();
-        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::white)
-            ++at;
-        if (at == size)
+        size_t i = at;
+        while (i < size && kinds[static_cast<unsigned char>(data[i])] == StoredByteKind::white)
+            ++i;
+        at = i;
+        if (i == size)
             return {};
-        size_t start = at;
-        char c = bytes[at];
+        char c = data[i];
         // Regular bytes first: most tokens are numbers and words.
         if (kinds[static_cast<unsigned char>(c)] != StoredByteKind::regular) {
             if (c == '[' || c == ']')
                 return bytes.substr(at++, 1);
-            if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
+            if ((c == '<' || c == '>') && i + 1 < size && data[i + 1] == c) {
                 at += 2;
-                return bytes.substr(start, 2);
+                return bytes.substr(i, 2);
             }
             if (c == '(' || c == '<')
                 return c == '(' ? literal() : hex();
             if (c != '/')
                 return {};   // any other delimiter turns the reading down, as said above
-            ++at;
+            ++i;
         }
-        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
-            ++at;
-        return bytes.substr(start, at - start);
+        size_t start = at;
+        while (i < size && kinds[static_cast<unsigned char>(data[i])] == StoredByteKind::regular)
+            ++i;
+        at = i;
+        return std::string_view(data + start, i - start);
     }
 
     // Whether the bytes ran out: a token read last may have been cut short.
