@@ -54,15 +54,25 @@ KidItem kidItemOf(QPDFObjectHandle item)
     return {QPDFObjectHandle(), valueOfHandle(item)};
 }
 
+// What a dictionary's /Type says, as far as the walk asks.
+enum class TreeType { none, markedContent, object, other };
+
+TreeType treeTypeOf(std::string_view name)
+{
+    return name == "/MCR" ? TreeType::markedContent : name == "/OBJR" ? TreeType::object : TreeType::other;
+}
+
 // A dictionary of the tree (an element, or a marked-content or object
-// reference) as the walk reads it.
+// reference) as the walk reads it. Its kids lie in the walk's one list of
+// kids read (`Kids`): a vector each would cost an allocation an element.
 struct TreeDictionary {
     bool dictionary = false;
-    std::string type;               // /Type, when a name
+    TreeType type = TreeType::none;   // /Type, when a name
     bool hasS = false;
     bool structureType = false;     // /S is a name
     Value parent, page, mcid, stream, object;   // /P, /Pg, /MCID, /Stm, /Obj
-    std::vector<KidItem> kids;
+    size_t firstKid = 0;
+    size_t kidCount = 0;
     bool hasId = false;             // /ID is a string
     std::string id;
     bool holdsOthers = false;
@@ -70,7 +80,9 @@ struct TreeDictionary {
     Value integer;   // what a kid that is an integer, not a dictionary, holds
 };
 
-TreeDictionary readHandle(QPDFObjectHandle read)
+using Kids = std::vector<KidItem>;
+
+TreeDictionary readHandle(QPDFObjectHandle read, Kids& kids)
 {
     TreeDictionary got;
     if (read.isInteger())
@@ -80,7 +92,7 @@ TreeDictionary readHandle(QPDFObjectHandle read)
     got.dictionary = true;
     QPDFObjectHandle type = valueOf(read, "/Type");
     if (type.isName())
-        got.type = type.getName();
+        got.type = treeTypeOf(type.getName());
     QPDFObjectHandle structureType = valueOf(read, "/S");
     got.hasS = !structureType.isNull();
     got.structureType = structureType.isName();
@@ -89,13 +101,15 @@ TreeDictionary readHandle(QPDFObjectHandle read)
     got.mcid = valueOfHandle(valueOf(read, "/MCID"));
     got.stream = valueOfHandle(valueOf(read, "/Stm"));
     got.object = valueOfHandle(valueOf(read, "/Obj"));
-    QPDFObjectHandle kids = valueOf(read, "/K");
-    if (kids.isArray()) {
-        for (QPDFObjectHandle item : kids.aitems())
-            got.kids.push_back(kidItemOf(item));
-    } else if (!kids.isNull()) {
-        got.kids.push_back(kidItemOf(kids));
+    QPDFObjectHandle items = valueOf(read, "/K");
+    got.firstKid = kids.size();
+    if (items.isArray()) {
+        for (QPDFObjectHandle item : items.aitems())
+            kids.push_back(kidItemOf(item));
+    } else if (!items.isNull()) {
+        kids.push_back(kidItemOf(items));
     }
+    got.kidCount = kids.size() - got.firstKid;
     QPDFObjectHandle id = valueOf(read, "/ID");
     got.hasId = id.isString();
     if (got.hasId)
@@ -143,10 +157,9 @@ bool isPage(const Pages& pages, const Value& page)
 
 // A reference by its /Type, or, where a writer left that out, by the key
 // only it has.
-bool isReference(const TreeDictionary& kid, const char* type, const Value& key)
+bool isReference(const TreeDictionary& kid, TreeType type, const Value& key)
 {
-    return kid.dictionary &&
-           (kid.type == type || (kid.type.empty() && !kid.hasS && key.kind != Value::absent));
+    return kid.dictionary && (kid.type == type || (kid.type == TreeType::none && !kid.hasS && key.kind != Value::absent));
 }
 
 // The keys of the parent tree, sorted; false when it cannot be read.
@@ -218,7 +231,7 @@ public:
             element.holdsOthers = read.holdsOthers;
             element.storedAt = read.storedAt;
             index.elements.push_back(std::move(element));
-            readKids(entry, read.kids);
+            readKids(entry, read.firstKid, read.kidCount);
         }
         indexByPage();
     }
@@ -259,13 +272,13 @@ private:
     }
 
     // The root's kids are elements only.
-    void queueElements(QPDFObjectHandle kids)
+    void queueElements(QPDFObjectHandle top)
     {
         std::vector<QPDFObjectHandle> items;
-        if (kids.isArray())
-            items = kids.getArrayAsVector();
-        else if (!kids.isNull())
-            items.push_back(kids);
+        if (top.isArray())
+            items = top.getArrayAsVector();
+        else if (!top.isNull())
+            items.push_back(top);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             KidItem kid = kidItemOf(*item);
             pending.push_back({*item, read(kid), noStructureElement, 0});
@@ -278,7 +291,7 @@ private:
     TreeDictionary read(const KidItem& kid)
     {
         if (kid.direct.isInitialized())
-            return readHandle(kid.direct);
+            return readHandle(kid.direct, kids);
         TreeDictionary got;
         if (kid.value.kind != Value::reference) {
             got.integer = kid.value;
@@ -289,7 +302,7 @@ private:
             got.storedAt = plain.offset;
             return got;
         }
-        return readHandle(doc.qpdf.getObject(kid.value.object));
+        return readHandle(doc.qpdf.getObject(kid.value.object), kids);
     }
 
     // False where the plain values would not read as libqpdf reads them: a
@@ -312,7 +325,7 @@ private:
         switch (key[1]) {
         case 'T':
             if (key == "/Type" && value.kind == PlainValue::name)
-                got.type = std::string(value.text);
+                got.type = treeTypeOf(value.text);
             break;
         case 'S':
             if (key == "/S") {
@@ -333,11 +346,13 @@ private:
                 break;
             if (value.kind == PlainValue::reference)
                 return false;
+            got.firstKid = kids.size();
             if (value.kind == PlainValue::array)
                 for (size_t at = value.first; at < value.first + value.count; ++at)
-                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
+                    kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
             else
-                got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
+                kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
+            got.kidCount = kids.size() - got.firstKid;
             break;
         case 'M':
             if (key != "/MCID")
@@ -379,19 +394,21 @@ private:
         }
     }
 
-    void readKids(size_t entry, const std::vector<KidItem>& kids)
+    // Kids are read into `kids` as they are met: by place, not by reference.
+    void readKids(size_t entry, size_t first, size_t count)
     {
         std::vector<Walk> elements;
-        for (const KidItem& item : kids) {
+        for (size_t at = first; at < first + count; ++at) {
+            const KidItem item = kids[at];
             TreeDictionary kid = read(item);
             if (kid.integer.kind == Value::integer) {
                 addContent(entry, defaultPages[entry], {}, kid.integer);
                 if (!ownPages[entry])
                     asRead(entry, false);
-            } else if (isReference(kid, "/MCR", kid.mcid)) {
+            } else if (isReference(kid, TreeType::markedContent, kid.mcid)) {
                 addContent(entry, pageOf(kid.page, entry), kid.stream, kid.mcid);
                 asRead(entry, kid.page.kind == Value::absent ? ownPages[entry] : isPage(pages, kid.page));
-            } else if (isReference(kid, "/OBJR", kid.object)) {
+            } else if (isReference(kid, TreeType::object, kid.object)) {
                 addObject(entry, kid);
             } else if (kid.dictionary) {
                 QPDFObjectHandle handle = item.direct.isInitialized() ? item.direct : doc.qpdf.getObject(item.value.object);
@@ -506,6 +523,7 @@ private:
     // Elements and references as stored serve while the document holds its tree as read.
     StoredDictionaryReader reader;
     PlainDictionary plain;
+    Kids kids;   // of every dictionary read, each holding where its own lie
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none
