@@ -137,9 +137,11 @@ struct Pages {
 Pages pagesOf(QpdfDocument& doc)
 {
     Pages found;
-    for (QPDFObjectHandle page : *doc.pages) {
+    found.pages.reserve(doc.pages->size());
+    const std::string annotationsKey = "/Annots";
+    for (const QPDFObjectHandle& page : *doc.pages) {
         found.pages.insert(page.getObjGen());
-        QPDFObjectHandle annotations = valueOf(page, "/Annots");
+        QPDFObjectHandle annotations = valueOf(page, annotationsKey);
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
                 if (annotation.isDictionary() && annotation.isIndirect()) {
@@ -259,7 +261,7 @@ private:
         const std::string ofPage = "/StructParents";
         const std::string ofAnnotation = "/StructParent";
         index.numberOf.reserve(doc.pages->size() + pages.annotations.size());
-        for (QPDFObjectHandle page : *doc.pages)
+        for (const QPDFObjectHandle& page : *doc.pages)
             note(page, ofPage);
         ObjGenSet noted;
         for (const auto& [page, annotation] : pages.annotations) {
