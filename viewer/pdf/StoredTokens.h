@@ -34,35 +34,21 @@ class StoredTokens {
 public:
     explicit StoredTokens(std::string_view bytes, size_t from = 0) : bytes(bytes), at(from) {}
 
+    // Small enough to be inlined where the readers ask for every token of
+    // every element: words and numbers here, the rest out of line.
     std::string_view next()
     {
-        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
-        // In locals: the readers ask for every token of every element.
         const char* data = bytes.data();
         const size_t size = bytes.size();
         size_t i = at;
-        while (i < size && kinds[static_cast<unsigned char>(data[i])] == StoredByteKind::white)
+        while (i < size && kindOf(data[i]) == StoredByteKind::white)
             ++i;
-        at = i;
-        if (i == size)
-            return {};
-        char c = data[i];
-        // Regular bytes first: most tokens are numbers and words.
-        if (kinds[static_cast<unsigned char>(c)] != StoredByteKind::regular) {
-            if (c == '[' || c == ']')
-                return bytes.substr(at++, 1);
-            if ((c == '<' || c == '>') && i + 1 < size && data[i + 1] == c) {
-                at += 2;
-                return bytes.substr(i, 2);
-            }
-            if (c == '(' || c == '<')
-                return c == '(' ? literal() : hex();
-            if (c != '/')
-                return {};   // any other delimiter turns the reading down, as said above
-            ++i;
+        if (i == size || kindOf(data[i]) != StoredByteKind::regular) {
+            at = i;
+            return delimited();
         }
-        size_t start = at;
-        while (i < size && kinds[static_cast<unsigned char>(data[i])] == StoredByteKind::regular)
+        size_t start = i;
+        while (i < size && kindOf(data[i]) == StoredByteKind::regular)
             ++i;
         at = i;
         return std::string_view(data + start, i - start);
@@ -74,6 +60,35 @@ public:
     size_t position() const { return at; }
 
 private:
+    static StoredByteKind kindOf(char c)
+    {
+        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        return kinds[static_cast<unsigned char>(c)];
+    }
+
+    // A token that starts at a delimiter, at `at`; none at the end.
+    std::string_view delimited()
+    {
+        const size_t size = bytes.size();
+        if (at == size)
+            return {};
+        char c = bytes[at];
+        size_t start = at;
+        if (c == '[' || c == ']')
+            return bytes.substr(at++, 1);
+        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
+            at += 2;
+            return bytes.substr(start, 2);
+        }
+        if (c == '(' || c == '<')
+            return c == '(' ? literal() : hex();
+        if (c != '/')
+            return {};   // any other delimiter turns the reading down, as said above
+        for (++at; at < size && kindOf(bytes[at]) == StoredByteKind::regular;)
+            ++at;
+        return bytes.substr(start, at - start);
+    }
+
     // Through the parenthesis that closes the one at `at`: they nest, and a
     // backslash takes the byte after it.
     std::string_view literal()
