@@ -313,31 +313,36 @@ private:
     {
         got.dictionary = true;
         for (const auto& [key, value] : plain.entries) {
-            if (!readPlainEntry(key, value, got))
+            bool own = false;
+            if (!readPlainEntry(key, value, got, own))
                 return false;
-            got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+            got.holdsOthers = got.holdsOthers || (!own && !isOwnElementKey(key));
         }
         return true;
     }
 
     // Told apart by the letter after the slash first: each element has
-    // several keys, and a tree has an element or two a page.
-    bool readPlainEntry(std::string_view key, const PlainValue& value, TreeDictionary& got)
+    // several keys, and a tree has an element or two a page. `own`: the key
+    // is one of an element's own.
+    bool readPlainEntry(std::string_view key, const PlainValue& value, TreeDictionary& got, bool& own)
     {
         switch (key[1]) {
         case 'T':
-            if (key == "/Type" && value.kind == PlainValue::name)
+            own = key == "/Type";
+            if (own && value.kind == PlainValue::name)
                 got.type = treeTypeOf(value.text);
             break;
         case 'S':
             if (key == "/S") {
                 got.hasS = valueOfPlain(value).kind != Value::absent;
                 got.structureType = value.kind == PlainValue::name;
+                own = true;
             } else if (key == "/Stm") {
                 got.stream = valueOfPlain(value);
             }
             break;
         case 'P':
+            own = key == "/P" || key == "/Pg";
             if (key == "/P")
                 got.parent = valueOfPlain(value, false);
             else if (key == "/Pg")
@@ -346,6 +351,7 @@ private:
         case 'K':
             if (key != "/K")
                 break;
+            own = true;
             if (value.kind == PlainValue::reference)
                 return false;
             got.firstKid = kids.size();
@@ -456,16 +462,26 @@ private:
     // elements are listed under the pages their content is on.
     void indexByPage()
     {
+        // An id within the slack is never out of line: the pieces are
+        // counted only where some id is beyond it.
+        auto beyondSlack = [](const StructureKid& kid) {
+            return kid.kind == StructureKid::content && static_cast<size_t>(kid.mcid) > mcidSlack;
+        };
         ObjGenMap<size_t> pieces;
-        for (const StructureElement& element : index.elements)
-            for (const StructureKid& kid : element.kids)
-                if (kid.kind == StructureKid::content)
-                    ++pieces[holderOf(kid)];
+        bool counted = false;
+        auto piecesOf = [&](const StructureKid& kid) {
+            if (!counted)
+                for (const StructureElement& element : index.elements)
+                    for (const StructureKid& each : element.kids)
+                        if (each.kind == StructureKid::content)
+                            ++pieces[holderOf(each)];
+            counted = true;
+            return pieces[holderOf(kid)];
+        };
         for (size_t entry = 0; entry < index.elements.size(); ++entry) {
             std::vector<StructureKid>& kids = index.elements[entry].kids;
             auto outOfLine = [&](const StructureKid& kid) {
-                return kid.kind == StructureKid::content &&
-                       static_cast<size_t>(kid.mcid) > 2 * pieces[holderOf(kid)] + mcidSlack;
+                return beyondSlack(kid) && static_cast<size_t>(kid.mcid) > 2 * piecesOf(kid) + mcidSlack;
             };
             size_t before = kids.size();
             kids.erase(std::remove_if(kids.begin(), kids.end(), outOfLine), kids.end());
