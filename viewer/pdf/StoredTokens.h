@@ -35,7 +35,7 @@ public:
     explicit StoredTokens(std::string_view bytes, size_t from = 0) : bytes(bytes), at(from) {}
 
     // Small enough to be inlined where the readers ask for every token of
-    // every element: words and numbers here, the rest out of line.
+    // every element: names, words and numbers here, the rest out of line.
     std::string_view next()
     {
         const char* data = bytes.data();
@@ -43,11 +43,13 @@ public:
         size_t i = at;
         while (i < size && kindOf(data[i]) == StoredByteKind::white)
             ++i;
-        if (i == size || kindOf(data[i]) != StoredByteKind::regular) {
+        size_t start = i;
+        if (i < size && data[i] == '/')
+            ++i;
+        else if (i == size || kindOf(data[i]) != StoredByteKind::regular) {
             at = i;
             return delimited();
         }
-        size_t start = i;
         while (i < size && kindOf(data[i]) == StoredByteKind::regular)
             ++i;
         at = i;
@@ -82,11 +84,7 @@ private:
         }
         if (c == '(' || c == '<')
             return c == '(' ? literal() : hex();
-        if (c != '/')
-            return {};   // any other delimiter turns the reading down, as said above
-        for (++at; at < size && kindOf(bytes[at]) == StoredByteKind::regular;)
-            ++at;
-        return bytes.substr(start, at - start);
+        return {};   // any other delimiter turns the reading down, as said above
     }
 
     // Through the parenthesis that closes the one at `at`: they nest, and a
