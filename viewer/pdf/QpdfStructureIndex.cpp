@@ -6,8 +6,8 @@
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
-#include <unordered_set>
 
 namespace {
 
@@ -54,15 +54,25 @@ KidItem kidItemOf(QPDFObjectHandle item)
     return {QPDFObjectHandle(), valueOfHandle(item)};
 }
 
+// What a dictionary's /Type says, as far as the walk asks.
+enum class TreeType { none, markedContent, object, other };
+
+TreeType treeTypeOf(std::string_view name)
+{
+    return name == "/MCR" ? TreeType::markedContent : name == "/OBJR" ? TreeType::object : TreeType::other;
+}
+
 // A dictionary of the tree (an element, or a marked-content or object
-// reference) as the walk reads it.
+// reference) as the walk reads it. Its kids lie in the walk's one list of
+// kids read (`Kids`): a vector each would cost an allocation an element.
 struct TreeDictionary {
     bool dictionary = false;
-    std::string type;               // /Type, when a name
+    TreeType type = TreeType::none;   // /Type, when a name
     bool hasS = false;
     bool structureType = false;     // /S is a name
     Value parent, page, mcid, stream, object;   // /P, /Pg, /MCID, /Stm, /Obj
-    std::vector<KidItem> kids;
+    size_t firstKid = 0;
+    size_t kidCount = 0;
     bool hasId = false;             // /ID is a string
     std::string id;
     bool holdsOthers = false;
@@ -70,7 +80,9 @@ struct TreeDictionary {
     Value integer;   // what a kid that is an integer, not a dictionary, holds
 };
 
-TreeDictionary readHandle(QPDFObjectHandle read)
+using Kids = std::vector<KidItem>;
+
+TreeDictionary readHandle(QPDFObjectHandle read, Kids& kids)
 {
     TreeDictionary got;
     if (read.isInteger())
@@ -80,7 +92,7 @@ TreeDictionary readHandle(QPDFObjectHandle read)
     got.dictionary = true;
     QPDFObjectHandle type = valueOf(read, "/Type");
     if (type.isName())
-        got.type = type.getName();
+        got.type = treeTypeOf(type.getName());
     QPDFObjectHandle structureType = valueOf(read, "/S");
     got.hasS = !structureType.isNull();
     got.structureType = structureType.isName();
@@ -89,13 +101,15 @@ TreeDictionary readHandle(QPDFObjectHandle read)
     got.mcid = valueOfHandle(valueOf(read, "/MCID"));
     got.stream = valueOfHandle(valueOf(read, "/Stm"));
     got.object = valueOfHandle(valueOf(read, "/Obj"));
-    QPDFObjectHandle kids = valueOf(read, "/K");
-    if (kids.isArray()) {
-        for (QPDFObjectHandle item : kids.aitems())
-            got.kids.push_back(kidItemOf(item));
-    } else if (!kids.isNull()) {
-        got.kids.push_back(kidItemOf(kids));
+    QPDFObjectHandle items = valueOf(read, "/K");
+    got.firstKid = kids.size();
+    if (items.isArray()) {
+        for (QPDFObjectHandle item : items.aitems())
+            kids.push_back(kidItemOf(item));
+    } else if (!items.isNull()) {
+        kids.push_back(kidItemOf(items));
     }
+    got.kidCount = kids.size() - got.firstKid;
     QPDFObjectHandle id = valueOf(read, "/ID");
     got.hasId = id.isString();
     if (got.hasId)
@@ -123,9 +137,11 @@ struct Pages {
 Pages pagesOf(QpdfDocument& doc)
 {
     Pages found;
-    for (QPDFObjectHandle page : *doc.pages) {
+    found.pages.reserve(doc.pages->size());
+    const std::string annotationsKey = "/Annots";
+    for (const QPDFObjectHandle& page : *doc.pages) {
         found.pages.insert(page.getObjGen());
-        QPDFObjectHandle annotations = valueOf(page, "/Annots");
+        QPDFObjectHandle annotations = valueOf(page, annotationsKey);
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
                 if (annotation.isDictionary() && annotation.isIndirect()) {
@@ -143,28 +159,27 @@ bool isPage(const Pages& pages, const Value& page)
 
 // A reference by its /Type, or, where a writer left that out, by the key
 // only it has.
-bool isReference(const TreeDictionary& kid, const char* type, const Value& key)
+bool isReference(const TreeDictionary& kid, TreeType type, const Value& key)
 {
-    return kid.dictionary &&
-           (kid.type == type || (kid.type.empty() && !kid.hasS && key.kind != Value::absent));
+    return kid.dictionary && (kid.type == type || (kid.type == TreeType::none && !kid.hasS && key.kind != Value::absent));
 }
 
-// The keys of the parent tree; false when it cannot be read.
+// The keys of the parent tree, sorted; false when it cannot be read.
 bool parentTreeKeys(QPDFObjectHandle root, QpdfDocument& doc, StoredDictionaryReader& reader,
-                    std::unordered_set<long long>& keys)
+                    std::vector<long long>& keys)
 {
     try {
         // Not valueOf: asking whether the key is there reads the tree.
         QPDFObjectHandle tree = root.getKey("/ParentTree");
-        std::vector<long long> stored;
-        if (reader.readNumberKeys(tree, stored))
-            keys.insert(stored.begin(), stored.end());
-        else if (tree.isDictionary())
+        if (!reader.readNumberKeys(tree, keys) && tree.isDictionary())
             for (const auto& entry : QPDFNumberTreeObjectHelper(tree, doc.qpdf, false))
-                keys.insert(entry.first);
+                keys.push_back(entry.first);
     } catch (const std::exception&) {
         return false;
     }
+    // Stored in order as a rule; a tree out of order is damage the lookups must survive.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     return true;
 }
 
@@ -218,7 +233,7 @@ public:
             element.holdsOthers = read.holdsOthers;
             element.storedAt = read.storedAt;
             index.elements.push_back(std::move(element));
-            readKids(entry, read.kids);
+            readKids(entry, read.firstKid, read.kidCount);
         }
         indexByPage();
     }
@@ -228,19 +243,25 @@ private:
     // noted for the outputs, must be there; a tree that cannot be read has none.
     bool numbersLeadNowhere()
     {
-        std::unordered_set<long long> keys;
+        std::vector<long long> keys;
         bool read = parentTreeKeys(index.root, doc, reader, keys);
         bool nowhere = !read;
+        // One lookup a holder: libqpdf reads a key that is there as cheaply
+        // as it tells whether it is, and nearly every page of a tagged
+        // document has its number.
         auto note = [&](QPDFObjectHandle holder, const std::string& key) {
-            if (!holder.hasKey(key))
-                return;
             QPDFObjectHandle number = holder.getKey(key);
-            index.numberOf[holder.getObjGen()] = number.isInteger() ? number.getIntValue() : -1;
-            nowhere = nowhere || (read && number.isInteger() && keys.count(number.getIntValue()) == 0);
+            if (number.isNull())
+                return;
+            bool integer = number.isInteger();
+            long long value = integer ? number.getIntValue() : -1;
+            index.numberOf[holder.getObjGen()] = value;
+            nowhere = nowhere || (read && integer && !std::binary_search(keys.begin(), keys.end(), value));
         };
         const std::string ofPage = "/StructParents";
         const std::string ofAnnotation = "/StructParent";
-        for (QPDFObjectHandle page : *doc.pages)
+        index.numberOf.reserve(doc.pages->size() + pages.annotations.size());
+        for (const QPDFObjectHandle& page : *doc.pages)
             note(page, ofPage);
         ObjGenSet noted;
         for (const auto& [page, annotation] : pages.annotations) {
@@ -253,13 +274,13 @@ private:
     }
 
     // The root's kids are elements only.
-    void queueElements(QPDFObjectHandle kids)
+    void queueElements(QPDFObjectHandle top)
     {
         std::vector<QPDFObjectHandle> items;
-        if (kids.isArray())
-            items = kids.getArrayAsVector();
-        else if (!kids.isNull())
-            items.push_back(kids);
+        if (top.isArray())
+            items = top.getArrayAsVector();
+        else if (!top.isNull())
+            items.push_back(top);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             KidItem kid = kidItemOf(*item);
             pending.push_back({*item, read(kid), noStructureElement, 0});
@@ -272,7 +293,7 @@ private:
     TreeDictionary read(const KidItem& kid)
     {
         if (kid.direct.isInitialized())
-            return readHandle(kid.direct);
+            return readHandle(kid.direct, kids);
         TreeDictionary got;
         if (kid.value.kind != Value::reference) {
             got.integer = kid.value;
@@ -283,7 +304,7 @@ private:
             got.storedAt = plain.offset;
             return got;
         }
-        return readHandle(doc.qpdf.getObject(kid.value.object));
+        return readHandle(doc.qpdf.getObject(kid.value.object), kids);
     }
 
     // False where the plain values would not read as libqpdf reads them: a
@@ -292,37 +313,72 @@ private:
     {
         got.dictionary = true;
         for (const auto& [key, value] : plain.entries) {
-            if (key == "/Type") {
-                if (value.kind == PlainValue::name)
-                    got.type = std::string(value.text);
-            } else if (key == "/S") {
+            bool own = false;
+            if (!readPlainEntry(key, value, got, own))
+                return false;
+            got.holdsOthers = got.holdsOthers || (!own && !isOwnElementKey(key));
+        }
+        return true;
+    }
+
+    // Told apart by the letter after the slash first: each element has
+    // several keys, and a tree has an element or two a page. `own`: the key
+    // is one of an element's own.
+    bool readPlainEntry(std::string_view key, const PlainValue& value, TreeDictionary& got, bool& own)
+    {
+        switch (key[1]) {
+        case 'T':
+            own = key == "/Type";
+            if (own && value.kind == PlainValue::name)
+                got.type = treeTypeOf(value.text);
+            break;
+        case 'S':
+            if (key == "/S") {
                 got.hasS = valueOfPlain(value).kind != Value::absent;
                 got.structureType = value.kind == PlainValue::name;
-            } else if (key == "/P") {
-                got.parent = valueOfPlain(value, false);
-            } else if (key == "/Pg") {
-                got.page = valueOfPlain(value);
-            } else if (key == "/K") {
-                if (value.kind == PlainValue::reference)
-                    return false;
-                if (value.kind == PlainValue::array)
-                    for (size_t at = value.first; at < value.first + value.count; ++at)
-                        got.kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
-                else
-                    got.kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
-            } else if (key == "/MCID") {
-                if (value.kind == PlainValue::reference)
-                    return false;
-                got.mcid = valueOfPlain(value);
+                own = true;
             } else if (key == "/Stm") {
                 got.stream = valueOfPlain(value);
-            } else if (key == "/Obj") {
+            }
+            break;
+        case 'P':
+            own = key == "/P" || key == "/Pg";
+            if (key == "/P")
+                got.parent = valueOfPlain(value, false);
+            else if (key == "/Pg")
+                got.page = valueOfPlain(value);
+            break;
+        case 'K':
+            if (key != "/K")
+                break;
+            own = true;
+            if (value.kind == PlainValue::reference)
+                return false;
+            got.firstKid = kids.size();
+            if (value.kind == PlainValue::array)
+                for (size_t at = value.first; at < value.first + value.count; ++at)
+                    kids.push_back({QPDFObjectHandle(), valueOfPlain(plain.items[at], false)});
+            else
+                kids.push_back({QPDFObjectHandle(), valueOfPlain(value, false)});
+            got.kidCount = kids.size() - got.firstKid;
+            break;
+        case 'M':
+            if (key != "/MCID")
+                break;
+            if (value.kind == PlainValue::reference)
+                return false;
+            got.mcid = valueOfPlain(value);
+            break;
+        case 'O':
+            if (key == "/Obj")
                 got.object = valueOfPlain(value);
-            } else if (key == "/ID" && value.kind == PlainValue::string) {
+            break;
+        case 'I':
+            if (key == "/ID" && value.kind == PlainValue::string) {
                 got.hasId = true;
                 got.id = std::string(value.text);
             }
-            got.holdsOthers = got.holdsOthers || !isOwnElementKey(key);
+            break;
         }
         return true;
     }
@@ -346,19 +402,21 @@ private:
         }
     }
 
-    void readKids(size_t entry, const std::vector<KidItem>& kids)
+    // Kids are read into `kids` as they are met: by place, not by reference.
+    void readKids(size_t entry, size_t first, size_t count)
     {
         std::vector<Walk> elements;
-        for (const KidItem& item : kids) {
+        for (size_t at = first; at < first + count; ++at) {
+            const KidItem item = kids[at];
             TreeDictionary kid = read(item);
             if (kid.integer.kind == Value::integer) {
                 addContent(entry, defaultPages[entry], {}, kid.integer);
                 if (!ownPages[entry])
                     asRead(entry, false);
-            } else if (isReference(kid, "/MCR", kid.mcid)) {
+            } else if (isReference(kid, TreeType::markedContent, kid.mcid)) {
                 addContent(entry, pageOf(kid.page, entry), kid.stream, kid.mcid);
                 asRead(entry, kid.page.kind == Value::absent ? ownPages[entry] : isPage(pages, kid.page));
-            } else if (isReference(kid, "/OBJR", kid.object)) {
+            } else if (isReference(kid, TreeType::object, kid.object)) {
                 addObject(entry, kid);
             } else if (kid.dictionary) {
                 QPDFObjectHandle handle = item.direct.isInitialized() ? item.direct : doc.qpdf.getObject(item.value.object);
@@ -404,16 +462,26 @@ private:
     // elements are listed under the pages their content is on.
     void indexByPage()
     {
+        // An id within the slack is never out of line: the pieces are
+        // counted only where some id is beyond it.
+        auto beyondSlack = [](const StructureKid& kid) {
+            return kid.kind == StructureKid::content && static_cast<size_t>(kid.mcid) > mcidSlack;
+        };
         ObjGenMap<size_t> pieces;
-        for (const StructureElement& element : index.elements)
-            for (const StructureKid& kid : element.kids)
-                if (kid.kind == StructureKid::content)
-                    ++pieces[holderOf(kid)];
+        bool counted = false;
+        auto piecesOf = [&](const StructureKid& kid) {
+            if (!counted)
+                for (const StructureElement& element : index.elements)
+                    for (const StructureKid& each : element.kids)
+                        if (each.kind == StructureKid::content)
+                            ++pieces[holderOf(each)];
+            counted = true;
+            return pieces[holderOf(kid)];
+        };
         for (size_t entry = 0; entry < index.elements.size(); ++entry) {
             std::vector<StructureKid>& kids = index.elements[entry].kids;
             auto outOfLine = [&](const StructureKid& kid) {
-                return kid.kind == StructureKid::content &&
-                       static_cast<size_t>(kid.mcid) > 2 * pieces[holderOf(kid)] + mcidSlack;
+                return beyondSlack(kid) && static_cast<size_t>(kid.mcid) > 2 * piecesOf(kid) + mcidSlack;
             };
             size_t before = kids.size();
             kids.erase(std::remove_if(kids.begin(), kids.end(), outOfLine), kids.end());
@@ -473,6 +541,7 @@ private:
     // Elements and references as stored serve while the document holds its tree as read.
     StoredDictionaryReader reader;
     PlainDictionary plain;
+    Kids kids;   // of every dictionary read, each holding where its own lie
     ObjGenSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none
@@ -495,15 +564,35 @@ StructureIndex& structureOf(QpdfDocument& doc)
     return *doc.structure;
 }
 
-bool isOwnElementKey(std::string_view key)
-{
-    // The keys every element has first.
-    static const std::vector<std::string_view> own = [] {
+namespace {
+
+// The keys every element has first: those of one letter by that letter,
+// told without comparing names, as each key of every element is asked.
+struct OwnKeys {
+    std::array<bool, 256> oneLetter{};
+    std::vector<std::string_view> longer;
+
+    OwnKeys()
+    {
         std::vector<std::string_view> keys{"/P", "/K", "/Pg"};
         keys.insert(keys.end(), std::begin(elementKeys), std::end(elementKeys));
-        return keys;
-    }();
-    return std::find(own.begin(), own.end(), key) != own.end();
+        for (std::string_view key : keys) {
+            if (key.size() == 2)
+                oneLetter[static_cast<unsigned char>(key[1])] = true;
+            else
+                longer.push_back(key);
+        }
+    }
+};
+
+}  // namespace
+
+bool isOwnElementKey(std::string_view key)
+{
+    static const OwnKeys own;
+    if (key.size() == 2 && key[0] == '/')
+        return own.oneLetter[static_cast<unsigned char>(key[1])];
+    return std::find(own.longer.begin(), own.longer.end(), key) != own.longer.end();
 }
 
 bool takeStructureDamage(QpdfDocument& doc)

@@ -37,19 +37,29 @@ bool readValue(StoredTokens& tokens, std::string_view& token)
 bool readStoredNumberKeys(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                           std::vector<long long>& keys, std::string& buffer)
 {
+    keys.clear();
+    // Where the entries read so far end: a tree longer than a piece read
+    // goes on from there in the next, larger piece, not from its start
+    // again, which would read a long tree nearly twice over.
+    size_t resumeAt = 0;
     return parseStoredObject(stored, offset, buffer, [&](StoredTokens& tokens) {
-        keys.clear();
-        if (!readStoredHeader(tokens, number) || tokens.next() != "<<" || tokens.next() != "/Nums" ||
-            tokens.next() != "[")
-            return false;
+        if (resumeAt == 0) {
+            if (!readStoredHeader(tokens, number) || tokens.next() != "<<" || tokens.next() != "/Nums" ||
+                tokens.next() != "[")
+                return false;
+            resumeAt = tokens.position();
+        }
+        tokens = StoredTokens(buffer, resumeAt);
         std::string_view token = tokens.next();
         while (token != "]") {
-            if (!isStoredWhole(token, true))
+            long long key = 0;
+            if (!readStoredWhole(token, true, key))
                 return false;
-            keys.push_back(storedWholeOf(token));
             token = tokens.next();
             if (!readValue(tokens, token))
                 return false;
+            keys.push_back(key);
+            resumeAt = tokens.position() - token.size();
         }
         return tokens.next() == ">>" && readStoredEnd(tokens);
     });

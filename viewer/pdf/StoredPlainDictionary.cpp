@@ -86,6 +86,9 @@ bool readLiteral(std::string_view token, std::string& out)
     return true;
 }
 
+// Whether a name holds a # escape, which libqpdf reads.
+bool hasEscape(std::string_view name) { return std::find(name.begin(), name.end(), '#') != name.end(); }
+
 class Reader {
 public:
     Reader(StoredTokens& tokens, PlainDictionary& out) : tokens(tokens), out(out) {}
@@ -95,7 +98,7 @@ public:
         if (!readStoredHeader(tokens, number) || tokens.next() != "<<")
             return false;
         for (std::string_view key = tokens.next(); key != ">>";) {
-            if (key.size() < 2 || key[0] != '/' || key.find('#') != std::string_view::npos)
+            if (key.size() < 2 || key[0] != '/' || hasEscape(key))
                 return false;
             PlainValue value;
             std::string_view after;
@@ -118,29 +121,67 @@ private:
                std::any_of(out.entries.begin(), out.entries.end(), [key](const auto& entry) { return entry.first == key; });
     }
 
-    // The value starting with `token`; `after` is the token after it.
+    // The value starting with `token`; `after` is the token after it. Told
+    // apart by the first byte: the reader is asked this of every value of a
+    // structure tree.
     bool readValue(std::string_view token, PlainValue& value, bool inArray, std::string_view& after)
     {
-        if (token == "[" && !inArray) {
-            value.kind = PlainValue::array;
-            value.first = out.items.size();
-            for (token = tokens.next(); token != "]";) {
-                out.items.emplace_back();
-                if (!readValue(token, out.items.back(), true, token))
-                    return false;
-            }
-            value.count = out.items.size() - value.first;
-            after = tokens.next();
-            return true;
-        }
-        if (token.size() > 1 && token[0] == '/') {
-            if (token.find('#') != std::string_view::npos)
+        if (token.empty())
+            return false;
+        switch (token[0]) {
+        case '[':
+            return !inArray && readArray(value, after);
+        case '/':
+            if (token.size() < 2 || hasEscape(token))
                 return false;
             value.kind = PlainValue::name;
             value.text = token;
-        } else if (isStoredWhole(token, true)) {
+            break;
+        case '(':
+        case '<':
+            if (!readString(token, value))
+                return false;
+            break;
+        default:
+            if (!readWord(token, value))
+                return false;
+        }
+        after = tokens.next();
+        return true;
+    }
+
+    bool readArray(PlainValue& value, std::string_view& after)
+    {
+        value.kind = PlainValue::array;
+        value.first = out.items.size();
+        for (std::string_view token = tokens.next(); token != "]";) {
+            out.items.emplace_back();
+            if (!readValue(token, out.items.back(), true, token))
+                return false;
+        }
+        value.count = out.items.size() - value.first;
+        after = tokens.next();
+        return true;
+    }
+
+    bool readString(std::string_view token, PlainValue& value)
+    {
+        // "<<" is no string, and a string cut short reads as no token.
+        if (token.size() < 2 || token[1] == '<')
+            return false;
+        size_t start = out.strings.size();
+        if (!(token[0] == '(' ? readLiteral(token, out.strings) : readHex(token, out.strings)))
+            return false;
+        value.kind = PlainValue::string;
+        value.text = std::string_view(out.strings).substr(start);
+        return true;
+    }
+
+    // A number, a reference, a boolean or null.
+    bool readWord(std::string_view token, PlainValue& value)
+    {
+        if (readStoredWhole(token, true, value.number)) {
             value.kind = PlainValue::integer;
-            value.number = storedWholeOf(token);
             if (readStoredReference(tokens, token, value.object)) {
                 value.kind = PlainValue::reference;
                 out.references.push_back(value.object);
@@ -151,16 +192,9 @@ private:
         } else if (isReal(token)) {
             value.kind = PlainValue::real;
             value.text = token;
-        } else if (token.size() > 1 && (token[0] == '(' || (token[0] == '<' && token[1] != '<'))) {
-            size_t start = out.strings.size();
-            if (!(token[0] == '(' ? readLiteral(token, out.strings) : readHex(token, out.strings)))
-                return false;
-            value.kind = PlainValue::string;
-            value.text = std::string_view(out.strings).substr(start);
         } else if (token != "null") {
             return false;
         }
-        after = tokens.next();
         return true;
     }
 

@@ -32,31 +32,28 @@ constexpr std::array<StoredByteKind, 256> storedByteKinds()
 
 class StoredTokens {
 public:
-    explicit StoredTokens(std::string_view bytes) : bytes(bytes) {}
+    explicit StoredTokens(std::string_view bytes, size_t from = 0) : bytes(bytes), at(from) {}
 
+    // Small enough to be inlined where the readers ask for every token of
+    // every element: names, words and numbers here, the rest out of line.
     std::string_view next()
     {
-        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        const char* data = bytes.data();
         const size_t size = bytes.size();
-        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::white)
-            ++at;
-        size_t start = at;
-        if (at == size)
-            return {};
-        char c = bytes[at];
-        if (c == '[' || c == ']')
-            return bytes.substr(at++, 1);
-        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
-            at += 2;
-            return bytes.substr(start, 2);
+        size_t i = at;
+        while (i < size && kindOf(data[i]) == StoredByteKind::white)
+            ++i;
+        size_t start = i;
+        if (i < size && data[i] == '/')
+            ++i;
+        else if (i == size || kindOf(data[i]) != StoredByteKind::regular) {
+            at = i;
+            return delimited();
         }
-        if (c == '(' || c == '<')
-            return c == '(' ? literal() : hex();
-        if (c == '/')
-            ++at;
-        while (at < size && kinds[static_cast<unsigned char>(bytes[at])] == StoredByteKind::regular)
-            ++at;
-        return bytes.substr(start, at - start);
+        while (i < size && kindOf(data[i]) == StoredByteKind::regular)
+            ++i;
+        at = i;
+        return std::string_view(data + start, i - start);
     }
 
     // Whether the bytes ran out: a token read last may have been cut short.
@@ -65,6 +62,31 @@ public:
     size_t position() const { return at; }
 
 private:
+    static StoredByteKind kindOf(char c)
+    {
+        static constexpr std::array<StoredByteKind, 256> kinds = storedByteKinds();
+        return kinds[static_cast<unsigned char>(c)];
+    }
+
+    // A token that starts at a delimiter, at `at`; none at the end.
+    std::string_view delimited()
+    {
+        const size_t size = bytes.size();
+        if (at == size)
+            return {};
+        char c = bytes[at];
+        size_t start = at;
+        if (c == '[' || c == ']')
+            return bytes.substr(at++, 1);
+        if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
+            at += 2;
+            return bytes.substr(start, 2);
+        }
+        if (c == '(' || c == '<')
+            return c == '(' ? literal() : hex();
+        return {};   // any other delimiter turns the reading down, as said above
+    }
+
     // Through the parenthesis that closes the one at `at`: they nest, and a
     // backslash takes the byte after it.
     std::string_view literal()
@@ -99,22 +121,23 @@ private:
     size_t at = 0;
 };
 
-// A whole number of at most 18 digits, signed when `signedToo`.
-inline bool isStoredWhole(std::string_view token, bool signedToo)
+// The value of a whole number of at most 18 digits, signed when
+// `signedToo`; false for any other token. By hand: the library's search for
+// bytes not in a set calls memchr per byte, and the tree's readers ask this
+// of nearly every token.
+inline bool readStoredWhole(std::string_view token, bool signedToo, long long& value)
 {
     size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
-    return token.size() > digits && token.size() <= 18 &&
-           token.find_first_not_of("0123456789", digits) == std::string_view::npos;
-}
-
-// The value of a token that isStoredWhole found whole.
-inline long long storedWholeOf(std::string_view token)
-{
-    bool negative = token[0] == '-';
-    long long value = 0;
-    for (char c : token.substr(token[0] == '-' || token[0] == '+' ? 1 : 0))
-        value = value * 10 + (c - '0');
-    return negative ? -value : value;
+    if (token.size() <= digits || token.size() > 18)
+        return false;
+    long long read = 0;
+    for (size_t at = digits; at < token.size(); ++at) {
+        if (token[at] < '0' || token[at] > '9')
+            return false;
+        read = read * 10 + (token[at] - '0');
+    }
+    value = token[0] == '-' ? -read : read;
+    return true;
 }
 
 // Past "G R" after `object`, the token read last, when the three make a
@@ -125,13 +148,13 @@ inline bool readStoredReference(StoredTokens& tokens, std::string_view object, Q
 {
     StoredTokens ahead = tokens;
     std::string_view generation = ahead.next();
-    if (!isStoredWhole(object, false) || !isStoredWhole(generation, false) || ahead.next() != "R") {
+    long long number = 0;
+    long long given = 0;
+    if (!readStoredWhole(object, false, number) || !readStoredWhole(generation, false, given) || ahead.next() != "R") {
         if (ahead.atEnd())
             tokens = ahead;
         return false;
     }
-    long long number = storedWholeOf(object);
-    long long given = storedWholeOf(generation);
     if (number == 0 || number > INT_MAX || given > INT_MAX)
         return false;
     reference = QPDFObjGen(static_cast<int>(number), static_cast<int>(given));
@@ -142,11 +165,10 @@ inline bool readStoredReference(StoredTokens& tokens, std::string_view object, Q
 // Past "N G obj" naming `number`.
 inline bool readStoredHeader(StoredTokens& tokens, QPDFObjGen number)
 {
-    std::string_view object = tokens.next();
-    std::string_view generation = tokens.next();
-    return isStoredWhole(object, false) && isStoredWhole(generation, false) &&
-           storedWholeOf(object) == number.getObj() && storedWholeOf(generation) == number.getGen() &&
-           tokens.next() == "obj";
+    long long object = 0;
+    long long generation = 0;
+    return readStoredWhole(tokens.next(), false, object) && readStoredWhole(tokens.next(), false, generation) &&
+           object == number.getObj() && generation == number.getGen() && tokens.next() == "obj";
 }
 
 // Past "endobj", which must not run on into more of the same token.
