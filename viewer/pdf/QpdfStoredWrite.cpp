@@ -43,11 +43,12 @@ private:
 struct Numbering {
     ObjGenMap<int> made;
     std::vector<int> firstOfText;   // by block of objects written as text
+    std::vector<size_t> madeText;   // the blocks of made objects; the others keep their numbers
     const std::vector<TextObjects>* text = nullptr;
 
     QPDFObjGen of(QPDFObjGen number) const
     {
-        for (size_t block = 0; block < firstOfText.size(); ++block) {
+        for (size_t block : madeText) {
             int offset = number.getObj() - (*text)[block].first.getObj();
             if (number.getGen() == 0 && offset >= 0 && static_cast<size_t>(offset) < (*text)[block].count)
                 return QPDFObjGen(firstOfText[block] + offset, 0);
@@ -216,6 +217,16 @@ public:
         : output(output), reached(reached), stored(output.offsets)
     {
         renumbered.text = &output.text;
+        renumbered.firstOfText.assign(output.text.size(), 0);
+        for (size_t block = 0; block < output.text.size(); ++block) {
+            const TextObjects& text = output.text[block];
+            if (text.inPlace) {
+                inPlace.emplace(text.first, block);
+                renumbered.firstOfText[block] = text.first.getObj();
+            } else {
+                renumbered.madeText.push_back(block);
+            }
+        }
     }
 
     // False when an object cannot be written as this writer writes.
@@ -271,7 +282,6 @@ private:
         for (QPDFObjGen number : reached)
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
-        renumbered.firstOfText.assign(output.text.size(), 0);
         for (size_t at : made) {
             OutputObject& object = objects[at];
             if (object.block == noText)
@@ -282,25 +292,32 @@ private:
         }
     }
 
-    // The block of objects written as text that a made object's reference
-    // leads to, all taken at once, in order; false when it leads to none.
+    // The block of objects written as text that a reference leads to: the
+    // made objects all taken at once, in order, or one in place of the
+    // source's object; false when it leads to none.
     bool takeText(QPDFObjGen number)
     {
-        for (size_t block = 0; block < output.text.size(); ++block) {
-            const TextObjects& text = output.text[block];
-            if (text.first != number)
-                continue;
-            for (size_t at = 0; at < text.count; ++at) {
+        size_t block = noText;
+        auto found = inPlace.empty() ? inPlace.end() : inPlace.find(number);
+        if (found != inPlace.end()) {
+            block = found->second;
+            objects.push_back({number, QPDFObjectHandle(), 0, 0, block, 0});
+        } else {
+            for (size_t candidate : renumbered.madeText)
+                if (output.text[candidate].first == number)
+                    block = candidate;
+            if (block == noText)
+                return false;
+            for (size_t at = 0; at < output.text[block].count; ++at) {
                 made.push_back(objects.size());
                 objects.push_back({QPDFObjGen(number.getObj() + static_cast<int>(at), 0), QPDFObjectHandle(), 0, 0,
                                    block, at});
             }
-            for (QPDFObjGen reference : text.references)
-                if (reached.insert(reference).second)
-                    pendingSource.push_back(reference);
-            return true;
         }
-        return false;
+        for (QPDFObjGen reference : output.text[block].references)
+            if (reached.insert(reference).second)
+                pendingSource.push_back(reference);
+        return true;
     }
 
 
@@ -371,6 +388,7 @@ private:
     ObjGenSet& reached;
     const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
+    ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
     std::vector<QPDFObjGen> pendingSource;
     std::vector<QPDFObjectHandle> pendingHandles;
     std::vector<QPDFObjGen> references;

@@ -1,5 +1,6 @@
 #include "QpdfStructureTree.h"
 
+#include "QpdfElementText.h"
 #include "QpdfPages.h"
 #include "QpdfKeyValue.h"
 #include "QpdfParentTreeText.h"
@@ -20,13 +21,13 @@ const char* const rootKeys[] = {"/RoleMap", "/ClassMap", "/Namespaces", "/Pronun
 const long long largestKey = 0x7fffffff;
 
 // Where the parent tree leads from one number: marked content of a page or
-// stream leads by its id to an element, an object to its element.
+// stream leads by its id to an element, an object to its element. Elements
+// go by their entries in the index.
 struct ParentEntry {
     QPDFObjGen source;   // the holder in the source
-    QPDFObjectHandle holder;   // the output's
     bool isObject;
-    std::vector<QPDFObjectHandle> elementOfMcid;
-    QPDFObjectHandle element;   // of an object, set as soon as its entry is made
+    std::vector<size_t> elementOfMcid;         // noStructureElement for an id no element claims
+    size_t element = noStructureElement;       // of an object, set as soon as its entry is made
 };
 
 QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream() ? holder.getDict() : holder; }
@@ -34,15 +35,16 @@ QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream(
 class TreeBuilder {
 public:
     TreeBuilder(const SourceParts& parts, StructureIndex& index)
-        : parts(parts), index(index), own(index.elements.size())
+        : parts(parts), index(index), asText(parts.sharesObjects && parts.reserve && parts.text != nullptr)
     {
         for (ASInt32 position : parts.sourcePages) {
             QPDFObjectHandle page = pageAt(parts.source, position);
-            if (onOutput.emplace(page.getObjGen(), page).second) {
+            if (onOutput.emplace(page.getObjGen(), pages.size()).second) {
                 pages.push_back(page);
                 pageIds.push_back(page.getObjGen());
             }
         }
+        entryOfPage.assign(pages.size(), none);
     }
 
     // Gives the output's tree root, or null when none of the tree is on its pages.
@@ -54,14 +56,19 @@ public:
         // loses kids; otherwise each is made anew.
         chosen = chooseWithAncestors(index.elements.size(), index.elementsOfPage, pageIds,
                                      [this](size_t entry) { return index.elements[entry].parent; });
-        for (size_t entry : chosen)
-            own[entry] = parts.sharesObjects ? index.elements[entry].item : parts.make(QPDFObjectHandle::newDictionary());
+        kept.assign(index.elements.size(), false);
+        handles.assign(index.elements.size(), QPDFObjectHandle());
+        for (size_t entry : chosen) {
+            kept[entry] = true;
+            if (!parts.sharesObjects)
+                handles[entry] = parts.make(QPDFObjectHandle::newDictionary());
+        }
         QPDFObjectHandle root = chosen.empty() ? QPDFObjectHandle::newNull() : ownRoot();
         std::vector<QPDFObjectHandle> top;
         for (size_t entry : chosen) {
             fillElement(entry, root);
             if (index.elements[entry].parent == noStructureElement)
-                top.push_back(own[entry]);
+                top.push_back(handleOf(entry));
         }
         long long nextKey = numberHolders();
         if (!root.isNull()) {
@@ -89,40 +96,89 @@ private:
         return parts.make(root);
     }
 
-    bool isOnOutput(QPDFObjGen page) const { return onOutput.count(page) > 0; }
+    // The output's element as libqpdf holds it: made for the output, or the
+    // source's, asked for only where a libqpdf value needs it.
+    QPDFObjectHandle handleOf(size_t entry)
+    {
+        QPDFObjectHandle& handle = handles[entry];
+        if (!handle.isInitialized()) {
+            const StructureElement& element = index.elements[entry];
+            handle = element.number.isIndirect() ? parts.source.qpdf.getObject(element.number) : element.direct;
+        }
+        return handle;
+    }
+
+    // The output's element's number; 0 0 for a direct object.
+    QPDFObjGen numberOfElement(size_t entry) const
+    {
+        return parts.sharesObjects ? index.elements[entry].number : handles[entry].getObjGen();
+    }
+
+    // The page's place in the output; `none` when it is not there.
+    size_t placeOf(QPDFObjGen page) const
+    {
+        auto found = onOutput.find(page);
+        return found != onOutput.end() ? found->second : none;
+    }
 
     void fillElement(size_t entry, QPDFObjectHandle root)
     {
         const StructureElement& from = index.elements[entry];
-        QPDFObjectHandle element = own[entry];
-        QPDFObjectHandle parent = from.parent == noStructureElement ? root : own[from.parent];
-        QPDFObjGen page = isOnOutput(from.page) ? from.page : QPDFObjGen();
+        QPDFObjGen parent = from.parent == noStructureElement ? root.getObjGen() : numberOfElement(from.parent);
+        QPDFObjGen page = placeOf(from.page) != none ? from.page : QPDFObjGen();
         keptKids.clear();
+        bool kidsNumbered = true;
         for (const StructureKid& kid : from.kids)
-            if (keep(kid, element))
+            if (keep(kid, entry)) {
                 keptKids.push_back(&kid);
+                kidsNumbered = kidsNumbered && (kid.kind != StructureKid::element || numberOfElement(kid.child).isIndirect());
+            }
+        QPDFObjectHandle element;
         if (parts.sharesObjects) {
             // Unchanged, it is the source's object as stored: no libqpdf value of it is made.
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isIndirect() == from.hasPage &&
-                parent.isIndirect() && from.storedParent == parent.getObjGen() && !from.holdsOthers)
+                parent.isIndirect() && from.storedParent == parent && !from.holdsOthers)
                 return;
             resolveAsStored(entry);
+            element = handleOf(entry);
+            if (asText && from.number.isIndirect() && parent.isIndirect() && kidsNumbered) {
+                writeAsText(entry, element, parent, page);
+                return;
+            }
             if (from.holdsOthers)
                 for (const std::string& key : element.getKeys())
                     if (!isOwnElementKey(key))
                         parts.set(element, key, QPDFObjectHandle::newNull());
         } else {
-            QPDFObjectHandle item = from.item;
+            element = handles[entry];
+            QPDFObjectHandle item = from.number.isIndirect() ? parts.source.qpdf.getObject(from.number) : from.direct;
             for (const char* key : elementKeys)
                 if (item.hasKey(key))
                     element.replaceKey(key, parts.copy(item.getKey(key)));
         }
-        parts.set(element, "/P", parent);
-        parts.set(element, "/Pg", page.isIndirect() ? parts.copy(onOutput.at(page)) : QPDFObjectHandle::newNull());
+        parts.set(element, "/P", from.parent == noStructureElement ? root : handleOf(from.parent));
+        parts.set(element, "/Pg", page.isIndirect() ? parts.copy(pages[placeOf(page)]) : QPDFObjectHandle::newNull());
         std::vector<QPDFObjectHandle> kids;
         for (const StructureKid* kid : keptKids)
             kids.push_back(kidObject(*kid, page));
         parts.set(element, "/K", QPDFObjectHandle::newArray(kids));
+    }
+
+    // Where the output's writer writes text, the changed element is written
+    // by it under its own number, and libqpdf's value stays as the source's.
+    void writeAsText(size_t entry, QPDFObjectHandle element, QPDFObjGen parent, QPDFObjGen page)
+    {
+        ElementText text;
+        text.number = index.elements[entry].number;
+        appendElementEntries(element, text);
+        text.parent = parent;
+        text.page = page;
+        for (const StructureKid* kid : keptKids) {
+            text.kids.push_back(*kid);
+            if (kid->kind == StructureKid::element)
+                text.kids.back().target = numberOfElement(kid->child);
+        }
+        parts.text->push_back(elementAsText(std::move(text)));
     }
 
     // An element to be changed in place is first read by libqpdf, whose
@@ -136,19 +192,19 @@ private:
             return;
         element.resolved = true;
         PlainDictionary stored;
-        QPDFObjGen number = element.item.getObjGen();
-        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, number, stored,
-                                      index.scanned.lengthOf(number)))
-            parts.source.qpdf.replaceObject(number, stored.toHandle(parts.source.qpdf));
+        if (readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, element.number, stored,
+                                      index.scanned.lengthOf(element.number)))
+            parts.source.qpdf.replaceObject(element.number, stored.toHandle(parts.source.qpdf));
     }
 
     // Whether the output keeps the kid: an element that is kept, content or
     // an object on its pages. Notes where the parent tree leads from it.
-    bool keep(const StructureKid& kid, QPDFObjectHandle element)
+    bool keep(const StructureKid& kid, size_t element)
     {
         if (kid.kind == StructureKid::element)
-            return kid.child != noStructureElement && own[kid.child].isInitialized();
-        if (!isOnOutput(kid.page))
+            return kid.child != noStructureElement && kept[kid.child];
+        size_t place = placeOf(kid.page);
+        if (place == none)
             return false;
         if (kid.kind == StructureKid::object) {
             ParentEntry& entry = entryOf(kid.target, true);
@@ -156,14 +212,14 @@ private:
                 entry.element = element;
             return entry.isObject;
         }
-        ParentEntry& entry = entryOf(kid.stream.isIndirect() ? kid.stream : kid.page, false);
+        ParentEntry& entry = kid.stream.isIndirect() ? entryOf(kid.stream, false) : entryOf(place, kid.page, false);
         if (entry.isObject)
             return false;
-        std::vector<QPDFObjectHandle>& ofMcid = entry.elementOfMcid;
+        std::vector<size_t>& ofMcid = entry.elementOfMcid;
         if (ofMcid.size() <= static_cast<size_t>(kid.mcid))
             ofMcid.resize(static_cast<size_t>(kid.mcid) + 1, none);
         // An id claimed twice stays with the element that claimed it first.
-        if (ofMcid[static_cast<size_t>(kid.mcid)].isNull())
+        if (ofMcid[static_cast<size_t>(kid.mcid)] == none)
             ofMcid[static_cast<size_t>(kid.mcid)] = element;
         return true;
     }
@@ -171,15 +227,15 @@ private:
     // The output's own copy of a source object named by its number.
     QPDFObjectHandle copyOf(QPDFObjGen object) const
     {
-        auto page = onOutput.find(object);
-        return parts.copy(page != onOutput.end() ? page->second : parts.source.qpdf.getObject(object));
+        size_t place = placeOf(object);
+        return parts.copy(place != none ? pages[place] : parts.source.qpdf.getObject(object));
     }
 
     // A kept kid as the output's element holds it.
     QPDFObjectHandle kidObject(const StructureKid& kid, QPDFObjGen elementPage)
     {
         if (kid.kind == StructureKid::element)
-            return own[kid.child];
+            return handleOf(kid.child);
         QPDFObjectHandle reference = QPDFObjectHandle::newDictionary();
         if (kid.kind == StructureKid::object) {
             reference.replaceKey("/Type", QPDFObjectHandle::newName("/OBJR"));
@@ -198,13 +254,25 @@ private:
     }
 
     // A holder is either an object or holds content, as it was first met.
-    // Holders go by their numbers in the source.
+    // Holders go by their numbers in the source; the output's pages by their places.
     ParentEntry& entryOf(QPDFObjGen holder, bool isObject)
     {
+        size_t place = placeOf(holder);
+        if (place != none)
+            return entryOf(place, holder, isObject);
         auto [slot, first] = entryOfHolder.try_emplace(holder, entries.size());
         if (first)
-            entries.push_back({holder, copyOf(holder), isObject, {}, QPDFObjectHandle()});
+            entries.push_back({holder, isObject, {}});
         return entries[slot->second];
+    }
+    ParentEntry& entryOf(size_t place, QPDFObjGen page, bool isObject)
+    {
+        size_t& slot = entryOfPage[place];
+        if (slot == none) {
+            slot = entries.size();
+            entries.push_back({page, isObject, {}});
+        }
+        return entries[slot];
     }
 
     static const char* numberKey(const ParentEntry& entry)
@@ -219,19 +287,20 @@ private:
     // next free number.
     long long numberHolders()
     {
-        for (QPDFObjectHandle page : pages) {
-            auto found = entryOfHolder.find(page.getObjGen());
-            QPDFObjectHandle own = parts.copy(page);
-            bool numbered = parts.sharesObjects ? index.numberOf.count(page.getObjGen()) > 0 : own.hasKey("/StructParents");
-            if ((found == entryOfHolder.end() || entries[found->second].isObject) && numbered)
-                parts.set(own, "/StructParents", QPDFObjectHandle::newNull());
-            dropAnnotationNumbers(page.getObjGen());
+        for (size_t place = 0; place < pages.size(); ++place) {
+            size_t found = entryOfPage[place];
+            bool numbered = parts.sharesObjects ? index.numberOf.count(pageIds[place]) > 0
+                                                : parts.copy(pages[place]).hasKey("/StructParents");
+            if ((found == none || entries[found].isObject) && numbered)
+                parts.set(parts.copy(pages[place]), "/StructParents", QPDFObjectHandle::newNull());
+            dropAnnotationNumbers(pageIds[place]);
         }
         QPDFObjectHandle given = valueOf(index.root, "/ParentTreeNextKey");
         long long next = given.isInteger() && given.getIntValue() >= 0 && given.getIntValue() <= largestKey
                              ? given.getIntValue()
                              : 0;
         std::unordered_set<long long> taken;
+        taken.reserve(entries.size());
         keys.assign(entries.size(), -1);
         for (size_t at = 0; at < entries.size(); ++at) {
             long long number = numberOf(entries[at]);
@@ -244,7 +313,8 @@ private:
             if (keys[at] >= 0)
                 continue;
             keys[at] = next;
-            parts.set(dictionaryOf(entries[at].holder), numberKey(entries[at]), QPDFObjectHandle::newInteger(next++));
+            parts.set(dictionaryOf(copyOf(entries[at].source)), numberKey(entries[at]),
+                      QPDFObjectHandle::newInteger(next++));
         }
         return next;
     }
@@ -254,11 +324,11 @@ private:
     // keep what earlier saves of the output set.
     long long numberOf(const ParentEntry& entry) const
     {
-        if (parts.sharesObjects && !entry.isObject && isOnOutput(entry.source)) {
+        if (parts.sharesObjects && !entry.isObject && placeOf(entry.source) != none) {
             auto noted = index.numberOf.find(entry.source);
             return noted != index.numberOf.end() ? noted->second : -1;
         }
-        QPDFObjectHandle number = valueOf(dictionaryOf(entry.holder), numberKey(entry));
+        QPDFObjectHandle number = valueOf(dictionaryOf(copyOf(entry.source)), numberKey(entry));
         return number.isInteger() ? number.getIntValue() : -1;
     }
 
@@ -280,6 +350,7 @@ private:
     QPDFObjectHandle parentTree()
     {
         std::vector<std::pair<long long, size_t>> order;
+        order.reserve(entries.size());
         for (size_t at = 0; at < entries.size(); ++at)
             order.emplace_back(keys[at], at);
         std::sort(order.begin(), order.end());
@@ -289,11 +360,20 @@ private:
             parts.text->push_back(parentTreeAsText(tree.getObjGen(), std::move(text)));
             return tree;
         }
+        QPDFObjectHandle nothing = QPDFObjectHandle::newNull();
+        auto handleOrNull = [&](size_t element) { return element == none ? nothing : handleOf(element); };
         std::vector<QPDFObjectHandle> numbers;
         for (const auto& [key, at] : order) {
             numbers.push_back(QPDFObjectHandle::newInteger(key));
             const ParentEntry& entry = entries[at];
-            numbers.push_back(entry.isObject ? entry.element : QPDFObjectHandle::newArray(entry.elementOfMcid));
+            if (entry.isObject) {
+                numbers.push_back(handleOrNull(entry.element));
+                continue;
+            }
+            std::vector<QPDFObjectHandle> elements;
+            for (size_t element : entry.elementOfMcid)
+                elements.push_back(handleOrNull(element));
+            numbers.push_back(QPDFObjectHandle::newArray(elements));
         }
         QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
         tree.replaceKey("/Nums", QPDFObjectHandle::newArray(numbers));
@@ -303,14 +383,10 @@ private:
     // False when an element is a direct object.
     bool asNumbers(const std::vector<std::pair<long long, size_t>>& order, ParentTreeNumbers& numbers) const
     {
-        auto add = [&numbers](QPDFObjectHandle element) {
-            if (element.isIndirect())
-                numbers.elements.push_back(element.getObjGen());
-            else if (element.isNull())
-                numbers.elements.emplace_back();
-            else
-                return false;
-            return true;
+        auto add = [this, &numbers](size_t element) {
+            QPDFObjGen number = element == none ? QPDFObjGen() : numberOfElement(element);
+            numbers.elements.push_back(number);
+            return element == none || number.isIndirect();
         };
         for (const auto& [key, at] : order) {
             const ParentEntry& entry = entries[at];
@@ -326,10 +402,10 @@ private:
     // The ids of the kept elements, each leading to the first element that has it.
     QPDFObjectHandle idTree()
     {
-        std::vector<std::pair<std::string, QPDFObjectHandle>> ids;
+        std::vector<std::pair<std::string, size_t>> ids;
         for (size_t entry : chosen) {
             if (index.elements[entry].hasId)
-                ids.emplace_back(index.elements[entry].id, own[entry]);
+                ids.emplace_back(index.elements[entry].id, entry);
         }
         if (ids.empty())
             return QPDFObjectHandle::newNull();
@@ -339,26 +415,30 @@ private:
             if (at > 0 && ids[at].first == ids[at - 1].first)
                 continue;
             names.push_back(QPDFObjectHandle::newString(ids[at].first));
-            names.push_back(ids[at].second);
+            names.push_back(handleOf(ids[at].second));
         }
         QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
         tree.replaceKey("/Names", QPDFObjectHandle::newArray(names));
         return parts.make(tree);
     }
 
+    static constexpr size_t none = noStructureElement;
+
     const SourceParts& parts;
     StructureIndex& index;
-    ObjGenMap<QPDFObjectHandle> onOutput;   // the output's pages in the source
-    std::vector<QPDFObjectHandle> pages;    // the same in the output's order
+    // Changed elements are written as text by the output's writer (ElementText).
+    const bool asText;
+    ObjGenMap<size_t> onOutput;             // the output's pages in the source: their places in the output
+    std::vector<QPDFObjectHandle> pages;    // by place
     std::vector<QPDFObjGen> pageIds;
     std::vector<size_t> chosen;
     std::vector<const StructureKid*> keptKids;   // of the element being filled
-    std::vector<QPDFObjectHandle> own;          // by entry: the output's element, uninitialised unless chosen
-    ObjGenMap<size_t> entryOfHolder;            // by the holder's number in the source
+    std::vector<bool> kept;                      // by entry: chosen
+    std::vector<QPDFObjectHandle> handles;       // by entry: handleOf's, once asked for
+    std::vector<size_t> entryOfPage;             // by place: the page's parent-tree entry, or none
+    ObjGenMap<size_t> entryOfHolder;             // other holders, by their numbers in the source
     std::vector<ParentEntry> entries;
     std::vector<long long> keys;   // by entry
-    // Ids that no element claims: one null serves them all, made once rather than per page.
-    QPDFObjectHandle none = QPDFObjectHandle::newNull();
 };
 
 }  // namespace

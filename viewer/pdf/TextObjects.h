@@ -23,6 +23,9 @@ struct TextObjects {
     // Appends object `at`'s value: the block's objects are numbered in the
     // output from `firstInOutput` on, in order, and `numberOf` gives the others'.
     std::function<void(size_t at, int firstInOutput, const NumberInOutput& numberOf, std::string& out)> write;
+    // One object of the source's (`first`, `count` 1), written under its own
+    // number in place of its stored form and of what libqpdf holds of it.
+    bool inPlace = false;
 };
 
 // Reserves numbers for `count` objects written as text; gives the reference
