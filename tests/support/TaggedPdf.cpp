@@ -109,6 +109,14 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (value) /Rect [72 500 272 530] /F 4 "
         "/StructParent 5 >>"));
     addAnnotation(pages[3], widget);
+    // A link within the paragraph that ends on page 4, so that the part of it
+    // there holds an object as well as content of another page.
+    Handle back = pdf.makeIndirectObject(
+        Handle::parse("<< /Type /Annot /Subtype /Link /Rect [72 400 272 420] /Border [0 0 0] /StructParent 6 >>"));
+    Handle backDest = Handle::parse("[null /Fit]");
+    backDest.setArrayItem(0, pages[1]);
+    back.replaceKey("/Dest", backDest);
+    addAnnotation(pages[3], back);
     Handle form = Handle::parse("<< /DA (/Helv 0 Tf 0 g) >>");
     form.replaceKey("/Fields", Handle::newArray({widget}));
     pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(form));
@@ -132,7 +140,7 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     Handle figure = tree.element("Figure", 3, {id(2)}, "/Alt (Site plan) /A << /O /Layout /BBox [72 500 272 600] >>");
     if (damage.farMcid)
         figure.getKey("/K").appendItem(id(5000));
-    Handle across = tree.element("P", 3, {id(3), tree.content(4, 0)});
+    Handle across = tree.element("P", 3, {id(3), tree.content(4, 0), tree.object(4, back)});
     across.replaceKey("/K", tree.part(across.getKey("/K")));
     Handle section = tree.element("Sect", 0, {subhead, table, figure, across});
     Handle formElement = tree.element("Form", 4, {tree.object(4, widget), id(1)});
@@ -140,7 +148,7 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     if (damage.loop)
         section.getKey("/K").appendItem(document);
 
-    // The parent tree: each page's ids in order, then the link and the widget.
+    // The parent tree: each page's ids in order, then the links and the widget.
     std::vector<std::vector<Handle>> ofPage = {
         {h1, p1, linkElement},
         {subhead, rows[0].getKey("/K").getArrayItem(0), rows[0].getKey("/K").getArrayItem(1),
@@ -154,9 +162,10 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
         numbers.push_back(Handle::newInteger(static_cast<long long>(page)));
         numbers.push_back(pdf.makeIndirectObject(Handle::newArray(ofPage[page])));
     }
-    numbers.insert(numbers.end(), {Handle::newInteger(4), linkElement, Handle::newInteger(5), formElement});
+    numbers.insert(numbers.end(), {Handle::newInteger(4), linkElement, Handle::newInteger(5), formElement,
+                                   Handle::newInteger(6), across});
     Handle root = pdf.makeIndirectObject(Handle::parse(
-        "<< /Type /StructTreeRoot /ParentTreeNextKey 6 /RoleMap << /Subhead /H2 >> "
+        "<< /Type /StructTreeRoot /ParentTreeNextKey 7 /RoleMap << /Subhead /H2 >> "
         "/ClassMap << /grid << /O /Table /BorderStyle /Solid >> >> >>"));
     root.replaceKey("/K", Handle::newArray({document}));
     document.replaceKey("/P", root);
