@@ -33,10 +33,11 @@ void appendKid(const StructureKid& kid, QPDFObjGen elementPage, const NumberInOu
         break;
     case StructureKid::content:
         if (!kid.stream.isIndirect() && elementPage == kid.page) {
-            out += std::to_string(kid.mcid);
+            appendNumber(out, kid.mcid);
             break;
         }
-        out += "<< /MCID " + std::to_string(kid.mcid);
+        out += "<< /MCID ";
+        appendNumber(out, kid.mcid);
         appendReference(out, " /Pg ", numberOf(kid.page));
         if (kid.stream.isIndirect())
             appendReference(out, " /Stm ", numberOf(kid.stream));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -46,6 +47,8 @@ struct Numbering {
     std::vector<size_t> madeText;   // the blocks of made objects; the others keep their numbers
     const std::vector<TextObjects>* text = nullptr;
 
+    int lowestMade = 0;   // of the numbers in `made`; none below it is there
+
     QPDFObjGen of(QPDFObjGen number) const
     {
         for (size_t block : madeText) {
@@ -53,6 +56,8 @@ struct Numbering {
             if (number.getGen() == 0 && offset >= 0 && static_cast<size_t>(offset) < (*text)[block].count)
                 return QPDFObjGen(firstOfText[block] + offset, 0);
         }
+        if (number.getObj() < lowestMade)
+            return number;
         auto found = made.find(number);
         return found != made.end() ? QPDFObjGen(found->second, 0) : number;
     }
@@ -222,6 +227,12 @@ public:
             const TextObjects& text = output.text[block];
             if (text.inPlace) {
                 inPlace.emplace(text.first, block);
+                if (text.first.getObj() > 0) {
+                    auto number = static_cast<size_t>(text.first.getObj());
+                    if (mayBeInPlace.size() <= number)
+                        mayBeInPlace.resize(number + 1);
+                    mayBeInPlace[number] = true;
+                }
                 renumbered.firstOfText[block] = text.first.getObj();
             } else {
                 renumbered.madeText.push_back(block);
@@ -282,11 +293,13 @@ private:
         for (QPDFObjGen number : reached)
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
+        renumbered.lowestMade = std::numeric_limits<int>::max();
         for (size_t at : made) {
             OutputObject& object = objects[at];
-            if (object.block == noText)
+            if (object.block == noText) {
                 renumbered.made.emplace(object.number, next);
-            else if (object.at == 0)
+                renumbered.lowestMade = std::min(renumbered.lowestMade, object.number.getObj());
+            } else if (object.at == 0)
                 renumbered.firstOfText[object.block] = next;
             object.number = QPDFObjGen(next++, 0);
         }
@@ -298,7 +311,9 @@ private:
     bool takeText(QPDFObjGen number)
     {
         size_t block = noText;
-        auto found = inPlace.empty() ? inPlace.end() : inPlace.find(number);
+        auto candidate = static_cast<size_t>(number.getObj());
+        bool mayBe = number.getObj() <= 0 || (candidate < mayBeInPlace.size() && mayBeInPlace[candidate]);
+        auto found = mayBe ? inPlace.find(number) : inPlace.end();
         if (found != inPlace.end()) {
             block = found->second;
             objects.push_back({number, QPDFObjectHandle(), 0, 0, block, 0});
@@ -389,6 +404,7 @@ private:
     const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
     ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
+    std::vector<bool> mayBeInPlace;   // by positive object number, asked before `inPlace`: most objects are not
     std::vector<QPDFObjGen> pendingSource;
     std::vector<QPDFObjectHandle> pendingHandles;
     std::vector<QPDFObjGen> references;

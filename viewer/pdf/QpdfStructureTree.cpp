@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -299,22 +298,28 @@ private:
         long long next = given.isInteger() && given.getIntValue() >= 0 && given.getIntValue() <= largestKey
                              ? given.getIntValue()
                              : 0;
-        std::unordered_set<long long> taken;
-        taken.reserve(entries.size());
-        keys.assign(entries.size(), -1);
+        // By number, and among holders of the same number in the order met.
+        order.clear();
         for (size_t at = 0; at < entries.size(); ++at) {
             long long number = numberOf(entries[at]);
-            if (number >= 0 && number < largestKey && taken.insert(number).second) {
-                keys[at] = number;
-                next = std::max(next, keys[at] + 1);
-            }
+            if (number >= 0 && number < largestKey)
+                order.emplace_back(number, at);
         }
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    order.end());
+        std::vector<bool> numbered(entries.size(), false);
+        for (const auto& [number, at] : order)
+            numbered[at] = true;
+        if (!order.empty())
+            next = std::max(next, order.back().first + 1);
         for (size_t at = 0; at < entries.size(); ++at) {
-            if (keys[at] >= 0)
+            if (numbered[at])
                 continue;
-            keys[at] = next;
             parts.set(dictionaryOf(copyOf(entries[at].source)), numberKey(entries[at]),
-                      QPDFObjectHandle::newInteger(next++));
+                      QPDFObjectHandle::newInteger(next));
+            order.emplace_back(next++, at);
         }
         return next;
     }
@@ -349,13 +354,8 @@ private:
     // leads to is a direct object, which only libqpdf's values hold.
     QPDFObjectHandle parentTree()
     {
-        std::vector<std::pair<long long, size_t>> order;
-        order.reserve(entries.size());
-        for (size_t at = 0; at < entries.size(); ++at)
-            order.emplace_back(keys[at], at);
-        std::sort(order.begin(), order.end());
         ParentTreeNumbers text;
-        if (parts.reserve && asNumbers(order, text)) {
+        if (parts.reserve && asNumbers(text)) {
             QPDFObjectHandle tree = parts.reserve(1);
             parts.text->push_back(parentTreeAsText(tree.getObjGen(), std::move(text)));
             return tree;
@@ -381,7 +381,7 @@ private:
     }
 
     // False when an element is a direct object.
-    bool asNumbers(const std::vector<std::pair<long long, size_t>>& order, ParentTreeNumbers& numbers) const
+    bool asNumbers(ParentTreeNumbers& numbers) const
     {
         auto add = [this, &numbers](size_t element) {
             QPDFObjGen number = element == none ? QPDFObjGen() : numberOfElement(element);
@@ -438,7 +438,7 @@ private:
     std::vector<size_t> entryOfPage;             // by place: the page's parent-tree entry, or none
     ObjGenMap<size_t> entryOfHolder;             // other holders, by their numbers in the source
     std::vector<ParentEntry> entries;
-    std::vector<long long> keys;   // by entry
+    std::vector<std::pair<long long, size_t>> order;   // each entry's number into the parent tree, ascending
 };
 
 }  // namespace

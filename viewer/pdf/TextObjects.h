@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -32,12 +33,20 @@ struct TextObjects {
 // to the first for a made object to hold.
 using ReserveText = std::function<QPDFObjectHandle(size_t count)>;
 
+// Appends a whole number's digits, without a string made for them: the
+// objects written as text hold a number or two for every page.
+inline void appendNumber(std::string& out, long long number)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 // Appends `key` and a reference to `number`.
 inline void appendReference(std::string& out, const char* key, QPDFObjGen number)
 {
     out += key;
-    out += std::to_string(number.getObj());
+    appendNumber(out, number.getObj());
     out += ' ';
-    out += std::to_string(number.getGen());
+    appendNumber(out, number.getGen());
     out += " R";
 }
