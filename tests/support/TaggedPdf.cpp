@@ -144,7 +144,9 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     across.replaceKey("/K", tree.part(across.getKey("/K")));
     Handle section = tree.element("Sect", 0, {subhead, table, figure, across});
     Handle formElement = tree.element("Form", 4, {tree.object(4, widget), id(1)});
-    Handle document = tree.element("Document", 0, {h1, p1, linkElement, section, formElement}, "/Lang (en-GB)");
+    // A class may be given as an array too.
+    Handle document =
+        tree.element("Document", 0, {h1, p1, linkElement, section, formElement}, "/Lang (en-GB) /C [/grid]");
     if (damage.loop)
         section.getKey("/K").appendItem(document);
 

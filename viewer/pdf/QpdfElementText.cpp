@@ -1,7 +1,10 @@
 #include "QpdfElementText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -17,6 +20,45 @@ void referencesIn(QPDFObjectHandle value, std::vector<QPDFObjGen>& out)
     } else if (value.isDictionary()) {
         for (const auto& entry : value.ditems())
             referencesIn(entry.second, out);
+    }
+}
+
+bool isKeptKey(std::string_view key)
+{
+    return std::find(std::begin(elementKeys), std::end(elementKeys), key) != std::end(elementKeys);
+}
+
+// A plain value as libqpdf writes it.
+void appendPlain(const PlainDictionary& stored, const PlainValue& value, KeptText& kept)
+{
+    switch (value.kind) {
+    case PlainValue::boolean:
+        kept.text += value.number != 0 ? "true" : "false";
+        break;
+    case PlainValue::integer:
+        appendNumber(kept.text, value.number);
+        break;
+    case PlainValue::real:
+    case PlainValue::name:
+        kept.text.append(value.text);
+        break;
+    case PlainValue::string:
+        kept.text += QPDFObjectHandle::newString(std::string(value.text)).unparse();
+        break;
+    case PlainValue::reference:
+        appendReference(kept.text, "", value.object);
+        kept.references.push_back(value.object);
+        break;
+    case PlainValue::array:
+        kept.text += "[ ";
+        for (size_t at = value.first; at < value.first + value.count; ++at) {
+            appendPlain(stored, stored.items[at], kept);
+            kept.text += ' ';
+        }
+        kept.text += ']';
+        break;
+    default:
+        kept.text += "null";
     }
 }
 
@@ -48,26 +90,42 @@ void appendKid(const StructureKid& kid, QPDFObjGen elementPage, const NumberInOu
 
 }  // namespace
 
-void appendElementEntries(QPDFObjectHandle element, ElementText& text)
+KeptText elementEntries(const PlainDictionary& stored)
 {
+    KeptText kept;
+    for (const auto& [key, value] : stored.entries) {
+        if (!isKeptKey(key))
+            continue;
+        kept.text.append(key);
+        kept.text += ' ';
+        appendPlain(stored, value, kept);
+        kept.text += ' ';
+    }
+    return kept;
+}
+
+KeptText elementEntries(QPDFObjectHandle element)
+{
+    KeptText kept;
     for (const char* key : elementKeys) {
         // Asked first: a key that is not there costs libqpdf a null made for it.
         if (!element.hasKey(key))
             continue;
         QPDFObjectHandle value = element.getKey(key);
-        text.entries += key;
-        text.entries += ' ';
+        kept.text += key;
+        kept.text += ' ';
         // A direct value's references keep the source's numbers, which the output keeps.
-        text.entries += value.unparse();
-        text.entries += ' ';
-        referencesIn(value, text.entryReferences);
+        kept.text += value.unparse();
+        kept.text += ' ';
+        referencesIn(value, kept.references);
     }
+    return kept;
 }
 
 TextObjects elementAsText(ElementText element)
 {
     auto shared = std::make_shared<ElementText>(std::move(element));
-    TextObjects text{shared->number, 1, shared->entryReferences, nullptr, true};
+    TextObjects text{shared->number, 1, shared->entries.references, nullptr, true};
     text.references.push_back(shared->parent);
     if (shared->page.isIndirect())
         text.references.push_back(shared->page);
@@ -78,7 +136,7 @@ TextObjects elementAsText(ElementText element)
     text.write = [shared](size_t, int, const NumberInOutput& numberOf, std::string& out) {
         const ElementText& element = *shared;
         out += "<< ";
-        out += element.entries;
+        out += element.entries.text;
         out += "/K [ ";
         for (const StructureKid& kid : element.kids) {
             appendKid(kid, element.page, numberOf, out);

@@ -5,24 +5,25 @@
 #pragma once
 
 #include "QpdfStructureIndex.h"
+#include "StoredExtents.h"
+#include "StoredPlainDictionary.h"
 #include "TextObjects.h"
 
-#include <string>
 #include <vector>
 
 struct ElementText {
     QPDFObjGen number;      // the element's own
-    std::string entries;    // its keys other than /P, /K and /Pg, each "key value "
-    std::vector<QPDFObjGen> entryReferences;   // the objects they refer to
+    KeptText entries;       // its keys other than /P, /K and /Pg, each "key value "
     QPDFObjGen parent;
     QPDFObjGen page;        // 0 0 for none
     // Its kids in order, an element's by its number in `target`.
     std::vector<StructureKid> kids;
 };
 
-// `element`'s entries other than /P, /K and /Pg that an element keeps
-// (elementKeys), as `ElementText::entries` holds them.
-void appendElementEntries(QPDFObjectHandle element, ElementText& text);
+// An element's keys other than /P, /K and /Pg that it keeps (elementKeys),
+// as `ElementText::entries` holds them: as stored, or as libqpdf holds them.
+KeptText elementEntries(const PlainDictionary& stored);
+KeptText elementEntries(QPDFObjectHandle element);
 
 // A block of one object written in place of the element's stored form.
 TextObjects elementAsText(ElementText element);

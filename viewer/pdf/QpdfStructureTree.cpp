@@ -138,12 +138,12 @@ private:
             if (from.kidsAsStored && keptKids.size() == from.kids.size() && page.isIndirect() == from.hasPage &&
                 parent.isIndirect() && from.storedParent == parent && !from.holdsOthers)
                 return;
-            resolveAsStored(entry);
-            element = handleOf(entry);
             if (asText && from.number.isIndirect() && parent.isIndirect() && kidsNumbered) {
-                writeAsText(entry, element, parent, page);
+                writeAsText(entry, parent, page);
                 return;
             }
+            resolveAsStored(entry);
+            element = handleOf(entry);
             if (from.holdsOthers)
                 for (const std::string& key : element.getKeys())
                     if (!isOwnElementKey(key))
@@ -165,11 +165,11 @@ private:
 
     // Where the output's writer writes text, the changed element is written
     // by it under its own number, and libqpdf's value stays as the source's.
-    void writeAsText(size_t entry, QPDFObjectHandle element, QPDFObjGen parent, QPDFObjGen page)
+    void writeAsText(size_t entry, QPDFObjGen parent, QPDFObjGen page)
     {
         ElementText text;
         text.number = index.elements[entry].number;
-        appendElementEntries(element, text);
+        text.entries = keptOf(entry);
         text.parent = parent;
         text.page = page;
         for (const StructureKid* kid : keptKids) {
@@ -178,6 +178,22 @@ private:
                 text.kids.back().target = numberOfElement(kid->child);
         }
         parts.text->push_back(elementAsText(std::move(text)));
+    }
+
+    // What the element keeps of itself where it is changed: read once for
+    // every output, from the stored bytes where the index read it from there
+    // (libqpdf would read its long /K too).
+    const KeptText& keptOf(size_t entry)
+    {
+        const StructureElement& element = index.elements[entry];
+        if (const KeptText* kept = index.scanned.keptOf(element.number))
+            return *kept;
+        PlainDictionary stored;
+        bool plain = element.storedAt != 0 &&
+                     readStoredPlainDictionary(storedBytesOf(*parts.source.file), element.storedAt, element.number,
+                                               stored, index.scanned.lengthOf(element.number));
+        return index.scanned.noteKept(element.number,
+                                      plain ? elementEntries(stored) : elementEntries(handleOf(entry)));
     }
 
     // An element to be changed in place is first read by libqpdf, whose
