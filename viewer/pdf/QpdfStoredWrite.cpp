@@ -148,17 +148,27 @@ struct CrossReference {
     }
 };
 
-// At zlib's fastest level: the entries, runs of zeros for the free numbers
-// among the offsets, pack nearly as small there as at its default level, in
-// a quarter of the steps. Not through Pl_Flate, whose level is process-wide.
+// Runs of bytes only (zlib's Z_RLE), at its fastest level: the entries are
+// mostly runs of zeros, for the free numbers among the offsets, which pack
+// as small that way as through zlib's search for repeated strings, in fewer
+// steps. Not through Pl_Flate, whose level is process-wide.
 std::string deflated(const std::string& data)
 {
+    // Sized before zlib holds memory, so that nothing throws until it is freed.
     uLongf length = compressBound(static_cast<uLong>(data.size()));
     std::string packed(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK)
         throw std::bad_alloc();
-    packed.resize(length);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(length);
+    int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::bad_alloc();
     return packed;
 }
 
