@@ -96,27 +96,30 @@ struct Tree {
 
 Handle id(int mcid) { return Handle::newInteger(mcid); }
 
+// A link on `page` to `target`, leading into the parent tree by `number`.
+Handle addLink(QPDF& pdf, Handle page, Handle target, const std::string& rect, int number)
+{
+    Handle link = pdf.makeIndirectObject(Handle::parse("<< /Type /Annot /Subtype /Link /Rect " + rect +
+                                                       " /Border [0 0 0] /StructParent " + std::to_string(number) +
+                                                       " >>"));
+    Handle dest = Handle::parse("[null /Fit]");
+    dest.setArrayItem(0, target);
+    link.replaceKey("/Dest", dest);
+    addAnnotation(page, link);
+    return link;
+}
+
 void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage& damage, bool partsOfTheirOwn)
 {
     Tree tree{pdf, pages, partsOfTheirOwn};
-    Handle link = pdf.makeIndirectObject(
-        Handle::parse("<< /Type /Annot /Subtype /Link /Rect [72 600 272 620] /Border [0 0 0] /StructParent 4 >>"));
-    Handle dest = Handle::parse("[null /Fit]");
-    dest.setArrayItem(0, pages[2]);
-    link.replaceKey("/Dest", dest);
-    addAnnotation(pages[0], link);
+    Handle link = addLink(pdf, pages[0], pages[2], "[72 600 272 620]", 4);
     Handle widget = pdf.makeIndirectObject(Handle::parse(
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (value) /Rect [72 500 272 530] /F 4 "
         "/StructParent 5 >>"));
     addAnnotation(pages[3], widget);
     // A link within the paragraph that ends on page 4, so that the part of it
     // there holds an object as well as content of another page.
-    Handle back = pdf.makeIndirectObject(
-        Handle::parse("<< /Type /Annot /Subtype /Link /Rect [72 400 272 420] /Border [0 0 0] /StructParent 6 >>"));
-    Handle backDest = Handle::parse("[null /Fit]");
-    backDest.setArrayItem(0, pages[1]);
-    back.replaceKey("/Dest", backDest);
-    addAnnotation(pages[3], back);
+    Handle back = addLink(pdf, pages[3], pages[1], "[72 400 272 420]", 6);
     Handle form = Handle::parse("<< /DA (/Helv 0 Tf 0 g) >>");
     form.replaceKey("/Fields", Handle::newArray({widget}));
     pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(form));
