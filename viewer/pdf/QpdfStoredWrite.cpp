@@ -117,6 +117,16 @@ struct CrossReference {
     std::vector<unsigned long long> offsets;   // by number; 0 for free
     std::vector<int> generations;
 
+    // Sized once for the numbers up to `highest`: a source of many objects
+    // has many numbers in every output.
+    void holdUpTo(QPDFObjGen highest)
+    {
+        if (highest.getObj() > 0) {
+            offsets.resize(static_cast<size_t>(highest.getObj()) + 1);
+            generations.resize(offsets.size());
+        }
+    }
+
     void note(QPDFObjGen number, unsigned long long offset)
     {
         size_t at = static_cast<size_t>(number.getObj());
@@ -434,6 +444,8 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
     CountingSink out(sink);
     out.write(versionHeader(output.version));
     CrossReference xref;
+    if (!walk.objects.empty())
+        xref.holdUpTo(walk.objects.back().number);
     std::string bytes;
     std::function<void(int)> advanced = followSave(output.path);
     int percent = 0;
