@@ -27,6 +27,7 @@ struct ParentEntry {
     bool isObject;
     std::vector<size_t> elementOfMcid;         // noStructureElement for an id no element claims
     size_t element = noStructureElement;       // of an object, set as soon as its entry is made
+    size_t place = noStructureElement;         // of an output's page: its place there
 };
 
 QPDFObjectHandle dictionaryOf(QPDFObjectHandle holder) { return holder.isStream() ? holder.getDict() : holder; }
@@ -285,7 +286,7 @@ private:
         size_t& slot = entryOfPage[place];
         if (slot == none) {
             slot = entries.size();
-            entries.push_back({page, isObject, {}});
+            entries.push_back({page, isObject, {}, none, place});
         }
         return entries[slot];
     }
@@ -302,10 +303,18 @@ private:
     // next free number.
     long long numberHolders()
     {
+        notedOfPage.assign(pages.size(), -1);
         for (size_t place = 0; place < pages.size(); ++place) {
             size_t found = entryOfPage[place];
-            bool numbered = parts.sharesObjects ? index.numberOf.count(pageIds[place]) > 0
-                                                : parts.copy(pages[place]).hasKey("/StructParents");
+            bool numbered = false;
+            if (parts.sharesObjects) {
+                auto noted = index.numberOf.find(pageIds[place]);
+                numbered = noted != index.numberOf.end();
+                if (numbered)
+                    notedOfPage[place] = noted->second;
+            } else {
+                numbered = parts.copy(pages[place]).hasKey("/StructParents");
+            }
             if ((found == none || entries[found].isObject) && numbered)
                 parts.set(parts.copy(pages[place]), "/StructParents", QPDFObjectHandle::newNull());
             dropAnnotationNumbers(pageIds[place]);
@@ -345,10 +354,8 @@ private:
     // keep what earlier saves of the output set.
     long long numberOf(const ParentEntry& entry) const
     {
-        if (parts.sharesObjects && !entry.isObject && placeOf(entry.source) != none) {
-            auto noted = index.numberOf.find(entry.source);
-            return noted != index.numberOf.end() ? noted->second : -1;
-        }
+        if (parts.sharesObjects && !entry.isObject && entry.place != none)
+            return notedOfPage[entry.place];
         QPDFObjectHandle number = valueOf(dictionaryOf(copyOf(entry.source)), numberKey(entry));
         return number.isInteger() ? number.getIntValue() : -1;
     }
@@ -452,6 +459,7 @@ private:
     std::vector<bool> kept;                      // by entry: chosen
     std::vector<QPDFObjectHandle> handles;       // by entry: handleOf's, once asked for
     std::vector<size_t> entryOfPage;             // by place: the page's parent-tree entry, or none
+    std::vector<long long> notedOfPage;          // by place: the number the index noted for the page; -1 for none
     ObjGenMap<size_t> entryOfHolder;             // other holders, by their numbers in the source
     std::vector<ParentEntry> entries;
     std::vector<std::pair<long long, size_t>> order;   // each entry's number into the parent tree, ascending
