@@ -127,11 +127,13 @@ private:
         QPDFObjGen parent = from.parent == noStructureElement ? root.getObjGen() : numberOfElement(from.parent);
         QPDFObjGen page = placeOf(from.page) != none ? from.page : QPDFObjGen();
         keptKids.clear();
+        // Whether every element kept among its kids has a number, which text needs.
         bool kidsNumbered = true;
         for (const StructureKid& kid : from.kids)
             if (keep(kid, entry)) {
                 keptKids.push_back(&kid);
-                kidsNumbered = kidsNumbered && (kid.kind != StructureKid::element || numberOfElement(kid.child).isIndirect());
+                if (kid.kind == StructureKid::element && !numberOfElement(kid.child).isIndirect())
+                    kidsNumbered = false;
             }
         QPDFObjectHandle element;
         if (parts.sharesObjects) {
