@@ -45,6 +45,7 @@ public:
             }
         }
         entryOfPage.assign(pages.size(), none);
+        entries.reserve(pages.size());
     }
 
     // Gives the output's tree root, or null when none of the tree is on its pages.
