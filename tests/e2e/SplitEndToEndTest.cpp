@@ -743,7 +743,7 @@ TEST(SplitEndToEnd, TaggedOutputsReadAsTheirPartOfTheSource)
               "    Table <plan-table> (block):\n       /BorderStyle /Solid\n"
               "      TR\n        TH\n          \"TH\"\n        TH\n          \"TH\"\n"
               "      TR\n        TD\n          \"TD\"\n        TD\n          \"TD\"\n"
-              "    P (block)\n      \"Page 4\"\n"
+              "    P (block)\n      \"Page 4\"\n      Object\n"
               "  Form\n    Object\n    \"Form\"\n");
 }
 

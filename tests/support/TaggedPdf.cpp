@@ -96,19 +96,30 @@ struct Tree {
 
 Handle id(int mcid) { return Handle::newInteger(mcid); }
 
+// A link on `page` to `target`, leading into the parent tree by `number`.
+Handle addLink(QPDF& pdf, Handle page, Handle target, const std::string& rect, int number)
+{
+    Handle link = pdf.makeIndirectObject(Handle::parse("<< /Type /Annot /Subtype /Link /Rect " + rect +
+                                                       " /Border [0 0 0] /StructParent " + std::to_string(number) +
+                                                       " >>"));
+    Handle dest = Handle::parse("[null /Fit]");
+    dest.setArrayItem(0, target);
+    link.replaceKey("/Dest", dest);
+    addAnnotation(page, link);
+    return link;
+}
+
 void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage& damage, bool partsOfTheirOwn)
 {
     Tree tree{pdf, pages, partsOfTheirOwn};
-    Handle link = pdf.makeIndirectObject(
-        Handle::parse("<< /Type /Annot /Subtype /Link /Rect [72 600 272 620] /Border [0 0 0] /StructParent 4 >>"));
-    Handle dest = Handle::parse("[null /Fit]");
-    dest.setArrayItem(0, pages[2]);
-    link.replaceKey("/Dest", dest);
-    addAnnotation(pages[0], link);
+    Handle link = addLink(pdf, pages[0], pages[2], "[72 600 272 620]", 4);
     Handle widget = pdf.makeIndirectObject(Handle::parse(
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (value) /Rect [72 500 272 530] /F 4 "
         "/StructParent 5 >>"));
     addAnnotation(pages[3], widget);
+    // A link within the paragraph that ends on page 4, so that the part of it
+    // there holds an object as well as content of another page.
+    Handle back = addLink(pdf, pages[3], pages[1], "[72 400 272 420]", 6);
     Handle form = Handle::parse("<< /DA (/Helv 0 Tf 0 g) >>");
     form.replaceKey("/Fields", Handle::newArray({widget}));
     pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(form));
@@ -132,15 +143,17 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
     Handle figure = tree.element("Figure", 3, {id(2)}, "/Alt (Site plan) /A << /O /Layout /BBox [72 500 272 600] >>");
     if (damage.farMcid)
         figure.getKey("/K").appendItem(id(5000));
-    Handle across = tree.element("P", 3, {id(3), tree.content(4, 0)});
+    Handle across = tree.element("P", 3, {id(3), tree.content(4, 0), tree.object(4, back)});
     across.replaceKey("/K", tree.part(across.getKey("/K")));
     Handle section = tree.element("Sect", 0, {subhead, table, figure, across});
     Handle formElement = tree.element("Form", 4, {tree.object(4, widget), id(1)});
-    Handle document = tree.element("Document", 0, {h1, p1, linkElement, section, formElement}, "/Lang (en-GB)");
+    // A class may be given as an array too.
+    Handle document =
+        tree.element("Document", 0, {h1, p1, linkElement, section, formElement}, "/Lang (en-GB) /C [/grid]");
     if (damage.loop)
         section.getKey("/K").appendItem(document);
 
-    // The parent tree: each page's ids in order, then the link and the widget.
+    // The parent tree: each page's ids in order, then the links and the widget.
     std::vector<std::vector<Handle>> ofPage = {
         {h1, p1, linkElement},
         {subhead, rows[0].getKey("/K").getArrayItem(0), rows[0].getKey("/K").getArrayItem(1),
@@ -154,9 +167,10 @@ void addStructure(QPDF& pdf, const std::vector<Handle>& pages, const TreeDamage&
         numbers.push_back(Handle::newInteger(static_cast<long long>(page)));
         numbers.push_back(pdf.makeIndirectObject(Handle::newArray(ofPage[page])));
     }
-    numbers.insert(numbers.end(), {Handle::newInteger(4), linkElement, Handle::newInteger(5), formElement});
+    numbers.insert(numbers.end(), {Handle::newInteger(4), linkElement, Handle::newInteger(5), formElement,
+                                   Handle::newInteger(6), across});
     Handle root = pdf.makeIndirectObject(Handle::parse(
-        "<< /Type /StructTreeRoot /ParentTreeNextKey 6 /RoleMap << /Subhead /H2 >> "
+        "<< /Type /StructTreeRoot /ParentTreeNextKey 7 /RoleMap << /Subhead /H2 >> "
         "/ClassMap << /grid << /O /Table /BorderStyle /Solid >> >> >>"));
     root.replaceKey("/K", Handle::newArray({document}));
     document.replaceKey("/P", root);

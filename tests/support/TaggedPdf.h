@@ -4,8 +4,8 @@
 // do. Page 1 holds a title (H1), a paragraph and a link to page 3; page 2 a
 // subheading (a role mapped to H2) and the first two rows of a table that
 // goes on over the page break onto page 3, which also holds a figure with
-// alternate text and a paragraph that ends on page 4; page 4 holds a form
-// field. Every piece of content is marked with the id of its element.
+// alternate text and a paragraph that ends on page 4 with a link back to
+// page 2; page 4 holds a form field. Every piece of content is marked with the id of its element.
 #pragma once
 
 #include <set>

@@ -28,7 +28,7 @@ TextObjects parentTreeAsText(QPDFObjGen first, ParentTreeNumbers numbers)
         out += "<< /Nums [ ";
         size_t from = 0;
         for (size_t at = 0; at < tree->keys.size(); ++at) {
-            out += std::to_string(tree->keys[at]);
+            appendNumber(out, tree->keys[at]);
             out += ' ';
             if (tree->lists[at])
                 out += "[ ";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -43,15 +44,20 @@ private:
 struct Numbering {
     ObjGenMap<int> made;
     std::vector<int> firstOfText;   // by block of objects written as text
+    std::vector<size_t> madeText;   // the blocks of made objects; the others keep their numbers
     const std::vector<TextObjects>* text = nullptr;
+
+    int lowestMade = 0;   // of the numbers in `made`; none below it is there
 
     QPDFObjGen of(QPDFObjGen number) const
     {
-        for (size_t block = 0; block < firstOfText.size(); ++block) {
+        for (size_t block : madeText) {
             int offset = number.getObj() - (*text)[block].first.getObj();
             if (number.getGen() == 0 && offset >= 0 && static_cast<size_t>(offset) < (*text)[block].count)
                 return QPDFObjGen(firstOfText[block] + offset, 0);
         }
+        if (number.getObj() < lowestMade)
+            return number;
         auto found = made.find(number);
         return found != made.end() ? QPDFObjGen(found->second, 0) : number;
     }
@@ -111,6 +117,16 @@ struct CrossReference {
     std::vector<unsigned long long> offsets;   // by number; 0 for free
     std::vector<int> generations;
 
+    // Sized once for the numbers up to `highest`: a source of many objects
+    // has many numbers in every output.
+    void holdUpTo(QPDFObjGen highest)
+    {
+        if (highest.getObj() > 0) {
+            offsets.resize(static_cast<size_t>(highest.getObj()) + 1);
+            generations.resize(offsets.size());
+        }
+    }
+
     void note(QPDFObjGen number, unsigned long long offset)
     {
         size_t at = static_cast<size_t>(number.getObj());
@@ -142,17 +158,27 @@ struct CrossReference {
     }
 };
 
-// At zlib's fastest level: the entries, runs of zeros for the free numbers
-// among the offsets, pack nearly as small there as at its default level, in
-// a quarter of the steps. Not through Pl_Flate, whose level is process-wide.
+// Runs of bytes only (zlib's Z_RLE), at its fastest level: the entries are
+// mostly runs of zeros, for the free numbers among the offsets, which pack
+// as small that way as through zlib's search for repeated strings, in fewer
+// steps. Not through Pl_Flate, whose level is process-wide.
 std::string deflated(const std::string& data)
 {
+    // Sized before zlib holds memory, so that nothing throws until it is freed.
     uLongf length = compressBound(static_cast<uLong>(data.size()));
     std::string packed(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK)
         throw std::bad_alloc();
-    packed.resize(length);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(length);
+    int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::bad_alloc();
     return packed;
 }
 
@@ -216,6 +242,22 @@ public:
         : output(output), reached(reached), stored(output.offsets)
     {
         renumbered.text = &output.text;
+        renumbered.firstOfText.assign(output.text.size(), 0);
+        for (size_t block = 0; block < output.text.size(); ++block) {
+            const TextObjects& text = output.text[block];
+            if (text.inPlace) {
+                inPlace.emplace(text.first, block);
+                if (text.first.getObj() > 0) {
+                    auto number = static_cast<size_t>(text.first.getObj());
+                    if (mayBeInPlace.size() <= number)
+                        mayBeInPlace.resize(number + 1);
+                    mayBeInPlace[number] = true;
+                }
+                renumbered.firstOfText[block] = text.first.getObj();
+            } else {
+                renumbered.madeText.push_back(block);
+            }
+        }
     }
 
     // False when an object cannot be written as this writer writes.
@@ -271,36 +313,46 @@ private:
         for (QPDFObjGen number : reached)
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
-        renumbered.firstOfText.assign(output.text.size(), 0);
+        renumbered.lowestMade = std::numeric_limits<int>::max();
         for (size_t at : made) {
             OutputObject& object = objects[at];
-            if (object.block == noText)
+            if (object.block == noText) {
                 renumbered.made.emplace(object.number, next);
-            else if (object.at == 0)
+                renumbered.lowestMade = std::min(renumbered.lowestMade, object.number.getObj());
+            } else if (object.at == 0)
                 renumbered.firstOfText[object.block] = next;
             object.number = QPDFObjGen(next++, 0);
         }
     }
 
-    // The block of objects written as text that a made object's reference
-    // leads to, all taken at once, in order; false when it leads to none.
+    // The block of objects written as text that a reference leads to: the
+    // made objects all taken at once, in order, or one in place of the
+    // source's object; false when it leads to none.
     bool takeText(QPDFObjGen number)
     {
-        for (size_t block = 0; block < output.text.size(); ++block) {
-            const TextObjects& text = output.text[block];
-            if (text.first != number)
-                continue;
-            for (size_t at = 0; at < text.count; ++at) {
+        size_t block = noText;
+        auto candidate = static_cast<size_t>(number.getObj());
+        bool mayBe = number.getObj() <= 0 || (candidate < mayBeInPlace.size() && mayBeInPlace[candidate]);
+        auto found = mayBe ? inPlace.find(number) : inPlace.end();
+        if (found != inPlace.end()) {
+            block = found->second;
+            objects.push_back({number, QPDFObjectHandle(), 0, 0, block, 0});
+        } else {
+            for (size_t candidate : renumbered.madeText)
+                if (output.text[candidate].first == number)
+                    block = candidate;
+            if (block == noText)
+                return false;
+            for (size_t at = 0; at < output.text[block].count; ++at) {
                 made.push_back(objects.size());
                 objects.push_back({QPDFObjGen(number.getObj() + static_cast<int>(at), 0), QPDFObjectHandle(), 0, 0,
                                    block, at});
             }
-            for (QPDFObjGen reference : text.references)
-                if (reached.insert(reference).second)
-                    pendingSource.push_back(reference);
-            return true;
         }
-        return false;
+        for (QPDFObjGen reference : output.text[block].references)
+            if (reached.insert(reference).second)
+                pendingSource.push_back(reference);
+        return true;
     }
 
 
@@ -371,6 +423,8 @@ private:
     ObjGenSet& reached;
     const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
+    ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
+    std::vector<bool> mayBeInPlace;   // by positive object number, asked before `inPlace`: most objects are not
     std::vector<QPDFObjGen> pendingSource;
     std::vector<QPDFObjectHandle> pendingHandles;
     std::vector<QPDFObjGen> references;
@@ -390,6 +444,8 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
     CountingSink out(sink);
     out.write(versionHeader(output.version));
     CrossReference xref;
+    if (!walk.objects.empty())
+        xref.holdUpTo(walk.objects.back().number);
     std::string bytes;
     std::function<void(int)> advanced = followSave(output.path);
     int percent = 0;

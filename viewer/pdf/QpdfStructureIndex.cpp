@@ -45,6 +45,12 @@ struct KidItem {
     Value value;
 };
 
+// The number of a kid that is no direct object; 0 0 otherwise.
+QPDFObjGen numberOf(const KidItem& kid)
+{
+    return kid.value.kind == Value::reference ? kid.value.object : QPDFObjGen();
+}
+
 KidItem kidItemOf(QPDFObjectHandle item)
 {
     if (!item.isIndirect() && item.isDictionary())
@@ -120,7 +126,8 @@ TreeDictionary readHandle(QPDFObjectHandle read, Kids& kids)
 }
 
 struct Walk {
-    QPDFObjectHandle item;   // as its parent refers to it
+    QPDFObjGen number;         // as its parent refers to it: by number,
+    QPDFObjectHandle direct;   // or written within the parent
     TreeDictionary read;     // what it is
     size_t parent;
     size_t slot;   // its place among the parent's kids
@@ -209,7 +216,7 @@ public:
             Walk at = std::move(pending.back());
             pending.pop_back();
             if (!at.read.dictionary || !at.read.structureType ||
-                (at.item.isIndirect() && !seen.insert(at.item.getObjGen()).second)) {
+                (at.number.isIndirect() && !seen.insert(at.number).second)) {
                 index.damaged = true;
                 continue;
             }
@@ -224,7 +231,8 @@ public:
                                                                      : QPDFObjGen());
             StructureElement element;
             element.parent = at.parent;
-            element.item = at.item;
+            element.number = at.number;
+            element.direct = at.direct;
             element.storedParent = read.parent.kind == Value::reference ? read.parent.object : QPDFObjGen();
             element.page = read.page.kind == Value::reference ? read.page.object : QPDFObjGen();
             element.hasPage = read.page.kind != Value::absent;
@@ -283,7 +291,7 @@ private:
             items.push_back(top);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             KidItem kid = kidItemOf(*item);
-            pending.push_back({*item, read(kid), noStructureElement, 0});
+            pending.push_back({numberOf(kid), kid.direct, read(kid), noStructureElement, 0});
         }
     }
 
@@ -419,8 +427,8 @@ private:
             } else if (isReference(kid, TreeType::object, kid.object)) {
                 addObject(entry, kid);
             } else if (kid.dictionary) {
-                QPDFObjectHandle handle = item.direct.isInitialized() ? item.direct : doc.qpdf.getObject(item.value.object);
-                elements.push_back({handle, std::move(kid), entry, addKid(entry, kidOf(StructureKid::element))});
+                elements.push_back(
+                    {numberOf(item), item.direct, std::move(kid), entry, addKid(entry, kidOf(StructureKid::element))});
             } else {
                 damage(entry);
             }

@@ -29,7 +29,8 @@ struct StructureKid {
 // wherever it is stored as a plain dictionary.
 struct StructureElement {
     size_t parent = noStructureElement;   // entry of the parent element, or noStructureElement at the top
-    QPDFObjectHandle item;      // the element in the source
+    QPDFObjGen number;          // the element in the source; 0 0 when it is a direct object
+    QPDFObjectHandle direct;    // the element when it is a direct object, which no number names
     QPDFObjGen storedParent;    // its /P when that is a reference; 0 0 otherwise
     QPDFObjGen page;            // its /Pg when that is a reference; 0 0 otherwise
     bool hasPage = false;       // it has a /Pg, whatever it is

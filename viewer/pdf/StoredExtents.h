@@ -1,12 +1,22 @@
 // Objects of a source already read from its stored bytes before a write:
 // where each ends and which objects it refers to, so that the stored-bytes
-// writer need not scan them again.
+// writer need not scan them again; and what the writes that change one in
+// place keep of it, so that it is read once, not for every output.
 #pragma once
 
 #include "QpdfDocument.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
+
+// What a write keeps of an object it changes in place, as text, and the
+// objects that text refers to.
+struct KeptText {
+    std::string text;
+    std::vector<QPDFObjGen> references;
+};
 
 class StoredExtents {
 public:
@@ -38,6 +48,17 @@ public:
         return found != extents.end() ? found->second.length : 0;
     }
 
+    // What was noted as kept of `object`; null when nothing was.
+    const KeptText* keptOf(QPDFObjGen object) const
+    {
+        auto found = kept.find(object);
+        return found != kept.end() ? &found->second : nullptr;
+    }
+    const KeptText& noteKept(QPDFObjGen object, KeptText text)
+    {
+        return kept.emplace(object, std::move(text)).first->second;
+    }
+
 private:
     struct Extent {
         size_t length;
@@ -46,4 +67,5 @@ private:
     };
     ObjGenMap<Extent> extents;
     std::vector<QPDFObjGen> references;
+    ObjGenMap<KeptText> kept;
 };

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,18 +24,29 @@ struct TextObjects {
     // Appends object `at`'s value: the block's objects are numbered in the
     // output from `firstInOutput` on, in order, and `numberOf` gives the others'.
     std::function<void(size_t at, int firstInOutput, const NumberInOutput& numberOf, std::string& out)> write;
+    // One object of the source's (`first`, `count` 1), written under its own
+    // number in place of its stored form and of what libqpdf holds of it.
+    bool inPlace = false;
 };
 
 // Reserves numbers for `count` objects written as text; gives the reference
 // to the first for a made object to hold.
 using ReserveText = std::function<QPDFObjectHandle(size_t count)>;
 
+// Appends a whole number's digits, without a string made for them: the
+// objects written as text hold a number or two for every page.
+inline void appendNumber(std::string& out, long long number)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 // Appends `key` and a reference to `number`.
 inline void appendReference(std::string& out, const char* key, QPDFObjGen number)
 {
     out += key;
-    out += std::to_string(number.getObj());
+    appendNumber(out, number.getObj());
     out += ' ';
-    out += std::to_string(number.getGen());
+    appendNumber(out, number.getGen());
     out += " R";
 }

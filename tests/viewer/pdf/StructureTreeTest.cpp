@@ -37,7 +37,7 @@ const Output outputs[] = {
     {"Letter",
      {1, 3},
      {2, 4},
-     "Document[Sect[Subhead#site[p2:0] Table#plan-table[TR[TH[p2:1] TH[p2:2]] TR[TD[p2:3] TD[p2:4]]] P[p4:0]] "
+     "Document[Sect[Subhead#site[p2:0] Table#plan-table[TR[TH[p2:1] TH[p2:2]] TR[TD[p2:3] TD[p2:4]]] P[p4:0 Link@p4]] "
      "Form[Widget@p4 p4:1]]",
      {"plan-table", "site"},
      "site"},
