@@ -351,10 +351,7 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                             {output.objects, *output.changed, stored, storedOffsetsOf(*deferred.source), newest, path,
                              id.first, id.second, output.text,
                              structure != nullptr ? &structure->scanned : nullptr},
-                            sink,
-                            [&written](const ObjGenSet& reached) {
-                                return written([&reached](QPDFObjGen object) { return reached.count(object) != 0; });
-                            });
+                            sink, written);
                     });
     return wrote;
 }

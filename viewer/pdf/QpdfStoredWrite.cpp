@@ -1,5 +1,6 @@
 #include "QpdfStoredWrite.h"
 
+#include "ObjectNumberSet.h"
 #include "SaveFollower.h"
 #include "StoredObjectScan.h"
 
@@ -238,7 +239,7 @@ struct OutputObject {
 // parses, and through libqpdf for the others.
 class OutputWalk {
 public:
-    OutputWalk(const StoredOutput& output, ObjGenSet& reached)
+    OutputWalk(const StoredOutput& output, ObjectNumberSet& reached)
         : output(output), reached(reached), stored(output.offsets)
     {
         renumbered.text = &output.text;
@@ -296,7 +297,7 @@ private:
         if (!value.isIndirect()) {
             if (value.isArray() || value.isDictionary())
                 followWithin(value);
-        } else if (reached.insert(value.getObjGen()).second) {
+        } else if (reached.insert(value.getObjGen())) {
             pendingSource.push_back(value.getObjGen());
         }
     }
@@ -310,7 +311,7 @@ private:
             if (objects[at].at == 0)
                 madeNumbers.insert(objects[at].number);
         int next = 1;
-        for (QPDFObjGen number : reached)
+        for (QPDFObjGen number : reached.members())
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
         renumbered.lowestMade = std::numeric_limits<int>::max();
@@ -350,7 +351,7 @@ private:
             }
         }
         for (QPDFObjGen reference : output.text[block].references)
-            if (reached.insert(reference).second)
+            if (reached.insert(reference))
                 pendingSource.push_back(reference);
         return true;
     }
@@ -409,7 +410,7 @@ private:
                 return false;
             objects.push_back({number, QPDFObjectHandle(), offset, length});
             for (QPDFObjGen reference : references)
-                if (reached.insert(reference).second)
+                if (reached.insert(reference))
                     pendingSource.push_back(reference);
             return true;
         }
@@ -420,7 +421,7 @@ private:
     }
 
     const StoredOutput& output;
-    ObjGenSet& reached;
+    ObjectNumberSet& reached;
     const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
     ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
@@ -437,9 +438,9 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
 {
     if (output.version.getExtensionLevel() != 0)
         return false;
-    ObjGenSet reached;
+    ObjectNumberSet reached(output.offsets);
     OutputWalk walk(output, reached);
-    if (!walk.walk() || !accept(reached))
+    if (!walk.walk() || !accept([&reached](QPDFObjGen object) { return reached.contains(object); }))
         return false;
     CountingSink out(sink);
     out.write(versionHeader(output.version));

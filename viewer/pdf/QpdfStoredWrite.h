@@ -31,8 +31,9 @@ struct StoredOutput {
     const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
 };
 
-// Whether the output of the source objects reached may be written.
-using AcceptReached = std::function<bool(const ObjGenSet& reached)>;
+// Whether the output of the source objects reached, as `reached` tells
+// them, may be written.
+using AcceptReached = std::function<bool(const std::function<bool(QPDFObjGen)>& reached)>;
 
 // Writes the objects reachable from the trailer's /Root and /Info, found
 // through dictionaries and arrays alone (stream data is never read to decide):

@@ -1,0 +1,62 @@
+// A set of object numbers for the walks over a whole source: a bit for each
+// number of generation 0 below a bound (a source's file holds nearly all of
+// its objects so, numbered from 1 up), a hash set for the others. A hash set
+// of a hundred thousand numbers costs a miss of the processor's caches at
+// nearly every look; a bit seldom does.
+#pragma once
+
+#include "QpdfDocument.h"
+
+#include <qpdf/QPDFXRefEntry.hh>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+class ObjectNumberSet {
+public:
+    // Bits for the numbers the file of `offsets` holds, unless they are so
+    // sparse that the bits would take more room than a hash set.
+    explicit ObjectNumberSet(const std::map<QPDFObjGen, QPDFXRefEntry>& offsets)
+    {
+        if (offsets.empty())
+            return;
+        auto highest = static_cast<size_t>(std::max(offsets.rbegin()->first.getObj(), 0));
+        if (highest < 64 * offsets.size() + 4096)
+            bits.resize(highest + 1);
+    }
+
+    // True when `number` was not in the set.
+    bool insert(QPDFObjGen number)
+    {
+        if (dense(number)) {
+            auto bit = bits[static_cast<size_t>(number.getObj())];
+            if (bit)
+                return false;
+            bit = true;
+        } else if (!others.insert(number).second) {
+            return false;
+        }
+        inOrder.push_back(number);
+        return true;
+    }
+
+    bool contains(QPDFObjGen number) const
+    {
+        return dense(number) ? bits[static_cast<size_t>(number.getObj())] : others.count(number) > 0;
+    }
+
+    // Every number in the set, in the order inserted.
+    const std::vector<QPDFObjGen>& members() const { return inOrder; }
+
+private:
+    bool dense(QPDFObjGen number) const
+    {
+        return number.getGen() == 0 && number.getObj() >= 0 && static_cast<size_t>(number.getObj()) < bits.size();
+    }
+
+    std::vector<bool> bits;
+    ObjGenSet others;
+    std::vector<QPDFObjGen> inOrder;
+};
