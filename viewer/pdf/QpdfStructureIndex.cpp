@@ -1,5 +1,6 @@
 #include "QpdfStructureIndex.h"
 
+#include "ObjectNumberSet.h"
 #include "QpdfKeyValue.h"
 #include "StoredDictionaryReader.h"
 
@@ -136,15 +137,16 @@ struct Walk {
 // What the kids of the tree are checked against: the document's pages, and the
 // page each annotation is on.
 struct Pages {
-    ObjGenSet pages;
+    explicit Pages(QpdfDocument& doc) : pages(storedOffsetsOf(doc)) {}
+
+    ObjectNumberSet pages;
     ObjGenMap<QPDFObjGen> pageOfAnnotation;   // the first page that lists it
     std::vector<std::pair<QPDFObjGen, QPDFObjGen>> annotations;   // page and annotation, as each page lists them
 };
 
 Pages pagesOf(QpdfDocument& doc)
 {
-    Pages found;
-    found.pages.reserve(doc.pages->size());
+    Pages found(doc);
     const std::string annotationsKey = "/Annots";
     for (const QPDFObjectHandle& page : *doc.pages) {
         found.pages.insert(page.getObjGen());
@@ -161,7 +163,7 @@ Pages pagesOf(QpdfDocument& doc)
 
 bool isPage(const Pages& pages, const Value& page)
 {
-    return page.kind == Value::reference && pages.pages.count(page.object) > 0;
+    return page.kind == Value::reference && pages.pages.contains(page.object);
 }
 
 // A reference by its /Type, or, where a writer left that out, by the key
@@ -200,7 +202,8 @@ StructureKid kidOf(StructureKid::Kind kind)
 class Indexer {
 public:
     Indexer(QpdfDocument& doc, StructureIndex& index)
-        : doc(doc), index(index), pages(pagesOf(doc)), reader(doc, doc.copiedSources.empty())
+        : doc(doc), index(index), pages(pagesOf(doc)), reader(doc, doc.copiedSources.empty()),
+          seen(storedOffsetsOf(doc))
     {
     }
 
@@ -216,7 +219,7 @@ public:
             Walk at = std::move(pending.back());
             pending.pop_back();
             if (!at.read.dictionary || !at.read.structureType ||
-                (at.number.isIndirect() && !seen.insert(at.number).second)) {
+                (at.number.isIndirect() && !seen.insert(at.number))) {
                 index.damaged = true;
                 continue;
             }
@@ -402,7 +405,7 @@ private:
         case PlainValue::integer:
             return {Value::integer, value.number, {}};
         case PlainValue::reference:
-            return !asked || pages.pages.count(value.object) > 0 || reader.holds(value.object)
+            return !asked || pages.pages.contains(value.object) || reader.holds(value.object)
                        ? Value{Value::reference, 0, value.object}
                        : Value{};
         default:
@@ -550,7 +553,7 @@ private:
     StoredDictionaryReader reader;
     PlainDictionary plain;
     Kids kids;   // of every dictionary read, each holding where its own lie
-    ObjGenSet seen;
+    ObjectNumberSet seen;
     std::vector<Walk> pending;
     std::vector<QPDFObjGen> defaultPages;   // by entry: the page its bare ids are on; 0 0 for none
     std::vector<bool> ownPages;             // by entry: whether its own /Pg is that page
