@@ -566,8 +566,10 @@ StructureIndex& structureOf(QpdfDocument& doc)
     if (!doc.structure) {
         auto index = std::make_unique<StructureIndex>();
         index->root = doc.qpdf.getRoot().getKey("/StructTreeRoot");
-        if (index->root.isDictionary())
+        if (index->root.isDictionary()) {
+            index->scanned.findBelow(denseNumberBound(storedOffsetsOf(doc)));
             Indexer(doc, *index).run();
+        }
         else
             index->root = QPDFObjectHandle::newNull();
         doc.structure = std::move(index);
