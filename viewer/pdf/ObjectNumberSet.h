@@ -6,32 +6,15 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "StoredOffsets.h"
 
-#include <qpdf/QPDFXRefEntry.hh>
-
-#include <algorithm>
 #include <cstddef>
-#include <map>
 #include <vector>
-
-// The numbers below which a table by number serves for the objects the file
-// of `offsets` holds: 0 when they are so sparse that such a table would take
-// more room than a hash set (a damaged file may number an object in the
-// billions).
-inline size_t denseNumberBound(const std::map<QPDFObjGen, QPDFXRefEntry>& offsets)
-{
-    if (offsets.empty())
-        return 0;
-    auto highest = static_cast<size_t>(std::max(offsets.rbegin()->first.getObj(), 0));
-    return highest < 64 * offsets.size() + 4096 ? highest + 1 : 0;
-}
 
 class ObjectNumberSet {
 public:
-    explicit ObjectNumberSet(const std::map<QPDFObjGen, QPDFXRefEntry>& offsets)
-        : bits(denseNumberBound(offsets))
-    {
-    }
+    // Bits for the numbers below the bound of the file's own table.
+    explicit ObjectNumberSet(const StoredOffsets& offsets) : bits(offsets.numberBound()) {}
 
     // True when `number` was not in the set.
     bool insert(QPDFObjGen number)

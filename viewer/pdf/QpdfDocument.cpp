@@ -6,6 +6,7 @@
 #include "QpdfStructureIndex.h"
 #include "QpdfDestinations.h"
 #include "SourcePasswords.h"
+#include "StoredOffsets.h"
 
 #include <qpdf/QPDFExc.hh>
 

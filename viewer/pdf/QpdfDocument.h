@@ -7,7 +7,6 @@
 #include "SourceFile.h"
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFXRefEntry.hh>
 
 #include <cstddef>
 #include <map>
@@ -35,6 +34,7 @@ struct NamedDestinations;
 struct QpdfDocument;
 struct OutlineIndex;
 struct StructureIndex;
+class StoredOffsets;
 
 // A copied link annotation whose destination is set again on every save,
 // when the pages it may point at are known.
@@ -89,7 +89,7 @@ struct QpdfDocument {
     std::unique_ptr<OutlineIndex> outline;
     std::unique_ptr<StructureIndex> structure;
     std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
-    std::unique_ptr<std::map<QPDFObjGen, QPDFXRefEntry>> storedOffsets;   // StoredBytes.h
+    std::unique_ptr<StoredOffsets> storedOffsets;   // StoredBytes.h
 
     QpdfDocument();
     ~QpdfDocument();

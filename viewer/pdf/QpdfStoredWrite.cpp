@@ -388,14 +388,14 @@ private:
     {
         if (takeText(number))
             return true;
-        auto entry = stored.find(number);
-        if (entry == stored.end()) {
+        const QPDFXRefEntry* entry = stored.find(number);
+        if (entry == nullptr) {
             if (output.objects.getObject(number).isNull())
                 return true;
             made.push_back(objects.size());
         }
-        if (entry != stored.end() && entry->second.getType() == 1 && output.changed.count(number) == 0) {
-            auto offset = static_cast<unsigned long long>(entry->second.getOffset());
+        if (entry != nullptr && entry->getType() == 1 && output.changed.count(number) == 0) {
+            auto offset = static_cast<unsigned long long>(entry->getOffset());
             references.clear();
             size_t length = output.scanned != nullptr ? output.scanned->find(number, references) : 0;
             if (length == 0)
@@ -422,7 +422,7 @@ private:
 
     const StoredOutput& output;
     ObjectNumberSet& reached;
-    const std::map<QPDFObjGen, QPDFXRefEntry>& stored;
+    const StoredOffsets& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
     ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
     std::vector<bool> mayBeInPlace;   // by positive object number, asked before `inPlace`: most objects are not

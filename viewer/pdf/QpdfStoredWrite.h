@@ -22,7 +22,7 @@ struct StoredOutput {
     QPDF& objects;               // the source, its trailer leading to the output's catalog
     const ObjGenSet& changed;    // the objects made or changed for the output
     const StoredBytes& stored;   // the bytes `objects` was read from
-    const std::map<QPDFObjGen, QPDFXRefEntry>& offsets;   // where they hold each object (storedOffsetsOf)
+    const StoredOffsets& offsets;   // where they hold each object (storedOffsetsOf)
     PDFVersion version;          // at least; a cross-reference stream needs 1.5
     const char* path;            // the file written, for whoever follows the save
     const std::string& firstId;  // the two parts of the output's /ID

@@ -567,7 +567,7 @@ StructureIndex& structureOf(QpdfDocument& doc)
         auto index = std::make_unique<StructureIndex>();
         index->root = doc.qpdf.getRoot().getKey("/StructTreeRoot");
         if (index->root.isDictionary()) {
-            index->scanned.findBelow(denseNumberBound(storedOffsetsOf(doc)));
+            index->scanned.findBelow(storedOffsetsOf(doc).numberBound());
             Indexer(doc, *index).run();
         }
         else

@@ -18,9 +18,9 @@ bool storedBytesServe(QpdfDocument& source)
            !(writer != nullptr && std::strcmp(writer, "libqpdf") == 0);
 }
 
-const std::map<QPDFObjGen, QPDFXRefEntry>& storedOffsetsOf(QpdfDocument& source)
+const StoredOffsets& storedOffsetsOf(QpdfDocument& source)
 {
     if (!source.storedOffsets)
-        source.storedOffsets = std::make_unique<std::map<QPDFObjGen, QPDFXRefEntry>>(source.qpdf.getXRefTable());
+        source.storedOffsets = std::make_unique<StoredOffsets>(source.qpdf.getXRefTable());
     return *source.storedOffsets;
 }

@@ -4,6 +4,7 @@
 
 #include "QpdfDocument.h"
 #include "SourceFile.h"
+#include "StoredOffsets.h"
 
 #include <cstddef>
 #include <functional>
@@ -24,7 +25,7 @@ StoredBytes storedBytesOf(SourceFile& file);
 // TOBRINEL_WRITER, which the differential checks set, does not name "libqpdf".
 bool storedBytesServe(QpdfDocument& source);
 
-// Where the source's file stores each object, as libqpdf read its
-// cross-reference data: asked by every output written from the source, and
-// copied whole by libqpdf each time it is asked.
-const std::map<QPDFObjGen, QPDFXRefEntry>& storedOffsetsOf(QpdfDocument& source);
+// Where the source's file stores each object (StoredOffsets.h): asked by every
+// output written from the source, made once, as libqpdf copies its whole
+// table each time it is asked.
+const StoredOffsets& storedOffsetsOf(QpdfDocument& source);

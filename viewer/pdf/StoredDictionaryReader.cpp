@@ -18,10 +18,10 @@ bool StoredDictionaryReader::offsetOf(QPDFObjGen object, unsigned long long& off
 {
     if (offsets == nullptr)
         return false;
-    auto entry = offsets->find(object);
-    if (entry == offsets->end() || entry->second.getType() != 1)
+    const QPDFXRefEntry* entry = offsets->find(object);
+    if (entry == nullptr || entry->getType() != 1)
         return false;
-    offset = static_cast<unsigned long long>(entry->second.getOffset());
+    offset = static_cast<unsigned long long>(entry->getOffset());
     return true;
 }
 
@@ -44,6 +44,6 @@ bool StoredDictionaryReader::holds(QPDFObjGen object) const
 {
     if (offsets == nullptr)
         return false;
-    auto entry = offsets->find(object);
-    return entry != offsets->end() && entry->second.getType() != 0;
+    const QPDFXRefEntry* entry = offsets->find(object);
+    return entry != nullptr && entry->getType() != 0;
 }

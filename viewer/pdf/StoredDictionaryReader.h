@@ -45,6 +45,6 @@ private:
 
     std::unique_ptr<StoredBlocks> blocks;
     StoredBytes stored{0, nullptr};
-    const std::map<QPDFObjGen, QPDFXRefEntry>* offsets = nullptr;   // null: libqpdf reads every object
+    const StoredOffsets* offsets = nullptr;   // null: libqpdf reads every object
     std::string buffer;
 };

@@ -34,7 +34,7 @@ TEST(ObjectNumberSet, HoldsEachNumberOnceWhereverItIsKept)
         QPDFObjGen(3, 2),                                    // another generation of a stored number
         QPDFObjGen(2000000000, 0), QPDFObjGen(0, 0)};
     for (const Case& c : cases) {
-        ObjectNumberSet set(offsetsOf(c.stored));
+        ObjectNumberSet set(StoredOffsets(offsetsOf(c.stored)));
         for (QPDFObjGen number : numbers) {
             EXPECT_FALSE(set.contains(number)) << c.name;
             EXPECT_TRUE(set.insert(number)) << c.name;

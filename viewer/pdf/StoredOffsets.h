@@ -1,0 +1,57 @@
+// Where a source's file stores each object, as libqpdf read its
+// cross-reference data, found by the object's number's place: the writer asks
+// for every object each output takes, and the structure index for every
+// element, and a search of libqpdf's ordered table of hundreds of thousands
+// of objects missed the processor's caches at nearly every step.
+#pragma once
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+class StoredOffsets {
+public:
+    explicit StoredOffsets(const std::map<QPDFObjGen, QPDFXRefEntry>& table)
+    {
+        // A table by number only where the numbers are not so sparse that it
+        // would take more room than libqpdf's (a damaged file may number an
+        // object in the billions).
+        if (!table.empty()) {
+            auto highest = static_cast<size_t>(std::max(table.rbegin()->first.getObj(), 0));
+            if (highest < 64 * table.size() + 4096)
+                byNumber.resize(highest + 1);
+        }
+        for (const auto& [number, entry] : table) {
+            if (dense(number) && entry.getType() != 0)
+                byNumber[static_cast<size_t>(number.getObj())] = entry;
+            else
+                others.emplace(number, entry);
+        }
+    }
+
+    // The file's entry for `object`; null when it has none.
+    const QPDFXRefEntry* find(QPDFObjGen object) const
+    {
+        if (dense(object) && byNumber[static_cast<size_t>(object.getObj())].getType() != 0)
+            return &byNumber[static_cast<size_t>(object.getObj())];
+        auto found = others.find(object);
+        return found != others.end() ? &found->second : nullptr;
+    }
+
+    // The numbers below which other tables by number serve too: 0 when they
+    // are too sparse for one.
+    size_t numberBound() const { return byNumber.size(); }
+
+private:
+    bool dense(QPDFObjGen number) const
+    {
+        return number.getGen() == 0 && number.getObj() >= 0 && static_cast<size_t>(number.getObj()) < byNumber.size();
+    }
+
+    std::vector<QPDFXRefEntry> byNumber;   // generation 0; free (type 0) where the file has no entry
+    std::map<QPDFObjGen, QPDFXRefEntry> others;
+};
