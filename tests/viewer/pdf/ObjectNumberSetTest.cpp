@@ -14,7 +14,7 @@ std::map<QPDFObjGen, QPDFXRefEntry> offsetsOf(const std::vector<int>& numbers)
 {
     std::map<QPDFObjGen, QPDFXRefEntry> offsets;
     for (int number : numbers)
-        offsets[QPDFObjGen(number, 0)] = QPDFXRefEntry(1, 100 * number, 0);
+        offsets[QPDFObjGen(number, 0)] = QPDFXRefEntry(1, 100LL * number, 0);
     return offsets;
 }
 
