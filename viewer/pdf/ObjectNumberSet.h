@@ -40,10 +40,7 @@ public:
     const std::vector<QPDFObjGen>& members() const { return inOrder; }
 
 private:
-    bool dense(QPDFObjGen number) const
-    {
-        return number.getGen() == 0 && number.getObj() >= 0 && static_cast<size_t>(number.getObj()) < bits.size();
-    }
+    bool dense(QPDFObjGen number) const { return isNumberedBelow(number, bits.size()); }
 
     std::vector<bool> bits;
     ObjGenSet others;

@@ -1,5 +1,7 @@
 #include "QpdfElementText.h"
 
+#include "QpdfKeyValue.h"
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -108,10 +110,9 @@ KeptText elementEntries(QPDFObjectHandle element)
 {
     KeptText kept;
     for (const char* key : elementKeys) {
-        // Asked first: a key that is not there costs libqpdf a null made for it.
-        if (!element.hasKey(key))
+        QPDFObjectHandle value = valueOf(element, key);
+        if (value.isNull())
             continue;
-        QPDFObjectHandle value = element.getKey(key);
         kept.text += key;
         kept.text += ' ';
         // A direct value's references keep the source's numbers, which the output keeps.

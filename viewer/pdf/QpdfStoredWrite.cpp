@@ -240,7 +240,7 @@ struct OutputObject {
 class OutputWalk {
 public:
     OutputWalk(const StoredOutput& output, ObjectNumberSet& reached)
-        : output(output), reached(reached), stored(output.offsets)
+        : output(output), reached(reached), stored(output.offsets), inPlaceNumbers(output.offsets)
     {
         renumbered.text = &output.text;
         renumbered.firstOfText.assign(output.text.size(), 0);
@@ -248,12 +248,7 @@ public:
             const TextObjects& text = output.text[block];
             if (text.inPlace) {
                 inPlace.emplace(text.first, block);
-                if (text.first.getObj() > 0) {
-                    auto number = static_cast<size_t>(text.first.getObj());
-                    if (mayBeInPlace.size() <= number)
-                        mayBeInPlace.resize(number + 1);
-                    mayBeInPlace[number] = true;
-                }
+                inPlaceNumbers.insert(text.first);
                 renumbered.firstOfText[block] = text.first.getObj();
             } else {
                 renumbered.madeText.push_back(block);
@@ -332,9 +327,7 @@ private:
     bool takeText(QPDFObjGen number)
     {
         size_t block = noText;
-        auto candidate = static_cast<size_t>(number.getObj());
-        bool mayBe = number.getObj() <= 0 || (candidate < mayBeInPlace.size() && mayBeInPlace[candidate]);
-        auto found = mayBe ? inPlace.find(number) : inPlace.end();
+        auto found = inPlaceNumbers.contains(number) ? inPlace.find(number) : inPlace.end();
         if (found != inPlace.end()) {
             block = found->second;
             objects.push_back({number, QPDFObjectHandle(), 0, 0, block, 0});
@@ -425,7 +418,7 @@ private:
     const StoredOffsets& stored;
     std::vector<size_t> made;   // where in `objects`, in the order met
     ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
-    std::vector<bool> mayBeInPlace;   // by positive object number, asked before `inPlace`: most objects are not
+    ObjectNumberSet inPlaceNumbers;   // the same numbers, asked before `inPlace`: most objects are not there
     std::vector<QPDFObjGen> pendingSource;
     std::vector<QPDFObjectHandle> pendingHandles;
     std::vector<QPDFObjGen> references;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QpdfDocument.h"
+#include "StoredOffsets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,10 +81,7 @@ private:
         size_t count;
     };
 
-    bool dense(QPDFObjGen object) const
-    {
-        return object.getGen() == 0 && object.getObj() >= 0 && static_cast<size_t>(object.getObj()) < slots.size();
-    }
+    bool dense(QPDFObjGen object) const { return isNumberedBelow(object, slots.size()); }
 
     const Extent* extentOf(QPDFObjGen object) const
     {

@@ -13,6 +13,13 @@
 #include <map>
 #include <vector>
 
+// Whether a table by number of `bound` places holds `number`: tables by
+// number hold generation 0 only, the others lying beside them.
+inline bool isNumberedBelow(QPDFObjGen number, size_t bound)
+{
+    return number.getGen() == 0 && number.getObj() >= 0 && static_cast<size_t>(number.getObj()) < bound;
+}
+
 class StoredOffsets {
 public:
     explicit StoredOffsets(const std::map<QPDFObjGen, QPDFXRefEntry>& table)
@@ -47,10 +54,7 @@ public:
     size_t numberBound() const { return byNumber.size(); }
 
 private:
-    bool dense(QPDFObjGen number) const
-    {
-        return number.getGen() == 0 && number.getObj() >= 0 && static_cast<size_t>(number.getObj()) < byNumber.size();
-    }
+    bool dense(QPDFObjGen number) const { return isNumberedBelow(number, byNumber.size()); }
 
     std::vector<QPDFXRefEntry> byNumber;   // generation 0; free (type 0) where the file has no entry
     std::map<QPDFObjGen, QPDFXRefEntry> others;
