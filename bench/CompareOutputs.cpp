@@ -5,7 +5,7 @@
 //   compare_outputs STORED.pdf LIBQPDF.pdf
 //
 // Exit status 0 when they agree; otherwise says where they differ.
-#include "PdfMeaning.h"
+#include "tests/support/PdfMeaning.h"
 
 #include <qpdf/QPDF.hh>
 

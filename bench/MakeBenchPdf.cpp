@@ -13,8 +13,8 @@
 // make_bench_pdf OUT.pdf PAGES images: a scanned drawing set, each page
 // drawing one uncompressed image of 10 MB, in four sizes from A4 to A0 in a
 // fixed pseudo-random mix (tests/support/ImagePdf.h).
-#include "ImagePdf.h"
-#include "PdfTree.h"
+#include "tests/support/ImagePdf.h"
+#include "tests/support/PdfTree.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>

@@ -1,5 +1,5 @@
 // The dialog-template reader over any bytes, in both template forms.
-#include "DialogTemplate.h"
+#include "viewer/dialogs/DialogTemplate.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The size-table reader over any bytes: every row it keeps must have a label
 // that ends within its field and names a file, and its note must fit.
-#include "SizeTableLines.h"
+#include "ui/SizeTableLines.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,15 +2,15 @@
 // the real plug-in from Plug_ins beside this program, presses its button and
 // answers "Split", as `tobrinel` does. Outputs go to a scratch folder that is
 // emptied after every input.
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "Documents.h"
-#include "HostErrors.h"
-#include "Menus.h"
-#include "PlugInLoader.h"
-#include "Sessions.h"
-#include "ToolBar.h"
-#include "ViewerTables.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/tables/Documents.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Menus.h"
+#include "viewer/tables/PlugInLoader.h"
+#include "viewer/command/sessions/Sessions.h"
+#include "viewer/tables/ToolBar.h"
+#include "viewer/tables/ViewerTables.h"
 
 #include <unistd.h>
 

@@ -3,10 +3,10 @@
 // outside the bytes or fail other than by declining, and whatever they accept
 // must be what libqpdf reads there: the same dictionary, the same keys of a
 // number tree, every reference the object holds.
-#include "StoredBytesInMemory.h"
-#include "StoredNumberKeys.h"
-#include "StoredObjectScan.h"
-#include "StoredPlainDictionary.h"
+#include "tests/support/StoredBytesInMemory.h"
+#include "viewer/pdf/stored/StoredNumberKeys.h"
+#include "viewer/pdf/stored/StoredObjectScan.h"
+#include "viewer/pdf/stored/StoredPlainDictionary.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>

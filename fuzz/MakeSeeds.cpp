@@ -1,9 +1,9 @@
 // Writes the fuzz targets' seed corpora into the folder given: a few small
 // inputs of each kind that reach the readers' main paths.
 //   make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES... 
-#include "PdfFixtures.h"
-#include "ResourceNumbers.h"
-#include "Resources.h"
+#include "tests/support/PdfFixtures.h"
+#include "resources/ResourceNumbers.h"
+#include "viewer/winapi/Resources.h"
 
 #include <cstdio>
 #include <filesystem>

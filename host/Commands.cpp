@@ -1,11 +1,11 @@
-#include "Commands.h"
+#include "host/Commands.h"
 
-#include "Census.h"
-#include "ExceptionFrame.h"
-#include "Handshake.h"
-#include "OptionsDialog.h"
-#include "ResourceNumbers.h"
-#include "Version.h"
+#include "split/Census.h"
+#include "host/ExceptionFrame.h"
+#include "host/Handshake.h"
+#include "ui/OptionsDialog.h"
+#include "resources/ResourceNumbers.h"
+#include "host/Version.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // item in the "Extensions" menu and its About item.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 // The plug-in's tool button; empty until onInit makes it, never cleared.
 extern AVToolButton toolButton;

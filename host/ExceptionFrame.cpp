@@ -1,6 +1,6 @@
-#include "ExceptionFrame.h"
+#include "host/ExceptionFrame.h"
 
-#include "HostTables.h"
+#include "host/HostTables.h"
 
 #include <csetjmp>
 

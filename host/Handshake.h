@@ -3,7 +3,7 @@
 // names the plug-in and its life-cycle callbacks.
 #pragma once
 
-#include "HostTables.h"
+#include "host/HostTables.h"
 
 #if defined(_WIN32)
 #define PLUGIN_EXPORT __declspec(dllexport)

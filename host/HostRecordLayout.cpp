@@ -1,6 +1,6 @@
 // The records exchanged at the handshake have the layout that the viewer's
 // plug-in interface fixes for 32-bit Windows; the compiler holds ours to it.
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstddef>
 

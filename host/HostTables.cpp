@@ -1,4 +1,4 @@
-#include "HostTables.h"
+#include "host/HostTables.h"
 
 HostModule moduleHandle;
 ASExtension extensionId;

@@ -2,8 +2,8 @@
 // way the plug-in reaches the viewer.
 #pragma once
 
-#include "BoundaryNames.h"
-#include "HostInterface.h"
+#include "host/boundary/BoundaryNames.h"
+#include "host/boundary/HostInterface.h"
 
 struct HostTableEntry {
     const void* table;   // null until obtained

@@ -1,4 +1,4 @@
-#include "PathConvention.h"
+#include "host/PathConvention.h"
 
 #include <windows.h>
 

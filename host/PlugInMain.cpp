@@ -1,6 +1,6 @@
-#include "Handshake.h"
+#include "host/Handshake.h"
 
-#include "Commands.h"
+#include "host/Commands.h"
 
 namespace {
 

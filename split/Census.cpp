@@ -1,11 +1,11 @@
-#include "Census.h"
+#include "split/Census.h"
 
-#include "CensusNoteForm.h"
-#include "ExceptionFrame.h"
-#include "HostTables.h"
-#include "SizeTableFile.h"
-#include "SourcePages.h"
-#include "SplitRun.h"
+#include "host/boundary/CensusNoteForm.h"
+#include "host/ExceptionFrame.h"
+#include "host/HostTables.h"
+#include "ui/SizeTableFile.h"
+#include "split/SourcePages.h"
+#include "split/SplitRun.h"
 
 #include <new>
 #include <string>

@@ -4,7 +4,7 @@
 // pages, its path and its pages (CensusNoteForm.h).
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "FileReplacement.h"
+#include "split/FileReplacement.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "SizeClasses.h"
+#include "split/SizeClasses.h"
 
 #include <cmath>
 #include <cstdio>

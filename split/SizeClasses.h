@@ -2,7 +2,7 @@
 // page is measured to find its class.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "SourcePages.h"
+#include "split/SourcePages.h"
 
-#include "ExceptionFrame.h"
-#include "HostTables.h"
+#include "host/ExceptionFrame.h"
+#include "host/HostTables.h"
 
 #include <cmath>
 #include <cstdio>

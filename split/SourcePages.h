@@ -3,7 +3,7 @@
 // show such a page at. Pages of the second kind are named in one note.
 #pragma once
 
-#include "SizeClasses.h"
+#include "split/SizeClasses.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "SplitHooks.h"
+#include "split/SplitHooks.h"
 
-#include "FileReplacement.h"
-#include "HostTables.h"
-#include "SizeClasses.h"
-#include "SplitRun.h"
-#include "Version.h"
+#include "split/FileReplacement.h"
+#include "host/HostTables.h"
+#include "split/SizeClasses.h"
+#include "split/SplitRun.h"
+#include "host/Version.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,9 +1,9 @@
-#include "SplitRun.h"
+#include "split/SplitRun.h"
 
-#include "ExceptionFrame.h"
-#include "HostTables.h"
-#include "SourcePages.h"
-#include "SplitHooks.h"
+#include "host/ExceptionFrame.h"
+#include "host/HostTables.h"
+#include "split/SourcePages.h"
+#include "split/SplitHooks.h"
 
 #include <windows.h>
 

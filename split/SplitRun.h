@@ -2,8 +2,8 @@
 // of its size class, saved beside the source.
 #pragma once
 
-#include "PathConvention.h"
-#include "SizeClasses.h"
+#include "host/PathConvention.h"
+#include "split/SizeClasses.h"
 
 #include <cstdint>
 

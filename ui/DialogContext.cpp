@@ -1,7 +1,7 @@
-#include "DialogContext.h"
+#include "ui/DialogContext.h"
 
-#include "ExceptionFrame.h"
-#include "HostTables.h"
+#include "host/ExceptionFrame.h"
+#include "host/HostTables.h"
 
 const ADMDialogSuite* admDialogSuite;
 const ADMItemSuite* admItemSuite;

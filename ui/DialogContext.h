@@ -3,7 +3,7 @@
 // and its dialogs owned by the viewer's window.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 extern const ADMDialogSuite* admDialogSuite;
 extern const ADMItemSuite* admItemSuite;

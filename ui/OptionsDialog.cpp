@@ -1,11 +1,11 @@
-#include "OptionsDialog.h"
+#include "ui/OptionsDialog.h"
 
-#include "DialogContext.h"
-#include "HostTables.h"
-#include "ResourceNumbers.h"
-#include "SizeTableFile.h"
-#include "SplitRun.h"
-#include "Version.h"
+#include "ui/DialogContext.h"
+#include "host/HostTables.h"
+#include "resources/ResourceNumbers.h"
+#include "ui/SizeTableFile.h"
+#include "split/SplitRun.h"
+#include "host/Version.h"
 
 #include <windows.h>
 #include <shellapi.h>

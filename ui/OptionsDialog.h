@@ -2,7 +2,7 @@
 // the user leaves it another way.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstdint>
 

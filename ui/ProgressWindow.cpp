@@ -1,9 +1,9 @@
-#include "ProgressWindow.h"
+#include "ui/ProgressWindow.h"
 
-#include "DialogContext.h"
-#include "ResourceNumbers.h"
-#include "SplitHooks.h"
-#include "SplitRun.h"
+#include "ui/DialogContext.h"
+#include "resources/ResourceNumbers.h"
+#include "split/SplitHooks.h"
+#include "split/SplitRun.h"
 
 ADMDialogRef progressDialog;
 

@@ -1,7 +1,7 @@
 // The small window that shows which page a split is at.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 // The open progress window; null while none is open.
 extern ADMDialogRef progressDialog;

@@ -1,6 +1,6 @@
-#include "SizeTableFile.h"
+#include "ui/SizeTableFile.h"
 
-#include "HostTables.h"
+#include "host/HostTables.h"
 
 #include <windows.h>
 

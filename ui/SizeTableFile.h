@@ -2,9 +2,9 @@
 // it is, and how its size lines become the named classes of the table.
 #pragma once
 
-#include "PathConvention.h"
-#include "SizeClasses.h"
-#include "SizeTableLines.h"
+#include "host/PathConvention.h"
+#include "split/SizeClasses.h"
+#include "ui/SizeTableLines.h"
 
 #include <cstdint>
 

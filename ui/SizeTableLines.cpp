@@ -1,4 +1,4 @@
-#include "SizeTableLines.h"
+#include "ui/SizeTableLines.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The lines of a size-table file, and the classes that its size lines give.
 #pragma once
 
-#include "SizeClasses.h"
+#include "split/SizeClasses.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #ifndef TOBRINEL_BOUNDARY_NAMES_H
 #define TOBRINEL_BOUNDARY_NAMES_H
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 /* The entry of type PIMainProc that the viewer looks up in the plug-in's module. */
 #define PlugInMainName "PlugInMain"

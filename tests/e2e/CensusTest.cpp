@@ -1,9 +1,9 @@
 // The census through the whole program: tobrinel --census chooses the plug-in's
 // "Count page sizes..." item on real PDFs and prints its note, or the note as
 // JSON; a split of the same file then writes exactly what the census told.
-#include "PdfFixtures.h"
-#include "ProgramRunner.h"
-#include "ViewerInstall.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ViewerInstall.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
 // The command line as a user of PDF tools expects it: usage errors, `--`,
 // passwords, files split at once in worker processes, --quiet, and Ctrl-C in
 // the dialogs; the real program on PDFs the tests make.
-#include "PdfFixtures.h"
-#include "ProgramRunner.h"
-#include "PseudoTerminal.h"
-#include "ViewerInstall.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/ViewerInstall.h"
 
 #include <gtest/gtest.h>
 

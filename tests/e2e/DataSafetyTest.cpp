@@ -2,10 +2,10 @@
 // program on the user's files in a folder of their own, and checks the exit
 // status, the note, the files that must not change (by their SHA-256) and
 // that nothing is left behind (a temporary file would show in the folder).
-#include "ImagePdf.h"
-#include "PdfFixtures.h"
-#include "ProgramRunner.h"
-#include "ViewerInstall.h"
+#include "tests/support/ImagePdf.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/ViewerInstall.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>

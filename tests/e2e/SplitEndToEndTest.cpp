@@ -1,8 +1,8 @@
 // The whole program on real PDFs: tobrinel splits them, libqpdf reads the outputs.
-#include "PdfFixtures.h"
-#include "ProgramRunner.h"
-#include "TaggedPdf.h"
-#include "ViewerInstall.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TaggedPdf.h"
+#include "tests/support/ViewerInstall.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>

@@ -2,12 +2,12 @@
 // libqpdf's writer, give outputs that mean the same: the same pages and
 // objects after resolving, drawn alike, the same /ID, both sound; the source
 // untouched.
-#include "PdfFixtures.h"
-#include "PdfMeaning.h"
-#include "ProgramRunner.h"
-#include "PseudoTerminal.h"
-#include "TaggedPdf.h"
-#include "ViewerInstall.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/PdfMeaning.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TaggedPdf.h"
+#include "tests/support/ViewerInstall.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>

@@ -1,18 +1,18 @@
 // The plug-in's button and menu items in the stand-in viewer's tool bar and
 // menus, reached through the handshake as the viewer reaches them.
-#include "AcroView.h"
-#include "Census.h"
-#include "Commands.h"
-#include "Core.h"
-#include "FrontEnd.h"
-#include "Handshake.h"
-#include "HostErrors.h"
-#include "Menus.h"
-#include "PlugInLoader.h"
-#include "PlugInState.h"
-#include "OptionsDialog.h"
-#include "ToolBar.h"
-#include "ViewerTables.h"
+#include "viewer/tables/AcroView.h"
+#include "split/Census.h"
+#include "host/Commands.h"
+#include "viewer/tables/Core.h"
+#include "viewer/errors/FrontEnd.h"
+#include "host/Handshake.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Menus.h"
+#include "viewer/tables/PlugInLoader.h"
+#include "tests/support/PlugInState.h"
+#include "ui/OptionsDialog.h"
+#include "viewer/tables/ToolBar.h"
+#include "viewer/tables/ViewerTables.h"
 
 #include <gtest/gtest.h>
 

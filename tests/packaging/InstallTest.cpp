@@ -2,8 +2,8 @@
 // own and the program run through its bin/ link, the Debian package (its
 // contents, Debian's checkers, installing, upgrading and purging it), the
 // user's own size table, the manual page, and the bash completion.
-#include "PdfFixtures.h"
-#include "ProgramRunner.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ProgramRunner.h"
 
 #include <gtest/gtest.h>
 

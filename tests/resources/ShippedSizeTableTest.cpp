@@ -1,8 +1,8 @@
 // The size table that the build puts into Plug_ins, read the way the plug-in
 // reads it and checked against real paper sizes as the split run measures them.
-#include "LinkedPlugIn.h"
-#include "SizeClasses.h"
-#include "SizeTableFile.h"
+#include "tests/support/LinkedPlugIn.h"
+#include "split/SizeClasses.h"
+#include "ui/SizeTableFile.h"
 
 #include <gtest/gtest.h>
 

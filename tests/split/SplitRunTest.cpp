@@ -1,5 +1,5 @@
-#include "SplitHooks.h"
-#include "SplitRun.h"
+#include "split/SplitHooks.h"
+#include "split/SplitRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CompiledDialogs.h"
+#include "tests/support/CompiledDialogs.h"
 
-#include "DialogFixtures.h"
+#include "tests/support/DialogFixtures.h"
 
 #include <stdexcept>
 

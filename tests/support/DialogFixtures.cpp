@@ -1,12 +1,12 @@
-#include "DialogFixtures.h"
+#include "tests/support/DialogFixtures.h"
 
-#include "DialogManager.h"
-#include "HostTables.h"
-#include "LinkedPlugIn.h"
-#include "PdfFixtures.h"
-#include "SweetPea.h"
-#include "TemplateLookup.h"
-#include "ViewerWindows.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "host/HostTables.h"
+#include "tests/support/LinkedPlugIn.h"
+#include "tests/support/PdfFixtures.h"
+#include "viewer/dialogs/SweetPea.h"
+#include "viewer/dialogs/TemplateLookup.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 
 #include <stdexcept>

@@ -4,9 +4,9 @@
 // was shown; and small real PDFs.
 #pragma once
 
-#include "Modules.h"
-#include "ProgramRunner.h"
-#include "ScriptedUser.h"
+#include "viewer/winapi/Modules.h"
+#include "tests/support/ProgramRunner.h"
+#include "viewer/command/sessions/ScriptedUser.h"
 
 #include <map>
 #include <string>

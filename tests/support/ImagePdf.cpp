@@ -1,4 +1,4 @@
-#include "ImagePdf.h"
+#include "tests/support/ImagePdf.h"
 
 #include <cstdint>
 #include <cstdio>

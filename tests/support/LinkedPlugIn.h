@@ -2,9 +2,9 @@
 // real handshake, as the viewer connects a loaded one.
 #pragma once
 
-#include "Handshake.h"
-#include "PlugInLoader.h"
-#include "ViewerTables.h"
+#include "host/Handshake.h"
+#include "viewer/tables/PlugInLoader.h"
+#include "viewer/tables/ViewerTables.h"
 
 inline void connectLinkedPlugIn()
 {

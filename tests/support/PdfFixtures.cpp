@@ -1,5 +1,5 @@
-#include "PdfFixtures.h"
-#include "PdfTree.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/PdfTree.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Pl_String.hh>

@@ -1,4 +1,4 @@
-#include "PdfMeaning.h"
+#include "tests/support/PdfMeaning.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>

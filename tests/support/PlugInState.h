@@ -2,8 +2,8 @@
 // test; each test starts from the state loading leaves.
 #pragma once
 
-#include "Commands.h"
-#include "HostTables.h"
+#include "host/Commands.h"
+#include "host/HostTables.h"
 
 inline void resetPlugInState()
 {

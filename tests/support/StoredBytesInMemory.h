@@ -2,7 +2,7 @@
 // tried on bytes made for the purpose without a file.
 #pragma once
 
-#include "StoredBytes.h"
+#include "viewer/pdf/source/StoredBytes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "TaggedPdf.h"
-#include "PdfFixtures.h"
-#include "PdfTree.h"
+#include "tests/support/TaggedPdf.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/PdfTree.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>

@@ -1,6 +1,6 @@
-#include "ViewerInstall.h"
+#include "tests/support/ViewerInstall.h"
 
-#include "ProgramRunner.h"
+#include "tests/support/ProgramRunner.h"
 
 #include <filesystem>
 

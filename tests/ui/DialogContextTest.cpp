@@ -1,11 +1,11 @@
 // The plug-in's dialog context against the stand-in's dialog manager.
-#include "DialogContext.h"
-#include "DialogFixtures.h"
-#include "DialogManager.h"
-#include "HostErrors.h"
-#include "HostTables.h"
-#include "SweetPea.h"
-#include "ViewerWindows.h"
+#include "ui/DialogContext.h"
+#include "tests/support/DialogFixtures.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "viewer/errors/HostErrors.h"
+#include "host/HostTables.h"
+#include "viewer/dialogs/SweetPea.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 #include <gtest/gtest.h>
 

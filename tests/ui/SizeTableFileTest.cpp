@@ -1,6 +1,6 @@
-#include "SizeTableFile.h"
+#include "ui/SizeTableFile.h"
 
-#include "LinkedPlugIn.h"
+#include "tests/support/LinkedPlugIn.h"
 
 #include <gtest/gtest.h>
 

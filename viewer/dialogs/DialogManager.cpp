@@ -1,10 +1,10 @@
-#include "DialogManager.h"
+#include "viewer/dialogs/DialogManager.h"
 
-#include "DialogUser.h"
-#include "HostErrors.h"
-#include "SweetPea.h"
-#include "TemplateLookup.h"
-#include "ViewerWindows.h"
+#include "viewer/dialogs/DialogUser.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/dialogs/SweetPea.h"
+#include "viewer/dialogs/TemplateLookup.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 #include <algorithm>
 #include <cstdio>

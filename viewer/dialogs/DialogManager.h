@@ -4,8 +4,8 @@
 // left to the current DialogUser.
 #pragma once
 
-#include "DialogTemplate.h"
-#include "HostInterface.h"
+#include "viewer/dialogs/DialogTemplate.h"
+#include "host/boundary/HostInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "viewer/dialogs/DialogTemplate.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "DialogUser.h"
+#include "viewer/dialogs/DialogUser.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // while a modal dialog is up, asks it what the user does next.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 struct ADMDialogRec;
 

@@ -1,8 +1,8 @@
-#include "SweetPea.h"
+#include "viewer/dialogs/SweetPea.h"
 
-#include "BoundaryNames.h"
-#include "DialogManager.h"
-#include "ViewerWindows.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 #include <cstring>
 

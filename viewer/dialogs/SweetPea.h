@@ -3,7 +3,7 @@
 // module whose templates the dialog manager looks up for it).
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 struct ADMPluginRec {
     ADMResourceAccess resourceAccess;   // null until the plug-in sets it: no templates of its own

@@ -1,6 +1,6 @@
-#include "TemplateLookup.h"
+#include "viewer/dialogs/TemplateLookup.h"
 
-#include "Resources.h"
+#include "viewer/winapi/Resources.h"
 
 const unsigned char* findDialogTemplate(ADMResourceAccess module, ASInt32 templateId, size_t* size)
 {

@@ -2,7 +2,7 @@
 // resources of the module that the plug-in's resource access names.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstddef>
 

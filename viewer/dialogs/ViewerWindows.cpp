@@ -1,4 +1,4 @@
-#include "ViewerWindows.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 namespace {
 

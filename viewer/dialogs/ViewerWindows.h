@@ -3,7 +3,7 @@
 // makes the owner of new dialogs (the "ADM Win Host Suite").
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 const WinTable* viewerWinTable();
 const ADMWinHostSuite* viewerWinHostSuite();

@@ -1,4 +1,4 @@
-#include "FrontEnd.h"
+#include "viewer/errors/FrontEnd.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "HostErrors.h"
+#include "viewer/errors/HostErrors.h"
 
-#include "FrontEnd.h"
+#include "viewer/errors/FrontEnd.h"
 
 #include <csetjmp>
 #include <cstdio>

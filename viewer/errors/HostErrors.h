@@ -3,7 +3,7 @@
 // plug-in code; every library call runs inside atBoundary.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <exception>
 #include <new>

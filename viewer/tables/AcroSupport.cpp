@@ -1,10 +1,10 @@
-#include "AcroSupport.h"
+#include "viewer/tables/AcroSupport.h"
 
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "Documents.h"
-#include "HostErrors.h"
-#include "PathSubstitutes.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/tables/Documents.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/PathSubstitutes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // objects, which are NUL-terminated platform path texts allocated here.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 const AcroSupportTable* viewerAcroSupportTable();
 

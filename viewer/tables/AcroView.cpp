@@ -1,10 +1,10 @@
-#include "AcroView.h"
+#include "viewer/tables/AcroView.h"
 
-#include "Documents.h"
-#include "FrontEnd.h"
-#include "HostErrors.h"
-#include "Menus.h"
-#include "ToolBar.h"
+#include "viewer/tables/Documents.h"
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Menus.h"
+#include "viewer/tables/ToolBar.h"
 
 namespace {
 

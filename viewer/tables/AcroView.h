@@ -2,6 +2,6 @@
 // tool bar and menus the user works with.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 const AcroViewTable* viewerAcroViewTable();

@@ -1,6 +1,6 @@
-#include "Core.h"
+#include "viewer/tables/Core.h"
 
-#include "HostErrors.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // exception frames.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DocumentRegistry.h"
+#include "viewer/tables/DocumentRegistry.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // Everything here may throw; the tables call it inside atBoundary.
 #pragma once
 
-#include "HostInterface.h"
-#include "QpdfDocument.h"
+#include "host/boundary/HostInterface.h"
+#include "viewer/pdf/document/QpdfDocument.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Documents.h"
+#include "viewer/tables/Documents.h"
 
-#include "HostErrors.h"
-#include "DocumentRegistry.h"
-#include "FrontEnd.h"
-#include "QpdfEncryption.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/DocumentRegistry.h"
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/pdf/write/Encryption.h"
 
 #include <algorithm>
 #include <memory>

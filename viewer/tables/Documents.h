@@ -2,7 +2,7 @@
 // user has open; its document is what the plug-in works on.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 // Opens the PDF at an absolute path as a new view and makes it the active one.
 // Raises a host error (through the innermost frame) when it cannot be opened.

@@ -1,6 +1,6 @@
-#include "KeptFiles.h"
+#include "viewer/tables/KeptFiles.h"
 
-#include "DocumentRegistry.h"
+#include "viewer/tables/DocumentRegistry.h"
 
 #include <filesystem>
 #include <stdexcept>

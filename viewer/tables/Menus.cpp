@@ -1,8 +1,8 @@
-#include "Menus.h"
+#include "viewer/tables/Menus.h"
 
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "HostErrors.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <deque>
 

@@ -2,7 +2,7 @@
 // execute procedure when chosen, if their enable procedure allows.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "PathSubstitutes.h"
+#include "viewer/tables/PathSubstitutes.h"
 
 #include <utility>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "PlugInLoader.h"
+#include "viewer/tables/PlugInLoader.h"
 
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "FrontEnd.h"
-#include "HostErrors.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <windows.h>
 

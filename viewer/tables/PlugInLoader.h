@@ -3,7 +3,7 @@
 // unloaded, the newest first.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <deque>
 #include <string>

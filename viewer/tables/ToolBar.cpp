@@ -1,8 +1,8 @@
-#include "ToolBar.h"
+#include "viewer/tables/ToolBar.h"
 
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "HostErrors.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <algorithm>
 #include <deque>

@@ -2,7 +2,7 @@
 // those that plug-ins add.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <cstddef>
 #include <string>

@@ -1,13 +1,13 @@
-#include "ViewerTables.h"
+#include "viewer/tables/ViewerTables.h"
 
-#include "AcroSupport.h"
-#include "AcroView.h"
-#include "BoundaryNames.h"
-#include "Core.h"
-#include "Documents.h"
-#include "QpdfWarnings.h"
-#include "SweetPea.h"
-#include "ViewerWindows.h"
+#include "viewer/tables/AcroSupport.h"
+#include "viewer/tables/AcroView.h"
+#include "host/boundary/BoundaryNames.h"
+#include "viewer/tables/Core.h"
+#include "viewer/tables/Documents.h"
+#include "viewer/pdf/document/QpdfWarnings.h"
+#include "viewer/dialogs/SweetPea.h"
+#include "viewer/dialogs/ViewerWindows.h"
 
 namespace {
 

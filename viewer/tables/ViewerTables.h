@@ -1,7 +1,7 @@
 // Which host function tables the stand-in viewer offers, and at which versions.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <vector>
 

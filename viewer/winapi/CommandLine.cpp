@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "viewer/winapi/CommandLine.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "StandIn.h"
+#include "viewer/winapi/StandIn.h"
 
 #include <deque>
 

@@ -1,4 +1,4 @@
-#include "Modules.h"
+#include "viewer/winapi/Modules.h"
 
 #include <dlfcn.h>
 #include <elf.h>

@@ -1,6 +1,6 @@
-#include "Resources.h"
+#include "viewer/winapi/Resources.h"
 
-#include "Modules.h"
+#include "viewer/winapi/Modules.h"
 
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "CompiledDialogs.h"
-#include "DialogFixtures.h"
-#include "DialogTemplate.h"
-#include "ResourceNumbers.h"
+#include "tests/support/CompiledDialogs.h"
+#include "tests/support/DialogFixtures.h"
+#include "viewer/dialogs/DialogTemplate.h"
+#include "resources/ResourceNumbers.h"
 
 #include <gtest/gtest.h>
 

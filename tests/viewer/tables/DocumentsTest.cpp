@@ -1,6 +1,6 @@
 // Opening and closing documents in the stand-in viewer.
-#include "PdfFixtures.h"
-#include "ViewerCalls.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/ViewerCalls.h"
 
 #include <gtest/gtest.h>
 

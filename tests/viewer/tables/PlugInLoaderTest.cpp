@@ -1,9 +1,9 @@
 // The viewer's side of the handshake and of the life cycle, with small
 // plug-ins made here that record what the viewer asks of them.
-#include "Core.h"
-#include "FrontEnd.h"
-#include "PlugInLoader.h"
-#include "ViewerTables.h"
+#include "viewer/tables/Core.h"
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/tables/PlugInLoader.h"
+#include "viewer/tables/ViewerTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "SizeTableFile.h"
+#include "viewer/winapi/CommandLine.h"
+#include "ui/SizeTableFile.h"
 
 #include <windows.h>
 

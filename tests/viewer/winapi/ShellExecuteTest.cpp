@@ -1,6 +1,6 @@
 // The stand-in's ShellExecuteA hands the desktop's opener what it is given,
 // except a link, which it opens as the file the link names.
-#include "ProgramRunner.h"
+#include "tests/support/ProgramRunner.h"
 
 #include <shellapi.h>
 

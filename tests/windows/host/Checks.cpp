@@ -1,4 +1,4 @@
-#include "Checks.h"
+#include "tests/windows/host/Checks.h"
 
 #include <cstdio>
 

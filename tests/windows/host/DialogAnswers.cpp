@@ -1,7 +1,7 @@
-#include "DialogAnswers.h"
+#include "tests/windows/host/DialogAnswers.h"
 
-#include "HostDialogs.h"
-#include "Screenshots.h"
+#include "tests/windows/host/HostDialogs.h"
+#include "tests/windows/host/Screenshots.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // pictures of both.
 #pragma once
 
-#include "ResourceNumbers.h"
+#include "resources/ResourceNumbers.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "HostCore.h"
+#include "tests/windows/host/HostCore.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // tables, and host errors raised through exception frames.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

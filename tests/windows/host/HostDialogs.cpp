@@ -1,7 +1,7 @@
-#include "HostDialogs.h"
+#include "tests/windows/host/HostDialogs.h"
 
-#include "BoundaryNames.h"
-#include "HostView.h"
+#include "host/boundary/BoundaryNames.h"
+#include "tests/windows/host/HostView.h"
 
 #include <windows.h>
 

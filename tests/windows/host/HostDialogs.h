@@ -4,7 +4,7 @@
 // module that the plug-in set as its resource access.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "HostDocuments.h"
+#include "tests/windows/host/HostDocuments.h"
 
-#include "HostCore.h"
-#include "HostSupport.h"
+#include "tests/windows/host/HostCore.h"
+#include "tests/windows/host/HostSupport.h"
 
 #include <cstdio>
 #include <deque>

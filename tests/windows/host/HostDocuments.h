@@ -4,7 +4,7 @@
 // outputs stand on the Wine drive.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

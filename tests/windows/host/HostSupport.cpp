@@ -1,7 +1,7 @@
-#include "HostSupport.h"
+#include "tests/windows/host/HostSupport.h"
 
-#include "BoundaryNames.h"
-#include "HostCore.h"
+#include "host/boundary/BoundaryNames.h"
+#include "tests/windows/host/HostCore.h"
 
 #include <cstdlib>
 #include <cstring>

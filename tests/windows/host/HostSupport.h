@@ -2,7 +2,7 @@
 // path objects. A path object reads as its NUL-terminated Windows path text.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 

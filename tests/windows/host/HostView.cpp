@@ -1,7 +1,7 @@
-#include "HostView.h"
+#include "tests/windows/host/HostView.h"
 
-#include "BoundaryNames.h"
-#include "HostCore.h"
+#include "host/boundary/BoundaryNames.h"
+#include "tests/windows/host/HostCore.h"
 
 #include <windows.h>
 

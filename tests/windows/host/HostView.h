@@ -3,7 +3,7 @@
 // host's own top-level window that owns modal dialogs.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

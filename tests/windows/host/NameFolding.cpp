@@ -1,7 +1,7 @@
-#include "NameFolding.h"
+#include "tests/windows/host/NameFolding.h"
 
-#include "Checks.h"
-#include "PathConvention.h"
+#include "tests/windows/host/Checks.h"
+#include "host/PathConvention.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
-#include "PlugInLoader.h"
+#include "tests/windows/host/PlugInLoader.h"
 
-#include "HostCore.h"
-#include "HostDialogs.h"
-#include "HostDocuments.h"
-#include "HostSupport.h"
-#include "HostView.h"
+#include "tests/windows/host/HostCore.h"
+#include "tests/windows/host/HostDialogs.h"
+#include "tests/windows/host/HostDocuments.h"
+#include "tests/windows/host/HostSupport.h"
+#include "tests/windows/host/HostView.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // the setup procedure with the host's tables, and the handshake callbacks.
 #pragma once
 
-#include "BoundaryNames.h"
-#include "HostInterface.h"
+#include "host/boundary/BoundaryNames.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Screenshots.h"
+#include "tests/windows/host/Screenshots.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Pictures of dialogs for a person to look at; nothing compares them.
 #pragma once
 
-#include "HostInterface.h"
+#include "host/boundary/HostInterface.h"
 
 #include <string>
 

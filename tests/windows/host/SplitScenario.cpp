@@ -1,12 +1,12 @@
-#include "SplitScenario.h"
+#include "tests/windows/host/SplitScenario.h"
 
-#include "Checks.h"
-#include "DialogAnswers.h"
-#include "HostCore.h"
-#include "HostDialogs.h"
-#include "HostDocuments.h"
-#include "HostView.h"
-#include "PlugInLoader.h"
+#include "tests/windows/host/Checks.h"
+#include "tests/windows/host/DialogAnswers.h"
+#include "tests/windows/host/HostCore.h"
+#include "tests/windows/host/HostDialogs.h"
+#include "tests/windows/host/HostDocuments.h"
+#include "tests/windows/host/HostView.h"
+#include "tests/windows/host/PlugInLoader.h"
 
 #include <windows.h>
 

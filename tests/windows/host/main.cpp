@@ -4,9 +4,9 @@
 //
 //   tobrinel_wine_host [--pictures FOLDER] PLUGIN.api
 
-#include "Checks.h"
-#include "NameFolding.h"
-#include "SplitScenario.h"
+#include "tests/windows/host/Checks.h"
+#include "tests/windows/host/NameFolding.h"
+#include "tests/windows/host/SplitScenario.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 #ifndef TOBRINEL_STANDIN_SHELLAPI_H
 #define TOBRINEL_STANDIN_SHELLAPI_H
 
-#include "windows.h"
+#include "viewer/winapi/include/windows.h"
 
 #ifdef __cplusplus
 extern "C" {

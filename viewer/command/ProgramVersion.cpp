@@ -1,5 +1,0 @@
-#include "ProgramVersion.h"
-
-#include <cstdio>
-
-void printProgramVersion() { std::printf("tobrinel %s\n", TOBRINEL_PROGRAM_VERSION); }

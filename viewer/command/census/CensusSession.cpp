@@ -1,0 +1,88 @@
+#include "viewer/command/census/CensusSession.h"
+
+#include "viewer/command/census/CensusJson.h"
+#include "viewer/command/census/CensusNote.h"
+#include "viewer/pdf/source/FailedAllocations.h"
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/command/run/NoteUnderFile.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Takes the census note for the session; every other note goes to the user,
+// under the name of the file counted.
+class CensusCatcher : public FrontEnd {
+public:
+    explicit CensusCatcher(const std::string& file) : file(file) { setFrontEnd(this); }
+    ~CensusCatcher() override { setFrontEnd(nullptr); }
+    CensusCatcher(const CensusCatcher&) = delete;
+    CensusCatcher& operator=(const CensusCatcher&) = delete;
+
+    bool counted = false;
+    std::string note;
+    Census census;
+
+    void showNote(const char* message) override
+    {
+        if (!counted && parseCensusNote(message, census)) {
+            counted = true;
+            note = message;
+        } else {
+            user.showNote(noteUnderFile(file, message).c_str());
+        }
+    }
+    bool askConfirm(const char* question) override { return user.askConfirm(question); }
+
+private:
+    std::string file;
+    ScriptedFrontEnd user{false};
+};
+
+void printCensus(const CensusCatcher& catcher, bool json, bool first)
+{
+    if (json)
+        std::printf("%s\n", censusJson(catcher.census).c_str());
+    else
+        std::printf("%s%s\n", first ? "" : "\n", catcher.note.c_str());
+    std::fflush(stdout);
+}
+
+bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
+{
+    unsigned long mark = failedAllocations();
+    if (!viewer.openFile(file))
+        return false;
+    CensusCatcher catcher(file);
+    bool commandEnded = viewer.chooseCensusItem();
+    viewer.closeFile();
+    if (!catcher.counted)
+        return false;
+    try {
+        // libqpdf may have read a page as damaged when memory ran out.
+        requireNoFailedAllocationSince(mark);
+        printCensus(catcher, json, first);
+    } catch (const std::bad_alloc&) {
+        // After the file is closed, outside any viewer call: the note is
+        // this file's all the same.
+        catcher.showNote(outOfMemoryMessage);
+        return false;
+    }
+    return commandEnded;
+}
+
+}  // namespace
+
+bool runCensusSession(const std::vector<std::string>& files, bool json, const CensusSteps& viewer)
+{
+    bool allCounted = true;
+    bool first = true;
+    for (const std::string& file : files) {
+        bool counted = countFile(file, json, first, viewer);
+        first = first && !counted;
+        allCounted = counted && allCounted;
+    }
+    return allCounted;
+}

@@ -1,9 +1,0 @@
-#include "QpdfWarnings.h"
-
-#include <qpdf/QPDFLogger.hh>
-
-void keepLibraryWarningsQuiet()
-{
-    std::shared_ptr<QPDFLogger> logger = QPDFLogger::defaultLogger();
-    logger->setWarn(logger->discard());
-}

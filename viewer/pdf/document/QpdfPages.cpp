@@ -1,0 +1,117 @@
+#include "viewer/pdf/document/QpdfPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+// Up the page tree however deep it is; a /Parent chain that comes back to a
+// node it passed ends there.
+QPDFObjectHandle inheritedMediaBox(QPDFObjectHandle page)
+{
+    std::unordered_set<QPDFObjGen, ObjGenHash> passed;
+    for (QPDFObjectHandle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
+        QPDFObjectHandle box = node.getKey("/MediaBox");
+        if (!box.isNull())
+            return box;
+        if (node.isIndirect() && !passed.insert(node.getObjGen()).second)
+            break;
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+bool toFixed(double points, ASFixed& fixed)
+{
+    // Also false for what is not finite: nothing wraps around.
+    double scaled = std::round(points * 65536.0);
+    if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))
+        return false;
+    fixed = static_cast<ASFixed>(scaled);
+    return true;
+}
+
+bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
+{
+    if (!box.isArray() || box.getArrayNItems() != 4)
+        return false;
+    double corner[4];
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle item = box.getArrayItem(i);
+        if (!item.isNumber())
+            return false;
+        corner[i] = item.getNumericValue();
+    }
+    bool fits = toFixed(std::min(corner[0], corner[2]), rect.left) &&
+                toFixed(std::max(corner[1], corner[3]), rect.top) &&
+                toFixed(std::max(corner[0], corner[2]), rect.right) &&
+                toFixed(std::min(corner[1], corner[3]), rect.bottom);
+    return fits && rect.left != rect.right && rect.top != rect.bottom;
+}
+
+void findPageTreeNodes(QpdfDocument& doc, std::vector<QPDFObjGen>& nodes)
+{
+    QPDFObjectHandle root = doc.qpdf.getRoot().getKey("/Pages");
+    if (!root.isIndirect())
+        return;
+    ObjGenSet seen{root.getObjGen()};
+    std::vector<QPDFObjectHandle> pending{root};
+    while (!pending.empty()) {
+        QPDFObjectHandle node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node.getObjGen());
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!kids.isArray())
+            continue;
+        for (QPDFObjectHandle kid : kids.aitems()) {
+            if (!kid.isIndirect() || !seen.insert(kid.getObjGen()).second)
+                continue;
+            if (kid.isDictionaryOfType("/Pages"))
+                pending.push_back(kid);
+            else if (kid.getKey("/Parent").getObjGen() != node.getObjGen())
+                nodes.push_back(kid.getObjGen());
+        }
+    }
+}
+
+}  // namespace
+
+QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= doc.pages->size())
+        throw std::runtime_error("There is no page " + std::to_string(index + 1LL));
+    return (*doc.pages)[static_cast<size_t>(index)];
+}
+
+ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
+{
+    ASFixedRect rect{};
+    if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))
+        throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
+    return rect;
+}
+
+bool isPageTreeNode(QPDFObjectHandle object)
+{
+    return object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
+}
+
+const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc)
+{
+    if (!doc.pageTreeNodes) {
+        auto nodes = std::make_unique<std::vector<QPDFObjGen>>();
+        findPageTreeNodes(doc, *nodes);
+        doc.pageTreeNodes = std::move(nodes);
+    }
+    return *doc.pageTreeNodes;
+}
+
+double userUnitOf(const QpdfDocument& doc, ASInt32 index)
+{
+    QPDFObjectHandle unit = pageAt(doc, index).getKey("/UserUnit");
+    double value = unit.isNumber() ? unit.getNumericValue() : 1;
+    return std::isfinite(value) && value > 0 ? value : 1;
+}

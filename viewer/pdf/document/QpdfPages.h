@@ -1,0 +1,26 @@
+// Pages as the viewer hands them out: by zero-based index, with the media box
+// in 16.16 fixed point.
+#pragma once
+
+#include "viewer/pdf/document/QpdfDocument.h"
+
+// The page at a zero-based index; throws when there is none.
+QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
+
+// The page's media box, inherited through the page tree and normalised as
+// readers do (llx < urx, lly < ury): left llx, top ury, right urx, bottom lly,
+// in the page's own units. Throws when the page has no usable box: none, not
+// four finite numbers, no width or height, or beyond what 16.16 can hold.
+ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);
+
+// How many points one unit of the page's boxes is: its /UserUnit when that is
+// a positive finite number (user units are not inherited), 1 otherwise.
+double userUnitOf(const QpdfDocument& doc, ASInt32 index);
+
+// True for a page or an inner node of a page tree.
+bool isPageTreeNode(QPDFObjectHandle object);
+
+// The inner nodes of the document's page tree, with the pages whose /Parent is
+// not the node they hang under: whatever reaches a page reaches one of these.
+// Found on first use.
+const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc);

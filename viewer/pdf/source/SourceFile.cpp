@@ -1,0 +1,178 @@
+#include "viewer/pdf/source/SourceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Large enough that parsing objects costs few system calls, small beside a stream.
+const size_t windowSize = 64 * 1024;
+
+[[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool isEndOfLine(char byte) { return byte == '\r' || byte == '\n'; }
+
+ReadFollower* readFollower = nullptr;
+
+}  // namespace
+
+void setReadFollower(ReadFollower* follower) { readFollower = follower; }
+
+SourceFile::SourceFile(const char* path) : path(path)
+{
+    // Not blocking: opening a FIFO would wait for a writer.
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        failWith(errno);
+    if (fstat(fd, &opened) != 0) {
+        int error = errno;
+        close(fd);
+        failWith(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        close(fd);
+        throw SourceFileError("not a regular file");
+    }
+    size = opened.st_size;
+    window.resize(windowSize);
+    blocksRead.resize(static_cast<size_t>((size + static_cast<qpdf_offset_t>(windowSize) - 1) /
+                                          static_cast<qpdf_offset_t>(windowSize)));
+}
+
+SourceFile::~SourceFile() { close(fd); }
+
+void SourceFile::requireUnchanged() const
+{
+    if (readError != 0)
+        failWith(readError);
+    struct stat now;
+    struct stat named;
+    bool same = !cutShort && fstat(fd, &now) == 0 && now.st_size == opened.st_size &&
+                sameTime(now.st_mtim, opened.st_mtim) && stat(path.c_str(), &named) == 0 &&
+                named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    if (!same)
+        throw SourceFileChanged(path + " changed while it was being split");
+}
+
+void SourceFile::seek(qpdf_offset_t offset, int whence)
+{
+    qpdf_offset_t from = whence == SEEK_END ? size : whence == SEEK_CUR ? position : 0;
+    if (offset < 0 && from < -offset)
+        throw std::runtime_error(path + ": seek before the beginning of the file");
+    position = from + offset;
+}
+
+size_t SourceFile::read(char* buffer, size_t length)
+{
+    last_offset = position;
+    size_t done = copyAt(position, buffer, length);
+    position += static_cast<qpdf_offset_t>(done);
+    return done;
+}
+
+// Small reads go through the window, large ones straight into `buffer`.
+size_t SourceFile::copyAt(qpdf_offset_t from, char* buffer, size_t length)
+{
+    if (from < 0 || from >= size)
+        return 0;
+    size_t wanted = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size - from));
+    size_t done = 0;
+    while (done < wanted) {
+        qpdf_offset_t at = from + static_cast<qpdf_offset_t>(done);
+        bool inWindow = at >= windowStart && at < windowStart + static_cast<qpdf_offset_t>(windowLength);
+        if (!inWindow && wanted - done >= window.size()) {
+            readAt(buffer + done, wanted - done, at);
+            break;
+        }
+        if (!inWindow)
+            loadWindow(at);
+        size_t offset = static_cast<size_t>(at - windowStart);
+        size_t part = std::min(windowLength - offset, wanted - done);
+        std::memcpy(buffer + done, window.data() + offset, part);
+        done += part;
+    }
+    return wanted;
+}
+
+void SourceFile::unreadCh(char)
+{
+    if (position > 0)
+        --position;
+}
+
+qpdf_offset_t SourceFile::findAndSkipNextEOL()
+{
+    char byte;
+    while (byteAt(position, byte) && !isEndOfLine(byte))
+        ++position;
+    qpdf_offset_t endOfLine = position;
+    while (byteAt(position, byte) && isEndOfLine(byte))
+        ++position;
+    return endOfLine;
+}
+
+bool SourceFile::byteAt(qpdf_offset_t at, char& byte)
+{
+    if (at >= size)
+        return false;
+    if (at < windowStart || at >= windowStart + static_cast<qpdf_offset_t>(windowLength))
+        loadWindow(at);
+    byte = window[static_cast<size_t>(at - windowStart)];
+    return true;
+}
+
+void SourceFile::loadWindow(qpdf_offset_t at)
+{
+    windowLength = 0;
+    size_t length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(window.size()), size - at));
+    readAt(window.data(), length, at);
+    windowStart = at;
+    windowLength = length;
+}
+
+// libqpdf takes some failed reads for damage and goes on, so each failure is
+// also remembered for requireUnchanged.
+void SourceFile::readAt(char* buffer, size_t length, qpdf_offset_t at)
+{
+    markRead(at, length);
+    while (length > 0) {
+        ssize_t got = pread(fd, buffer, length, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            readError = errno;
+            failWith(readError);
+        }
+        if (got == 0) {
+            cutShort = true;
+            throw SourceFileChanged(path + " changed while it was being split");
+        }
+        buffer += got;
+        length -= static_cast<size_t>(got);
+        at += got;
+    }
+}
+
+// In blocks of a window's length: a bit each, even for a file of gigabytes.
+void SourceFile::markRead(qpdf_offset_t at, size_t length)
+{
+    if (length == 0)
+        return;
+    const auto blockSize = static_cast<qpdf_offset_t>(windowSize);
+    size_t before = blocksReadCount;
+    auto last = static_cast<size_t>((at + static_cast<qpdf_offset_t>(length) - 1) / blockSize);
+    for (auto block = static_cast<size_t>(at / blockSize); block <= last; ++block) {
+        if (!blocksRead[block]) {
+            blocksRead[block] = true;
+            ++blocksReadCount;
+        }
+    }
+    if (readFollower != nullptr && blocksReadCount != before)
+        readFollower->readAdvanced(static_cast<double>(blocksReadCount) / static_cast<double>(blocksRead.size()));
+}

@@ -1,0 +1,31 @@
+// Reading one object as the source stores it without libqpdf's parser: where
+// it ends and which objects it refers to. Stream data is skipped by the
+// stream's /Length and never read.
+#pragma once
+
+#include "viewer/pdf/source/StoredBytes.h"
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// White space between tokens as libqpdf reads it: the PDF's six characters
+// and the vertical tab, so that no reference libqpdf sees is missed.
+constexpr bool isStoredWhite(int c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
+
+// The length of the object stored at `offset` through its "endobj", which
+// must begin with a header naming `number` and, for a stream, hold exactly
+// its /Length of data before "endstream"; 0 when it is not so. Appends the
+// references it holds to `references`. `lengthOf` gives the value of a
+// /Length that is a reference, -1 for none. `buffer` is scratch space for
+// the bytes read, kept from one call to the next.
+size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
+                        std::vector<QPDFObjGen>& references, const std::function<long long(QPDFObjGen)>& lengthOf,
+                        std::string& buffer);

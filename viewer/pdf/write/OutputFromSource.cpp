@@ -1,0 +1,239 @@
+#include "viewer/pdf/write/OutputFromSource.h"
+
+#include "viewer/pdf/copy/Destinations.h"
+#include "viewer/pdf/copy/Links.h"
+#include "viewer/pdf/outline/OutlineMerge.h"
+#include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/parts/CarrySourceParts.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Changes made to the source for one write, undone in reverse order when the
+// write is over, also when it failed.
+class SourceChanges {
+public:
+    SourceChanges(QPDF& pdf, const MakeIndirect& makeIndirect)
+        : pdf(pdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
+    {
+    }
+    ~SourceChanges() { undo(); }
+    SourceChanges(const SourceChanges&) = delete;
+    SourceChanges& operator=(const SourceChanges&) = delete;
+
+    // Remembers the key's value before it is changed; null stands for none.
+    void keep(QPDFObjectHandle holder, const std::string& key)
+    {
+        changes.push_back({holder, key, holder.getKey(key)});
+        if (holder.isIndirect())
+            changedObjects.insert(holder.getObjGen());
+        else if (!holder.isSameObjectAs(trailer))
+            directChanged = true;
+    }
+    void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
+    {
+        keep(holder, key);
+        holder.replaceKey(key, value);
+    }
+    // An object of the output's, made in the source for this write only.
+    QPDFObjectHandle make(QPDFObjectHandle direct)
+    {
+        QPDFObjectHandle made = makeIndirect(direct);
+        madeObjects.push_back(made.getObjGen());
+        changedObjects.insert(made.getObjGen());
+        return made;
+    }
+
+    // The first of `count` numbers reserved for objects written as text.
+    QPDFObjectHandle reserve(const ReserveText& reserveText, size_t count)
+    {
+        QPDFObjectHandle first = reserveText(count);
+        madeObjects.push_back(first.getObjGen());
+        changedObjects.insert(first.getObjGen());
+        return first;
+    }
+
+    // The objects made or changed, by number; null once a direct object changed.
+    const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
+
+private:
+    struct Change {
+        QPDFObjectHandle holder;
+        std::string key;
+        QPDFObjectHandle before;
+    };
+
+    void undo() noexcept
+    {
+        try {
+            for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+                if (change->before.isNull())
+                    change->holder.removeKey(change->key);
+                else
+                    change->holder.replaceKey(change->key, change->before);
+            }
+            // The output's objects are freed; their numbers stay unused in the source.
+            for (QPDFObjGen made : madeObjects)
+                pdf.replaceObject(made, QPDFObjectHandle::newNull());
+        } catch (...) {
+            // Only memory can fail here, and a destructor can do no better.
+        }
+    }
+
+    QPDF& pdf;
+    const MakeIndirect& makeIndirect;
+    QPDFObjectHandle trailer;
+    std::vector<Change> changes;
+    std::vector<QPDFObjGen> madeObjects;
+    ObjGenSet changedObjects;
+    bool directChanged = false;
+};
+
+// The output as written from its source: the source pages it holds, in order.
+struct Output {
+    QpdfDocument& source;
+    const ObjGenMap<QPDFObjectHandle>& held;
+    std::vector<ASInt32> indexes;
+    std::vector<QPDFObjectHandle> pages;
+
+    QPDFObjectHandle pageInOutput(QPDFObjGen page) const
+    {
+        auto found = held.find(page);
+        return found != held.end() ? found->second : QPDFObjectHandle::newNull();
+    }
+};
+
+// The page's annotations; none when /Annots is no array.
+std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
+{
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
+}
+
+// Every link that leads within the source leads to its page in the output,
+// or nowhere when that page is not in it.
+void pointOutputLinks(const Output& output, SourceChanges& changes)
+{
+    for (QPDFObjectHandle page : output.pages)
+        for (QPDFObjectHandle annotation : annotationsOf(page)) {
+            if (!isLocalLink(annotation))
+                continue;
+            changes.keep(annotation, "/Dest");
+            changes.keep(annotation, "/A");
+            Destination destination = destinationOf(output.source, annotation);
+            pointAt(annotation, output.pageInOutput(destination.page), destination);
+        }
+}
+
+// A page outside the output that the written objects reach brings its
+// /Parent along, and so the source's page tree: a written node of that tree,
+// or a page that does not hang under its /Parent, shows it.
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const WasWritten& wasWritten)
+{
+    for (QPDFObjGen node : pageTree)
+        if (wasWritten(node))
+            return true;
+    return false;
+}
+
+// The source's document-level parts, restricted to the output, into its
+// catalog; the source's own objects serve, and those the form restricts are
+// changed for this write only. Parts may be written as text where `reserve`
+// is given. Gives the output's document information.
+QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, SourceChanges& changes,
+                            const ReserveText& reserve, std::vector<TextObjects>& text)
+{
+    QPDFObjectHandle trailer = QPDFObjectHandle::newDictionary();
+    ReserveText reserveHere;
+    if (reserve)
+        reserveHere = [&changes, &reserve](size_t count) { return changes.reserve(reserve, count); };
+    carrySourceParts(SourceParts{
+        output.source, output.indexes, catalog, trailer, [](QPDFObjectHandle object) { return object; },
+        [&changes](QPDFObjectHandle direct) { return changes.make(direct); },
+        [&changes](QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value) {
+            changes.set(holder, key, value);
+        },
+        true, reserveHere, &text});
+    return trailer.getKey("/Info");
+}
+
+// The output's catalog over a page tree of its own, with the bookmarks of
+// the pages inserted with theirs: as text where `reserve` is given.
+QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred, SourceChanges& changes,
+                             const ReserveText& reserve, std::vector<TextObjects>& text)
+{
+    QPDFObjectHandle tree = changes.make(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(output.pages));
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(output.pages.size())));
+    for (QPDFObjectHandle page : output.pages)
+        changes.set(page, "/Parent", tree);
+    QPDFObjectHandle catalog = changes.make(QPDFObjectHandle::newDictionary());
+    catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
+    catalog.replaceKey("/Pages", tree);
+
+    std::vector<QPDFObjGen> bookmarked;
+    for (size_t i = 0; i < deferred.pages.size(); ++i)
+        if (deferred.pages[i].bookmarks)
+            bookmarked.push_back(output.pages[i].getObjGen());
+    std::shared_ptr<OutlinePlan> plan = planBookmarks(
+        output.source, bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
+    if (plan->items.empty())
+        return catalog;
+    if (reserve) {
+        QPDFObjectHandle outlines = changes.reserve(reserve, plan->items.size() + 1);
+        text.push_back(bookmarksAsText(plan, outlines.getObjGen()));
+        catalog.replaceKey("/Outlines", outlines);
+    } else {
+        QPDFObjectHandle outlines = changes.make(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        addBookmarks([&changes](QPDFObjectHandle direct) { return changes.make(direct); }, outlines, *plan);
+        countBookmarks(outlines);
+        catalog.replaceKey("/Outlines", outlines);
+    }
+    return catalog;
+}
+
+// The source's trailer leads to the output's catalog and document
+// information only. The writer puts its own /Size where it finds the key;
+// /Encrypt and /ID stay, for the writer to take the source's encryption
+// from, and are never written as they are.
+void pointTrailerAt(QPDF& pdf, QPDFObjectHandle catalog, QPDFObjectHandle info, SourceChanges& changes)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    for (const std::string& key : trailer.getKeys()) {
+        if (key == "/Encrypt" || key == "/ID")
+            continue;
+        changes.keep(trailer, key);
+        trailer.removeKey(key);
+    }
+    changes.set(trailer, "/Size", QPDFObjectHandle::newInteger(0));
+    changes.set(trailer, "/Root", catalog);
+    if (!info.isNull())
+        changes.set(trailer, "/Info", info);
+}
+
+}  // namespace
+
+bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const ReserveText& reserve,
+                     const WriteObjects& write)
+{
+    QpdfDocument& source = *deferred.source;
+    Output output{source, deferred.held, {}, {}};
+    for (const DeferredPage& page : deferred.pages) {
+        output.indexes.push_back(page.index);
+        output.pages.push_back(pageAt(source, page.index));
+    }
+    const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
+    SourceChanges changes(source.qpdf, make);
+    pointOutputLinks(output, changes);
+    std::vector<TextObjects> text;
+    QPDFObjectHandle catalog = makeCatalog(output, deferred, changes, reserve, text);
+    QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);
+    pointTrailerAt(source.qpdf, catalog, info, changes);
+    bool alone = true;
+    write(OutputObjects{source.qpdf, changes.changed(), text},
+          [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, wasWritten); });
+    return alone;
+}

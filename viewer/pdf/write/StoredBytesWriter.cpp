@@ -1,0 +1,494 @@
+#include "viewer/pdf/write/StoredBytesWriter.h"
+
+#include "viewer/pdf/document/ObjectNumberSet.h"
+#include "viewer/pdf/write/SaveFollower.h"
+#include "viewer/pdf/stored/StoredObjectScan.h"
+
+#include <qpdf/QPDFXRefEntry.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+namespace {
+
+// Counts what goes through to the sink, for the cross-reference data.
+class CountingSink {
+public:
+    explicit CountingSink(Pipeline& sink) : sink(sink) {}
+    void write(const char* data, size_t length)
+    {
+        sink.write(reinterpret_cast<const unsigned char*>(data), length);
+        written += length;
+    }
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    unsigned long long position() const { return written; }
+
+private:
+    Pipeline& sink;
+    unsigned long long written = 0;
+};
+
+// The output's numbers: a source object keeps its own, and the objects made
+// for the output follow the source's, in the order the walk meets them, so
+// that the same output gets the same numbers however often its source was
+// written from before.
+struct Numbering {
+    ObjGenMap<int> made;
+    std::vector<int> firstOfText;   // by block of objects written as text
+    std::vector<size_t> madeText;   // the blocks of made objects; the others keep their numbers
+    const std::vector<TextObjects>* text = nullptr;
+
+    int lowestMade = 0;   // of the numbers in `made`; none below it is there
+
+    QPDFObjGen of(QPDFObjGen number) const
+    {
+        for (size_t block : madeText) {
+            int offset = number.getObj() - (*text)[block].first.getObj();
+            if (number.getGen() == 0 && offset >= 0 && static_cast<size_t>(offset) < (*text)[block].count)
+                return QPDFObjGen(firstOfText[block] + offset, 0);
+        }
+        if (number.getObj() < lowestMade)
+            return number;
+        auto found = made.find(number);
+        return found != made.end() ? QPDFObjGen(found->second, 0) : number;
+    }
+    QPDFObjGen of(QPDFObjectHandle reference) const { return of(reference.getObjGen()); }
+};
+
+// A dictionary's key as libqpdf writes it. Most keys need no escaping, and
+// making a libqpdf name to write each cost more than the rest of a page.
+void appendKey(const std::string& key, std::string& out)
+{
+    bool plain = !key.empty() && key[0] == '/';
+    for (size_t at = 1; plain && at < key.size(); ++at) {
+        auto byte = static_cast<unsigned char>(key[at]);
+        plain = byte > 0x20 && byte < 0x7f && std::strchr("#()<>[]{}/%", byte) == nullptr;
+    }
+    out += plain ? key : QPDFObjectHandle::newName(key).unparse();
+}
+
+// libqpdf's text for every value, less dictionary entries that are null, as
+// its writer leaves them out; references carry the numbers in the output. A
+// reference is written as it is, not resolved: one to no object reads as null.
+void serialise(QPDFObjectHandle object, bool top, const Numbering& renumbered, std::string& out)
+{
+    if (!top && object.isIndirect()) {
+        appendReference(out, "", renumbered.of(object));
+    } else if (object.isArray()) {
+        out += "[ ";
+        for (QPDFObjectHandle item : object.getArrayAsVector()) {
+            serialise(item, false, renumbered, out);
+            out += " ";
+        }
+        out += "]";
+    } else if (object.isDictionary()) {
+        out += "<< ";
+        for (auto& entry : object.getDictAsMap()) {
+            if (!entry.second.isIndirect() && entry.second.isNull())
+                continue;
+            appendKey(entry.first, out);
+            out += ' ';
+            serialise(entry.second, false, renumbered, out);
+            out += " ";
+        }
+        out += ">>";
+    } else {
+        out += object.unparseResolved();
+    }
+}
+
+std::string headerOf(QPDFObjGen number)
+{
+    return std::to_string(number.getObj()) + " " + std::to_string(number.getGen()) + " obj\n";
+}
+
+// The cross-reference stream's entries: type 1 at the offset for each object
+// written, type 0 (free) for every other number.
+struct CrossReference {
+    std::vector<unsigned long long> offsets;   // by number; 0 for free
+    std::vector<int> generations;
+
+    // Sized once for the numbers up to `highest`: a source of many objects
+    // has many numbers in every output.
+    void holdUpTo(QPDFObjGen highest)
+    {
+        if (highest.getObj() > 0) {
+            offsets.resize(static_cast<size_t>(highest.getObj()) + 1);
+            generations.resize(offsets.size());
+        }
+    }
+
+    void note(QPDFObjGen number, unsigned long long offset)
+    {
+        size_t at = static_cast<size_t>(number.getObj());
+        if (offsets.size() <= at) {
+            offsets.resize(at + 1);
+            generations.resize(at + 1);
+        }
+        offsets[at] = offset;
+        generations[at] = number.getGen();
+    }
+
+    // Big-endian fields of widths 1, `width` and 2, into a buffer sized
+    // once: a source of many objects has many entries in every output.
+    std::string entries(int width) const
+    {
+        size_t size = static_cast<size_t>(width) + 3;
+        std::string data(offsets.size() * size, '\0');
+        char* entry = &data[0];
+        for (size_t i = 0; i < offsets.size(); ++i, entry += size) {
+            unsigned long long offset = offsets[i];
+            int generation = i == 0 ? 65535 : generations[i];
+            entry[0] = static_cast<char>(offset != 0 ? 1 : 0);
+            for (int byte = 0; byte < width; ++byte)
+                entry[width - byte] = static_cast<char>((offset >> (8 * byte)) & 0xff);
+            entry[size - 2] = static_cast<char>((generation >> 8) & 0xff);
+            entry[size - 1] = static_cast<char>(generation & 0xff);
+        }
+        return data;
+    }
+};
+
+// Runs of bytes only (zlib's Z_RLE), at its fastest level: the entries are
+// mostly runs of zeros, for the free numbers among the offsets, which pack
+// as small that way as through zlib's search for repeated strings, in fewer
+// steps. Not through Pl_Flate, whose level is process-wide.
+std::string deflated(const std::string& data)
+{
+    // Sized before zlib holds memory, so that nothing throws until it is freed.
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::string packed(length, '\0');
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK)
+        throw std::bad_alloc();
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(length);
+    int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::bad_alloc();
+    return packed;
+}
+
+// The cross-reference stream, which is the trailer too, and the file's end.
+void writeCrossReference(CountingSink& out, CrossReference& xref, const StoredOutput& output,
+                         const Numbering& renumbered)
+{
+    QPDFObjGen self(static_cast<int>(std::max<size_t>(xref.offsets.size(), 1)), 0);
+    unsigned long long start = out.position();
+    xref.note(self, start);
+    int width = 1;
+    while (width < 8 && (start >> (8 * width)) != 0)
+        ++width;
+    std::string entries = xref.entries(width);
+    std::string data = deflated(entries);
+    QPDFObjectHandle trailer = output.objects.getTrailer();
+    std::string dictionary = "<< /Type /XRef /Size " + std::to_string(xref.offsets.size()) + " /W [ 1 " +
+                             std::to_string(width) + " 2 ] /Root ";
+    serialise(trailer.getKey("/Root"), false, renumbered, dictionary);
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isNull()) {
+        dictionary += " /Info ";
+        serialise(info, false, renumbered, dictionary);
+    }
+    dictionary += " /ID [<" + QUtil::hex_encode(output.firstId) + "><" + QUtil::hex_encode(output.ownId) + ">] /Filter /FlateDecode /Length " +
+                  std::to_string(data.size()) + " >>\nstream\n";
+    out.write(headerOf(self) + dictionary);
+    out.write(data);
+    out.write("\nendstream\nendobj\nstartxref\n" + std::to_string(start) + "\n%%EOF\n");
+}
+
+std::string versionHeader(PDFVersion version)
+{
+    if (version < PDFVersion(1, 5))
+        version = PDFVersion(1, 5);
+    std::string text;
+    int extensionLevel = 0;
+    version.getVersion(text, extensionLevel);
+    return "%PDF-" + text + "\n%\xbf\xf7\xa2\xfe\n";
+}
+
+const size_t noText = static_cast<size_t>(-1);
+
+// An object of the output: copied as the source stores it (no `object`),
+// serialised from what libqpdf holds, or written as text by its block's writer.
+struct OutputObject {
+    QPDFObjGen number;   // in the output
+    QPDFObjectHandle object;
+    unsigned long long offset;
+    size_t length;
+    size_t block = noText;   // the objects written as text it is among, and where
+    size_t at = 0;
+};
+
+// Finds the output's objects from the trailer on: through the source's
+// stored bytes for the objects it takes unchanged, which libqpdf then never
+// parses, and through libqpdf for the others.
+class OutputWalk {
+public:
+    OutputWalk(const StoredOutput& output, ObjectNumberSet& reached)
+        : output(output), reached(reached), stored(output.offsets), inPlaceNumbers(output.offsets)
+    {
+        renumbered.text = &output.text;
+        renumbered.firstOfText.assign(output.text.size(), 0);
+        for (size_t block = 0; block < output.text.size(); ++block) {
+            const TextObjects& text = output.text[block];
+            if (text.inPlace) {
+                inPlace.emplace(text.first, block);
+                inPlaceNumbers.insert(text.first);
+                renumbered.firstOfText[block] = text.first.getObj();
+            } else {
+                renumbered.madeText.push_back(block);
+            }
+        }
+    }
+
+    // False when an object cannot be written as this writer writes.
+    bool walk()
+    {
+        QPDFObjectHandle trailer = output.objects.getTrailer();
+        follow(trailer.getKey("/Root"));
+        follow(trailer.getKey("/Info"));
+        while (!pendingSource.empty() || !pendingHandles.empty()) {
+            if (!pendingHandles.empty()) {
+                QPDFObjectHandle object = pendingHandles.back();
+                pendingHandles.pop_back();
+                if (object.isStream())
+                    return false;
+                followWithin(object);
+                continue;
+            }
+            QPDFObjGen number = pendingSource.back();
+            pendingSource.pop_back();
+            if (!take(number))
+                return false;
+        }
+        numberMade();
+        std::sort(objects.begin(), objects.end(), [](const OutputObject& a, const OutputObject& b) {
+            return a.number.getObj() < b.number.getObj();
+        });
+        return !output.objects.anyWarnings();
+    }
+
+    std::vector<OutputObject> objects;
+    Numbering renumbered;
+
+private:
+    void follow(QPDFObjectHandle value)
+    {
+        if (!value.isIndirect()) {
+            if (value.isArray() || value.isDictionary())
+                followWithin(value);
+        } else if (reached.insert(value.getObjGen())) {
+            pendingSource.push_back(value.getObjGen());
+        }
+    }
+
+    // After every number the source's objects hold or refer to, so that no
+    // reference to a missing object, which reads as null, meets one of them.
+    void numberMade()
+    {
+        ObjGenSet madeNumbers;
+        for (size_t at : made)
+            if (objects[at].at == 0)
+                madeNumbers.insert(objects[at].number);
+        int next = 1;
+        for (QPDFObjGen number : reached.members())
+            if (madeNumbers.count(number) == 0)
+                next = std::max(next, number.getObj() + 1);
+        renumbered.lowestMade = std::numeric_limits<int>::max();
+        for (size_t at : made) {
+            OutputObject& object = objects[at];
+            if (object.block == noText) {
+                renumbered.made.emplace(object.number, next);
+                renumbered.lowestMade = std::min(renumbered.lowestMade, object.number.getObj());
+            } else if (object.at == 0)
+                renumbered.firstOfText[object.block] = next;
+            object.number = QPDFObjGen(next++, 0);
+        }
+    }
+
+    // The block of objects written as text that a reference leads to: the
+    // made objects all taken at once, in order, or one in place of the
+    // source's object; false when it leads to none.
+    bool takeText(QPDFObjGen number)
+    {
+        size_t block = noText;
+        auto found = inPlaceNumbers.contains(number) ? inPlace.find(number) : inPlace.end();
+        if (found != inPlace.end()) {
+            block = found->second;
+            objects.push_back({number, QPDFObjectHandle(), 0, 0, block, 0});
+        } else {
+            for (size_t candidate : renumbered.madeText)
+                if (output.text[candidate].first == number)
+                    block = candidate;
+            if (block == noText)
+                return false;
+            for (size_t at = 0; at < output.text[block].count; ++at) {
+                made.push_back(objects.size());
+                objects.push_back({QPDFObjGen(number.getObj() + static_cast<int>(at), 0), QPDFObjectHandle(), 0, 0,
+                                   block, at});
+            }
+        }
+        for (QPDFObjGen reference : output.text[block].references)
+            if (reached.insert(reference))
+                pendingSource.push_back(reference);
+        return true;
+    }
+
+
+    // The references within an object libqpdf holds, through its direct parts.
+    void followWithin(QPDFObjectHandle object)
+    {
+        std::vector<QPDFObjectHandle> parts{object};
+        while (!parts.empty()) {
+            QPDFObjectHandle part = parts.back();
+            parts.pop_back();
+            std::vector<QPDFObjectHandle> values;
+            if (part.isArray()) {
+                values = part.getArrayAsVector();
+            } else if (part.isDictionary()) {
+                for (auto& entry : part.getDictAsMap())
+                    values.push_back(entry.second);
+            }
+            for (QPDFObjectHandle value : values) {
+                if (value.isIndirect())
+                    follow(value);
+                else if (value.isArray() || value.isDictionary())
+                    parts.push_back(value);
+            }
+        }
+    }
+
+    // An object of the source's: copied as stored when it is stored whole and
+    // unchanged, otherwise serialised; one that the file does not store was
+    // made since it was read, unless it is null: a number with no object,
+    // which stays free.
+    bool take(QPDFObjGen number)
+    {
+        if (takeText(number))
+            return true;
+        const QPDFXRefEntry* entry = stored.find(number);
+        if (entry == nullptr) {
+            if (output.objects.getObject(number).isNull())
+                return true;
+            made.push_back(objects.size());
+        }
+        if (entry != nullptr && entry->getType() == 1 && output.changed.count(number) == 0) {
+            auto offset = static_cast<unsigned long long>(entry->getOffset());
+            references.clear();
+            size_t length = output.scanned != nullptr ? output.scanned->find(number, references) : 0;
+            if (length == 0)
+                length = scanStoredObject(
+                    output.stored, offset, number, references,
+                    [this](QPDFObjGen reference) {
+                        QPDFObjectHandle length = output.objects.getObject(reference);
+                        return length.isInteger() ? length.getIntValue() : -1;
+                    },
+                    bytes);
+            if (length == 0)
+                return false;
+            objects.push_back({number, QPDFObjectHandle(), offset, length});
+            for (QPDFObjGen reference : references)
+                if (reached.insert(reference))
+                    pendingSource.push_back(reference);
+            return true;
+        }
+        QPDFObjectHandle object = output.objects.getObject(number);
+        objects.push_back({number, object, 0, 0});
+        pendingHandles.push_back(object);
+        return true;
+    }
+
+    const StoredOutput& output;
+    ObjectNumberSet& reached;
+    const StoredOffsets& stored;
+    std::vector<size_t> made;   // where in `objects`, in the order met
+    ObjGenMap<size_t> inPlace;  // the blocks written in place of source objects, by number
+    ObjectNumberSet inPlaceNumbers;   // the same numbers, asked before `inPlace`: most objects are not there
+    std::vector<QPDFObjGen> pendingSource;
+    std::vector<QPDFObjectHandle> pendingHandles;
+    std::vector<QPDFObjGen> references;
+    std::string bytes;
+};
+
+}  // namespace
+
+bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept)
+{
+    if (output.version.getExtensionLevel() != 0)
+        return false;
+    ObjectNumberSet reached(output.offsets);
+    OutputWalk walk(output, reached);
+    if (!walk.walk() || !accept([&reached](QPDFObjGen object) { return reached.contains(object); }))
+        return false;
+    CountingSink out(sink);
+    out.write(versionHeader(output.version));
+    CrossReference xref;
+    if (!walk.objects.empty())
+        xref.holdUpTo(walk.objects.back().number);
+    std::string bytes;
+    std::function<void(int)> advanced = followSave(output.path);
+    int percent = 0;
+    const std::vector<OutputObject>& objects = walk.objects;
+    NumberInOutput numberOf = [&walk](QPDFObjGen number) { return walk.renumbered.of(number); };
+    for (size_t done = 0; done < objects.size(); ++done) {
+        const OutputObject& object = objects[done];
+        if (advanced && static_cast<int>(done * 100 / objects.size()) != percent)
+            advanced(percent = static_cast<int>(done * 100 / objects.size()));
+        xref.note(object.number, out.position());
+        if (object.block != noText || object.object.isInitialized()) {
+            std::string text = headerOf(object.number);
+            if (object.block != noText)
+                output.text[object.block].write(object.at, walk.renumbered.firstOfText[object.block], numberOf, text);
+            else
+                serialise(object.object, true, walk.renumbered, text);
+            out.write(text + "\nendobj\n");
+        } else {
+            // A piece at a time: a scanned page's image alone may be tens of megabytes.
+            constexpr size_t piece = 1 << 20;
+            bytes.resize(std::min(object.length, piece));
+            for (size_t at = 0; at < object.length;) {
+                size_t length = std::min(piece, object.length - at);
+                if (output.stored.readAt(object.offset + at, &bytes[0], length) != length)
+                    throw std::runtime_error("the source ended within an object it had whole");
+                out.write(bytes.data(), length);
+                at += length;
+            }
+            out.write("\n", 1);
+        }
+    }
+    writeCrossReference(out, xref, output, walk.renumbered);
+    return true;
+}
+
+StoredObjectMaker storedObjectMaker(QPDF& source)
+{
+    auto next = std::make_shared<int>(1 << 30);
+    MakeIndirect make = [&source, next](QPDFObjectHandle direct) {
+        QPDFObjGen number((*next)++, 0);
+        source.replaceObject(number, direct);
+        return source.getObject(number);
+    };
+    // The first number holds a stand-in that the reference leads to (libqpdf
+    // takes a reference to a null for no value); the others stay free in the source.
+    ReserveText reserve = [make, next](size_t count) {
+        QPDFObjectHandle first = make(QPDFObjectHandle::newDictionary());
+        *next += static_cast<int>(count) - 1;
+        return first;
+    };
+    return {make, reserve};
+}

@@ -1,0 +1,60 @@
+// Writing an output from the source's stored bytes. The output keeps the
+// source's object numbers, so every object it takes unchanged is copied as
+// the source stores it, its references still right; only the objects made or
+// changed for the output are serialised, by libqpdf. The numbers it does not
+// use are free entries of a compressed cross-reference stream.
+#pragma once
+
+#include "viewer/pdf/document/QpdfDocument.h"
+#include "viewer/pdf/outline/OutlineMerge.h"
+#include "viewer/pdf/source/StoredBytes.h"
+#include "viewer/pdf/stored/StoredExtents.h"
+#include "viewer/pdf/document/TextObjects.h"
+
+#include <qpdf/PDFVersion.hh>
+#include <qpdf/Pipeline.hh>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct StoredOutput {
+    QPDF& objects;               // the source, its trailer leading to the output's catalog
+    const ObjGenSet& changed;    // the objects made or changed for the output
+    const StoredBytes& stored;   // the bytes `objects` was read from
+    const StoredOffsets& offsets;   // where they hold each object (storedOffsetsOf)
+    PDFVersion version;          // at least; a cross-reference stream needs 1.5
+    const char* path;            // the file written, for whoever follows the save
+    const std::string& firstId;  // the two parts of the output's /ID
+    const std::string& ownId;
+    const std::vector<TextObjects>& text;   // made objects written as text, reached through `objects`
+    const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
+};
+
+// Whether the output of the source objects reached, as `reached` tells
+// them, may be written.
+using AcceptReached = std::function<bool(const std::function<bool(QPDFObjGen)>& reached)>;
+
+// Writes the objects reachable from the trailer's /Root and /Info, found
+// through dictionaries and arrays alone (stream data is never read to decide):
+// those the source stores whole and unchanged by scanning their stored bytes,
+// the others (the changed and made ones and those in object streams) through
+// libqpdf, and those of `text` by their own writers. The objects made get numbers that follow every number the others
+// hold or refer to. Gives false, before a byte is written, when `accept`
+// turns down the source objects reached or the output is not one that this
+// writer can write: an object is not where the cross-reference data puts it
+// or does not end as an object ends, an object to serialise is a stream, the
+// version needs an extension level declared, or libqpdf warned while reading
+// the objects.
+bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept);
+
+// Makes the output's new objects in the source under numbers far above any
+// that a file can use, without libqpdf's own numbering, which resolves every
+// object of the source first, and reserves numbers there for those written
+// as text; the writer gives them numbers of the output's. Each output's
+// objects take the same numbers again.
+struct StoredObjectMaker {
+    MakeIndirect make;
+    ReserveText reserve;
+};
+StoredObjectMaker storedObjectMaker(QPDF& source);
