@@ -1,9 +1,9 @@
 // The reader of a module's compiled resources over any bytes: the look-ups the
 // plug-in makes (its tool-button bitmap and its two dialog templates), and the
 // templates found read as the dialog manager reads them.
+#include "resources/ResourceNumbers.h"
 #include "viewer/dialogs/DialogTemplate.h"
 #include "viewer/winapi/Modules.h"
-#include "resources/ResourceNumbers.h"
 #include "viewer/winapi/Resources.h"
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 // answers "Split", as `tobrinel` does. Outputs go to a scratch folder that is
 // emptied after every input.
 #include "host/boundary/BoundaryNames.h"
+#include "viewer/command/sessions/Sessions.h"
+#include "viewer/errors/HostErrors.h"
 #include "viewer/tables/Core.h"
 #include "viewer/tables/Documents.h"
-#include "viewer/errors/HostErrors.h"
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/PlugInLoader.h"
-#include "viewer/command/sessions/Sessions.h"
 #include "viewer/tables/ToolBar.h"
 #include "viewer/tables/ViewerTables.h"
 

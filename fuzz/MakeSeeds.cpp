@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpora into the folder given: a few small
 // inputs of each kind that reach the readers' main paths.
 //   make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES... 
-#include "tests/support/PdfFixtures.h"
 #include "resources/ResourceNumbers.h"
+#include "tests/support/PdfFixtures.h"
 #include "viewer/winapi/Resources.h"
 
 #include <cstdio>

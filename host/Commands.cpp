@@ -1,11 +1,11 @@
 #include "host/Commands.h"
 
-#include "split/Census.h"
 #include "host/ExceptionFrame.h"
 #include "host/Handshake.h"
-#include "ui/OptionsDialog.h"
-#include "resources/ResourceNumbers.h"
 #include "host/Version.h"
+#include "resources/ResourceNumbers.h"
+#include "ui/CensusCommand.h"
+#include "ui/OptionsDialog.h"
 
 #include <windows.h>
 

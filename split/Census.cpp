@@ -1,9 +1,8 @@
 #include "split/Census.h"
 
-#include "host/boundary/CensusNoteForm.h"
 #include "host/ExceptionFrame.h"
 #include "host/HostTables.h"
-#include "ui/SizeTableFile.h"
+#include "host/boundary/CensusNoteForm.h"
 #include "split/SourcePages.h"
 #include "split/SplitRun.h"
 
@@ -125,9 +124,11 @@ void countDocument(PDDoc source)
 
 void countStep(void* source) { countDocument(static_cast<PDDoc>(source)); }
 
+}  // namespace
+
 // The classes made for this document leave with it, also when a viewer error
 // ends the count; the error then goes on to the viewer.
-void countInFrame(PDDoc source, int32_t listedCount)
+void countPageSizes(PDDoc source, int32_t listedCount)
 {
     ASInt32 errorCode = 0;
     bool counted = runGuarded(countStep, source, errorCode);
@@ -136,24 +137,6 @@ void countInFrame(PDDoc source, int32_t listedCount)
         core()->ASRaise(errorCode);
 }
 
-}  // namespace
-
-void HOSTCALL runCensusCommand(void*)
-{
-    if (splitRunning()) {
-        acroView()->AVAlertNote("A split is already running!");
-        return;
-    }
-    AVDoc view = acroView()->AVAppGetActiveDoc();
-    if (view == nullptr) {
-        acroView()->AVAlertNote("Please load a pdf document first!");
-        return;
-    }
-    PDDoc source = acroView()->AVDocGetPDDoc(view);
-    // The same table a split would read when its Options dialog opens.
-    readSizeTableFile();
-    countInFrame(source, sizeClassTable.count);
-}
 
 bool formatCensusNote(const char* fullPath, int32_t pageLimit, const uint8_t* rowOfPage)
 {

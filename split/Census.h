@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-// Run by the "Count page sizes..." item: reads the size-table file, counts
-// the pages and shows the note. The table is left with the classes it listed.
-void HOSTCALL runCensusCommand(void* clientData);
+// Counts the pages of `source` against the size-class table and shows the
+// note; the table is left with the `listedCount` classes it listed.
+void countPageSizes(PDDoc source, int32_t listedCount);
 
 // The note of a census whose rows' pageCount and outputPath are filled and
 // whose page i went to row rowOfPage[i]; false when memory ran out.

@@ -1,10 +1,10 @@
 #include "split/SplitHooks.h"
 
-#include "split/FileReplacement.h"
 #include "host/HostTables.h"
+#include "host/Version.h"
+#include "split/FileReplacement.h"
 #include "split/SizeClasses.h"
 #include "split/SplitRun.h"
-#include "host/Version.h"
 
 #include <windows.h>
 #include <shellapi.h>

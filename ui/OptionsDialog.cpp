@@ -1,11 +1,11 @@
 #include "ui/OptionsDialog.h"
 
-#include "ui/DialogContext.h"
 #include "host/HostTables.h"
-#include "resources/ResourceNumbers.h"
-#include "ui/SizeTableFile.h"
-#include "split/SplitRun.h"
 #include "host/Version.h"
+#include "resources/ResourceNumbers.h"
+#include "split/SplitRun.h"
+#include "ui/DialogContext.h"
+#include "ui/SizeTableFile.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,9 +1,9 @@
 #include "ui/ProgressWindow.h"
 
-#include "ui/DialogContext.h"
 #include "resources/ResourceNumbers.h"
 #include "split/SplitHooks.h"
 #include "split/SplitRun.h"
+#include "ui/DialogContext.h"
 
 ADMDialogRef progressDialog;
 

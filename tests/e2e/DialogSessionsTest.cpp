@@ -1,11 +1,11 @@
 // The `tobrinel` command's two sessions against the same steps taken by hand
 // through the dialog manager: the same files, the same reports.
 #include "tests/support/DialogFixtures.h"
-#include "viewer/tables/Documents.h"
-#include "viewer/errors/HostErrors.h"
-#include "ui/OptionsDialog.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/PseudoTerminal.h"
+#include "ui/OptionsDialog.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Documents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The plug-in's button and menu items in the stand-in viewer's tool bar and
 // menus, reached through the handshake as the viewer reaches them.
-#include "viewer/tables/AcroView.h"
-#include "split/Census.h"
 #include "host/Commands.h"
-#include "viewer/tables/Core.h"
-#include "viewer/errors/FrontEnd.h"
 #include "host/Handshake.h"
+#include "tests/support/PlugInState.h"
+#include "ui/CensusCommand.h"
+#include "ui/OptionsDialog.h"
+#include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/AcroView.h"
+#include "viewer/tables/Core.h"
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/PlugInLoader.h"
-#include "tests/support/PlugInState.h"
-#include "ui/OptionsDialog.h"
 #include "viewer/tables/ToolBar.h"
 #include "viewer/tables/ViewerTables.h"
 

@@ -1,11 +1,11 @@
 // The plug-in's entry, setup and description against the stand-in viewer's
 // table registry, which records every request.
-#include "viewer/tables/AcroView.h"
-#include "viewer/tables/Core.h"
 #include "host/Handshake.h"
 #include "tests/support/PlugInState.h"
-#include "viewer/tables/ViewerTables.h"
 #include "viewer/dialogs/ViewerWindows.h"
+#include "viewer/tables/AcroView.h"
+#include "viewer/tables/Core.h"
+#include "viewer/tables/ViewerTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The size table that the build puts into Plug_ins, read the way the plug-in
 // reads it and checked against real paper sizes as the split run measures them.
-#include "tests/support/LinkedPlugIn.h"
 #include "split/SizeClasses.h"
+#include "tests/support/LinkedPlugIn.h"
 #include "ui/SizeTableFile.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "tests/support/DialogFixtures.h"
 
-#include "viewer/dialogs/DialogManager.h"
 #include "host/HostTables.h"
 #include "tests/support/LinkedPlugIn.h"
 #include "tests/support/PdfFixtures.h"
+#include "viewer/dialogs/DialogManager.h"
 #include "viewer/dialogs/SweetPea.h"
 #include "viewer/dialogs/TemplateLookup.h"
 #include "viewer/dialogs/ViewerWindows.h"

@@ -4,9 +4,9 @@
 // was shown; and small real PDFs.
 #pragma once
 
-#include "viewer/winapi/Modules.h"
 #include "tests/support/ProgramRunner.h"
 #include "viewer/command/sessions/ScriptedUser.h"
+#include "viewer/winapi/Modules.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,5 @@
 #include "tests/support/TaggedPdf.h"
+
 #include "tests/support/PdfFixtures.h"
 #include "tests/support/PdfTree.h"
 

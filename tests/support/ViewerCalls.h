@@ -3,8 +3,8 @@
 // command frame; the lambdas given here must hold no objects with destructors.
 #pragma once
 
-#include "viewer/tables/Documents.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Documents.h"
 
 #include <gtest/gtest.h>
 

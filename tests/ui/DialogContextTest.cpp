@@ -1,11 +1,11 @@
 // The plug-in's dialog context against the stand-in's dialog manager.
-#include "ui/DialogContext.h"
-#include "tests/support/DialogFixtures.h"
-#include "viewer/dialogs/DialogManager.h"
-#include "viewer/errors/HostErrors.h"
 #include "host/HostTables.h"
+#include "tests/support/DialogFixtures.h"
+#include "ui/DialogContext.h"
+#include "viewer/dialogs/DialogManager.h"
 #include "viewer/dialogs/SweetPea.h"
 #include "viewer/dialogs/ViewerWindows.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <gtest/gtest.h>
 

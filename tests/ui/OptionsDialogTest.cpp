@@ -1,16 +1,16 @@
 // The split command's loop around the Options dialog, worked by a scripted user
 // through the stand-in's dialog manager, on real PDFs.
-#include "ui/DialogContext.h"
-#include "tests/support/DialogFixtures.h"
-#include "resources/ResourceNumbers.h"
-#include "viewer/tables/Documents.h"
-#include "viewer/errors/HostErrors.h"
 #include "host/HostTables.h"
-#include "ui/OptionsDialog.h"
+#include "resources/ResourceNumbers.h"
 #include "split/SizeClasses.h"
-#include "ui/SizeTableFile.h"
 #include "split/SplitRun.h"
+#include "tests/support/DialogFixtures.h"
+#include "ui/DialogContext.h"
+#include "ui/OptionsDialog.h"
+#include "ui/SizeTableFile.h"
 #include "viewer/dialogs/SweetPea.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Documents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,18 @@
 // The progress window of a split run, through the stand-in's dialog manager.
-#include "tests/support/DialogFixtures.h"
-#include "resources/ResourceNumbers.h"
-#include "viewer/dialogs/DialogManager.h"
-#include "viewer/tables/Documents.h"
-#include "viewer/errors/HostErrors.h"
 #include "host/HostTables.h"
-#include "ui/OptionsDialog.h"
-#include "tests/support/PdfFixtures.h"
-#include "ui/ProgressWindow.h"
+#include "resources/ResourceNumbers.h"
 #include "split/SplitHooks.h"
 #include "split/SplitRun.h"
-#include "viewer/winapi/StandIn.h"
+#include "tests/support/DialogFixtures.h"
+#include "tests/support/PdfFixtures.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ProgressWindow.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "viewer/dialogs/PlugInReference.h"
 #include "viewer/dialogs/SweetPea.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Documents.h"
+#include "viewer/winapi/StandIn.h"
 
 #include <gtest/gtest.h>
 

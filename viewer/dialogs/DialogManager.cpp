@@ -1,10 +1,10 @@
 #include "viewer/dialogs/DialogManager.h"
 
 #include "viewer/dialogs/DialogUser.h"
-#include "viewer/errors/HostErrors.h"
-#include "viewer/dialogs/SweetPea.h"
+#include "viewer/dialogs/PlugInReference.h"
 #include "viewer/dialogs/TemplateLookup.h"
 #include "viewer/dialogs/ViewerWindows.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // left to the current DialogUser.
 #pragma once
 
-#include "viewer/dialogs/DialogTemplate.h"
 #include "host/boundary/HostInterface.h"
+#include "viewer/dialogs/DialogTemplate.h"
 
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "host/boundary/BoundaryNames.h"
 #include "viewer/dialogs/DialogManager.h"
+#include "viewer/dialogs/PlugInReference.h"
 #include "viewer/dialogs/ViewerWindows.h"
 
 #include <cstring>
@@ -76,33 +77,15 @@ ASInt32 HOSTCALL releaseSuite(const char* name, ASInt32 version)
 
 const ADMSuiteAccess suiteAccess = {acquireSuite, releaseSuite};
 
-ADMPluginRec plugIn = {nullptr};
-
 const ADMSuiteAccess* HOSTCALL getSuiteAccess() { return &suiteAccess; }
 
-ADMPluginRef HOSTCALL getPluginRef() { return &plugIn; }
-
-void HOSTCALL getPluginResourceAccess(ADMPluginRef plugin, ADMResourceAccess* access)
-{
-    if (plugin == &plugIn && access != nullptr)
-        *access = plugIn.resourceAccess;
-}
-
-void HOSTCALL setPluginResourceAccess(ADMPluginRef plugin, ADMResourceAccess access)
-{
-    if (plugin == &plugIn)
-        plugIn.resourceAccess = access;
-}
-
 const AcroViewSweetPeaTable sweetPeaTable = {
-    getSuiteAccess, getPluginRef, getPluginResourceAccess, setPluginResourceAccess,
+    getSuiteAccess, plugInReference, plugInResourceAccess, setPlugInResourceAccess,
 };
 
 }  // namespace
 
 const AcroViewSweetPeaTable* viewerAcroViewSweetPeaTable() { return &sweetPeaTable; }
-
-ADMResourceAccess resourceAccessOf(ADMPluginRef plugin) { return plugin == &plugIn ? plugIn.resourceAccess : nullptr; }
 
 void setSuiteOffered(const char* name, bool offered)
 {

@@ -1,9 +1,9 @@
 #include "viewer/tables/AcroSupport.h"
 
 #include "host/boundary/BoundaryNames.h"
+#include "viewer/errors/HostErrors.h"
 #include "viewer/tables/Core.h"
 #include "viewer/tables/Documents.h"
-#include "viewer/errors/HostErrors.h"
 #include "viewer/tables/PathSubstitutes.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "viewer/tables/AcroView.h"
 
-#include "viewer/tables/Documents.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Documents.h"
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/ToolBar.h"
 

@@ -1,9 +1,9 @@
 #include "viewer/tables/Documents.h"
 
-#include "viewer/errors/HostErrors.h"
-#include "viewer/tables/DocumentRegistry.h"
 #include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/HostErrors.h"
 #include "viewer/pdf/write/Encryption.h"
+#include "viewer/tables/DocumentRegistry.h"
 
 #include <algorithm>
 #include <memory>

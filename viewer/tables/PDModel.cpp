@@ -1,16 +1,16 @@
 // The stand-in's "PDModel" table over libqpdf. Every operation runs inside
 // atBoundary: whatever libqpdf throws becomes the viewer's error raise.
+#include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/HostErrors.h"
+#include "viewer/pdf/copy/InsertPages.h"
+#include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/structure/StructureIndex.h"
+#include "viewer/pdf/write/Encryption.h"
+#include "viewer/pdf/write/Save.h"
 #include "viewer/tables/AcroSupport.h"
 #include "viewer/tables/DocumentRegistry.h"
 #include "viewer/tables/Documents.h"
-#include "viewer/errors/FrontEnd.h"
-#include "viewer/errors/HostErrors.h"
 #include "viewer/tables/KeptFiles.h"
-#include "viewer/pdf/write/Encryption.h"
-#include "viewer/pdf/copy/InsertPages.h"
-#include "viewer/pdf/document/QpdfPages.h"
-#include "viewer/pdf/write/Save.h"
-#include "viewer/pdf/structure/StructureIndex.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
 #include "viewer/tables/PlugInLoader.h"
 
 #include "host/boundary/BoundaryNames.h"
-#include "viewer/tables/Core.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Core.h"
 
 #include <windows.h>
 

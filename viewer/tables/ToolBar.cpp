@@ -1,8 +1,8 @@
 #include "viewer/tables/ToolBar.h"
 
 #include "host/boundary/BoundaryNames.h"
-#include "viewer/tables/Core.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/Core.h"
 
 #include <algorithm>
 #include <deque>

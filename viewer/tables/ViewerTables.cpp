@@ -1,13 +1,13 @@
 #include "viewer/tables/ViewerTables.h"
 
-#include "viewer/tables/AcroSupport.h"
-#include "viewer/tables/AcroView.h"
 #include "host/boundary/BoundaryNames.h"
-#include "viewer/tables/Core.h"
-#include "viewer/tables/Documents.h"
-#include "viewer/pdf/document/QpdfWarnings.h"
 #include "viewer/dialogs/SweetPea.h"
 #include "viewer/dialogs/ViewerWindows.h"
+#include "viewer/pdf/document/QpdfWarnings.h"
+#include "viewer/tables/AcroSupport.h"
+#include "viewer/tables/AcroView.h"
+#include "viewer/tables/Core.h"
+#include "viewer/tables/Documents.h"
 
 namespace {
 

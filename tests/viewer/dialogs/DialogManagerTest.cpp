@@ -1,10 +1,10 @@
 // The stand-in's dialog manager on its own: what the keys do, failing init
 // procedures, host errors raised by plug-in procedures, stale references.
+#include "host/HostTables.h"
 #include "tests/support/DialogFixtures.h"
 #include "viewer/dialogs/DialogManager.h"
-#include "viewer/errors/HostErrors.h"
-#include "host/HostTables.h"
 #include "viewer/dialogs/SweetPea.h"
+#include "viewer/errors/HostErrors.h"
 
 #include <gtest/gtest.h>
 

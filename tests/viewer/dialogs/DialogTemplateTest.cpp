@@ -1,7 +1,7 @@
+#include "resources/ResourceNumbers.h"
 #include "tests/support/CompiledDialogs.h"
 #include "tests/support/DialogFixtures.h"
 #include "viewer/dialogs/DialogTemplate.h"
-#include "resources/ResourceNumbers.h"
 
 #include <gtest/gtest.h>
 

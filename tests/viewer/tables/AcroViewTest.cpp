@@ -1,8 +1,8 @@
 // The viewer's alerts under memory that runs out: the plug-in's call raises
 // the viewer's error, as any call may; no C++ exception reaches the plug-in.
-#include "viewer/tables/AcroView.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/tables/AcroView.h"
 
 #include <gtest/gtest.h>
 

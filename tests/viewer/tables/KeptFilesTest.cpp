@@ -1,9 +1,9 @@
 // A save never replaces a file the viewer keeps: an open document's, or one
 // the stand-in was asked to split.
-#include "viewer/tables/KeptFiles.h"
 #include "tests/support/PdfFixtures.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/ViewerCalls.h"
+#include "viewer/tables/KeptFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The viewer's side of the handshake and of the life cycle, with small
 // plug-ins made here that record what the viewer asks of them.
-#include "viewer/tables/Core.h"
 #include "viewer/errors/FrontEnd.h"
+#include "viewer/tables/Core.h"
 #include "viewer/tables/PlugInLoader.h"
 #include "viewer/tables/ViewerTables.h"
 

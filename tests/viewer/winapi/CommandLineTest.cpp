@@ -1,5 +1,5 @@
-#include "viewer/winapi/CommandLine.h"
 #include "ui/SizeTableFile.h"
+#include "viewer/winapi/CommandLine.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 // The plug-in's compiled resources as the stand-in serves them: the templates
 // and the icon checked against their design, the reader on damaged copies, the
 // section that LoadLibraryA reads from a module, and LoadImageA.
-#include "tests/support/CompiledDialogs.h"
-#include "viewer/winapi/Modules.h"
-#include "tests/support/ProgramRunner.h"
 #include "resources/ResourceNumbers.h"
+#include "tests/support/CompiledDialogs.h"
+#include "tests/support/ProgramRunner.h"
+#include "viewer/winapi/Modules.h"
 #include "viewer/winapi/Resources.h"
 
 #include <gtest/gtest.h>

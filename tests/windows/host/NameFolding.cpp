@@ -1,7 +1,7 @@
 #include "tests/windows/host/NameFolding.h"
 
-#include "tests/windows/host/Checks.h"
 #include "host/PathConvention.h"
+#include "tests/windows/host/Checks.h"
 
 #include <windows.h>
 

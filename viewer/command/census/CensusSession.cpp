@@ -2,10 +2,10 @@
 
 #include "viewer/command/census/CensusJson.h"
 #include "viewer/command/census/CensusNote.h"
-#include "viewer/pdf/source/FailedAllocations.h"
+#include "viewer/command/run/NoteUnderFile.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
-#include "viewer/command/run/NoteUnderFile.h"
+#include "viewer/pdf/source/FailedAllocations.h"
 
 #include <cstdio>
 #include <new>

@@ -3,7 +3,7 @@
 // options bundled, "--name=value" or "--name value").
 #pragma once
 
-#include "viewer/command/sessions/Sessions.h"
+#include "viewer/command/options/SessionOptions.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "viewer/command/options/PasswordSources.h"
 
-#include "viewer/pdf/source/SourcePasswords.h"
 #include "viewer/command/terminal/TerminalRestore.h"
+#include "viewer/pdf/source/SourcePasswords.h"
 
 #include <fcntl.h>
 #include <termios.h>

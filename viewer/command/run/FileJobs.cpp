@@ -1,7 +1,7 @@
 #include "viewer/command/run/FileJobs.h"
 
-#include "viewer/command/process/EndingSignals.h"
 #include "viewer/command/options/PasswordSources.h"
+#include "viewer/command/process/EndingSignals.h"
 
 #include <fcntl.h>
 #include <poll.h>

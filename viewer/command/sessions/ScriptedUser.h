@@ -3,9 +3,9 @@
 // answered as told; modeless windows go to the split's progress, when it is followed.
 #pragma once
 
+#include "viewer/command/terminal/SplitProgress.h"
 #include "viewer/dialogs/DialogUser.h"
 #include "viewer/errors/FrontEnd.h"
-#include "viewer/command/terminal/SplitProgress.h"
 
 #include <deque>
 #include <string>

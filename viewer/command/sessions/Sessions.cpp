@@ -1,12 +1,12 @@
 #include "viewer/command/sessions/Sessions.h"
 
-#include "viewer/dialogs/DialogManager.h"
-#include "viewer/tables/Documents.h"
-#include "viewer/pdf/write/HeldSaves.h"
 #include "viewer/command/run/NoteUnderFile.h"
 #include "viewer/command/sessions/ScriptedUser.h"
 #include "viewer/command/terminal/SplitProgress.h"
 #include "viewer/command/terminal/TerminalUser.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "viewer/pdf/write/HeldSaves.h"
+#include "viewer/tables/Documents.h"
 
 #include <unistd.h>
 

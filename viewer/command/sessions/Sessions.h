@@ -3,16 +3,11 @@
 // interactive, with a person at the terminal.
 #pragma once
 
+#include "viewer/command/options/SessionOptions.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-struct SessionOptions {
-    bool keepBookmarks = false;   // tick "Keep bookmarks" before "Split"
-    bool openReport = false;      // answer yes to the question after the report
-    bool quiet = false;           // nothing on stderr for a file split without a note
-    bool severalFiles = false;    // the question after the report names its file
-};
 
 // What the viewer does for a session.
 struct ViewerSteps {

@@ -1,7 +1,7 @@
 #include "viewer/command/terminal/ProgressLine.h"
 
-#include "viewer/dialogs/DialogManager.h"
 #include "viewer/command/terminal/ProgressText.h"
+#include "viewer/dialogs/DialogManager.h"
 
 #include <sys/ioctl.h>
 

@@ -1,7 +1,7 @@
 #include "viewer/command/terminal/SplitProgress.h"
 
-#include "viewer/tables/DocumentRegistry.h"
 #include "viewer/command/terminal/ProgressText.h"
+#include "viewer/tables/DocumentRegistry.h"
 
 #include <algorithm>
 #include <chrono>

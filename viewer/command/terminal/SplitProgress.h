@@ -7,8 +7,8 @@
 #pragma once
 
 #include "viewer/command/terminal/ProgressLine.h"
-#include "viewer/pdf/write/SaveFollower.h"
 #include "viewer/pdf/source/SourceFile.h"
+#include "viewer/pdf/write/SaveFollower.h"
 
 #include <string>
 

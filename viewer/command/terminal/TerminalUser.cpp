@@ -1,13 +1,13 @@
 #include "viewer/command/terminal/TerminalUser.h"
 
-#include "viewer/dialogs/DialogManager.h"
-#include "viewer/tables/DocumentRegistry.h"
-#include "viewer/tables/Documents.h"
 #include "viewer/command/terminal/ProgressLine.h"
 #include "viewer/command/terminal/ProgressText.h"
 #include "viewer/command/terminal/SplitProgress.h"
 #include "viewer/command/terminal/TerminalRestore.h"
 #include "viewer/command/terminal/TerminalScreen.h"
+#include "viewer/dialogs/DialogManager.h"
+#include "viewer/tables/DocumentRegistry.h"
+#include "viewer/tables/Documents.h"
 
 #include <poll.h>
 #include <unistd.h>

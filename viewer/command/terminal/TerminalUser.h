@@ -6,11 +6,11 @@
 // output's save follows under it once it is gone.
 #pragma once
 
+#include "viewer/command/terminal/TerminalScreen.h"
 #include "viewer/dialogs/DialogUser.h"
 #include "viewer/errors/FrontEnd.h"
-#include "viewer/pdf/write/SaveFollower.h"
 #include "viewer/pdf/source/SourceFile.h"
-#include "viewer/command/terminal/TerminalScreen.h"
+#include "viewer/pdf/write/SaveFollower.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #include "viewer/pdf/copy/InsertPages.h"
 
-#include "viewer/pdf/copy/PageCopier.h"
 #include "viewer/pdf/copy/Links.h"
+#include "viewer/pdf/copy/PageCopier.h"
 #include "viewer/pdf/document/QpdfPages.h"
 
 namespace {

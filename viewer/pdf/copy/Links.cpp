@@ -1,7 +1,7 @@
 #include "viewer/pdf/copy/Links.h"
 
-#include "viewer/pdf/copy/PageCopier.h"
 #include "viewer/pdf/copy/Destinations.h"
+#include "viewer/pdf/copy/PageCopier.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
 #include "viewer/pdf/document/QpdfDocument.h"
 
-#include "viewer/pdf/source/FailedAllocations.h"
 #include "viewer/pdf/document/QpdfDamage.h"
-#include "viewer/pdf/outline/OutlineIndex.h"
-#include "viewer/pdf/structure/StructureIndex.h"
-#include "viewer/pdf/copy/Destinations.h"
+#include "viewer/pdf/source/FailedAllocations.h"
 #include "viewer/pdf/source/SourcePasswords.h"
-#include "viewer/pdf/document/StoredOffsets.h"
 
 #include <qpdf/QPDFExc.hh>
 

@@ -84,12 +84,14 @@ struct QpdfDocument {
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     bool repaired = false;   // the file was damaged and read only after repairs
     unsigned long failedAllocationsAtOpen = 0;   // see FailedAllocations.h
-    // Made on first need, once per document.
-    std::unique_ptr<NamedDestinations> names;
-    std::unique_ptr<OutlineIndex> outline;
-    std::unique_ptr<StructureIndex> structure;
-    std::unique_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
-    std::unique_ptr<StoredOffsets> storedOffsets;   // StoredBytes.h
+    // Made on first need, once per document, by the layers that use them: held
+    // so that whoever makes one also says how it goes, and the document needs
+    // none of their types.
+    std::shared_ptr<NamedDestinations> names;
+    std::shared_ptr<OutlineIndex> outline;
+    std::shared_ptr<StructureIndex> structure;
+    std::shared_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
+    std::shared_ptr<StoredOffsets> storedOffsets;   // StoredReading.h
 
     QpdfDocument();
     ~QpdfDocument();

@@ -2,8 +2,8 @@
 
 #include "viewer/pdf/copy/Destinations.h"
 #include "viewer/pdf/document/QpdfKeyValue.h"
-#include "viewer/pdf/stored/StoredDictionaryReader.h"
 #include "viewer/pdf/outline/StoredOutlineItem.h"
+#include "viewer/pdf/stored/StoredDictionaryReader.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "viewer/pdf/outline/OutlineMerge.h"
 
-#include "viewer/pdf/outline/OutlineIndex.h"
 #include "viewer/pdf/document/TreeChoice.h"
+#include "viewer/pdf/outline/OutlineIndex.h"
 
 #include <qpdf/QUtil.hh>
 

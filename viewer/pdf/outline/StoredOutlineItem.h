@@ -3,7 +3,7 @@
 // libqpdf's reading of one costs several times more.
 #pragma once
 
-#include "viewer/pdf/outline/OutlineIndex.h"
+#include "viewer/pdf/outline/OutlineEntry.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
 
 // The item read as `item` into `entry` (its parent aside),

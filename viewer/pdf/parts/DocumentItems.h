@@ -2,6 +2,6 @@
 // information, the XMP metadata, /Lang, /OutputIntents and /ViewerPreferences.
 #pragma once
 
-#include "viewer/pdf/parts/CarrySourceParts.h"
+#include "viewer/pdf/document/SourceParts.h"
 
 void carryDocumentItems(const SourceParts& parts);

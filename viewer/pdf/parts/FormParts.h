@@ -4,6 +4,6 @@
 // the widgets there.
 #pragma once
 
-#include "viewer/pdf/parts/CarrySourceParts.h"
+#include "viewer/pdf/document/SourceParts.h"
 
 void carryForm(const SourceParts& parts);

@@ -4,6 +4,6 @@
 // the output.
 #pragma once
 
-#include "viewer/pdf/parts/CarrySourceParts.h"
+#include "viewer/pdf/document/SourceParts.h"
 
 void carryOptionalContent(const SourceParts& parts);

@@ -2,6 +2,6 @@
 // ("A-101", "iii"), not its number in the output.
 #pragma once
 
-#include "viewer/pdf/parts/CarrySourceParts.h"
+#include "viewer/pdf/document/SourceParts.h"
 
 void carryPageLabels(const SourceParts& parts);

@@ -2,9 +2,7 @@
 // read at an offset, so that the writer does not care where they are held.
 #pragma once
 
-#include "viewer/pdf/document/QpdfDocument.h"
 #include "viewer/pdf/source/SourceFile.h"
-#include "viewer/pdf/document/StoredOffsets.h"
 
 #include <cstddef>
 #include <functional>
@@ -19,13 +17,3 @@ struct StoredBytes {
 // The bytes of a source read through its file, as it was opened: a read that
 // comes short of that throws, so that no output is written short.
 StoredBytes storedBytesOf(SourceFile& file);
-
-// Whether the source's stored bytes may be read in place of libqpdf's reading
-// of them: it was read from a file without repairs, is not encrypted, and
-// TOBRINEL_WRITER, which the differential checks set, does not name "libqpdf".
-bool storedBytesServe(QpdfDocument& source);
-
-// Where the source's file stores each object (StoredOffsets.h): asked by every
-// output written from the source, made once, as libqpdf copies its whole
-// table each time it is asked.
-const StoredOffsets& storedOffsetsOf(QpdfDocument& source);

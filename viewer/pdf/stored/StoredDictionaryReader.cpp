@@ -1,5 +1,6 @@
 #include "viewer/pdf/stored/StoredDictionaryReader.h"
 
+#include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/stored/StoredNumberKeys.h"
 
 StoredDictionaryReader::StoredDictionaryReader(QpdfDocument& doc, bool asStored, bool keepBlocks)

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "viewer/pdf/document/QpdfDocument.h"
-#include "viewer/pdf/stored/StoredBlocks.h"
 #include "viewer/pdf/source/StoredBytes.h"
+#include "viewer/pdf/stored/StoredBlocks.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
 
 #include <qpdf/QPDFXRefEntry.hh>

@@ -4,10 +4,10 @@
 // would be made, walked and serialised for every output.
 #pragma once
 
-#include "viewer/pdf/structure/StructureIndex.h"
+#include "viewer/pdf/document/TextObjects.h"
 #include "viewer/pdf/stored/StoredExtents.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
-#include "viewer/pdf/document/TextObjects.h"
+#include "viewer/pdf/structure/StructureIndex.h"
 
 #include <vector>
 

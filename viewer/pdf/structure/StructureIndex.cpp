@@ -2,6 +2,7 @@
 
 #include "viewer/pdf/document/ObjectNumberSet.h"
 #include "viewer/pdf/document/QpdfKeyValue.h"
+#include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/stored/StoredDictionaryReader.h"
 
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>

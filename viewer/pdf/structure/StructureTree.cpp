@@ -1,12 +1,12 @@
 #include "viewer/pdf/structure/StructureTree.h"
 
-#include "viewer/pdf/structure/ElementText.h"
-#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/document/QpdfKeyValue.h"
-#include "viewer/pdf/structure/ParentTreeText.h"
-#include "viewer/pdf/structure/StructureIndex.h"
+#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/document/TreeChoice.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
+#include "viewer/pdf/structure/ElementText.h"
+#include "viewer/pdf/structure/ParentTreeText.h"
+#include "viewer/pdf/structure/StructureIndex.h"
 
 #include <algorithm>
 #include <string>

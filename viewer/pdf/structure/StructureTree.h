@@ -4,7 +4,7 @@
 // made anew for the output's pages and the annotations that come along.
 #pragma once
 
-#include "viewer/pdf/parts/CarrySourceParts.h"
+#include "viewer/pdf/document/SourceParts.h"
 
 // Also sets /MarkInfo, which an output keeps only when it holds a tree.
 void carryStructure(const SourceParts& parts);

@@ -2,8 +2,8 @@
 
 #include "viewer/pdf/copy/Destinations.h"
 #include "viewer/pdf/copy/Links.h"
-#include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/parts/CarrySourceParts.h"
 
 #include <string>

@@ -1,19 +1,20 @@
 #include "viewer/pdf/write/Save.h"
 
-#include "viewer/pdf/source/FailedAllocations.h"
-#include "viewer/pdf/write/HeldSaves.h"
-#include "viewer/pdf/write/PendingFiles.h"
-#include "viewer/pdf/copy/PageCopier.h"
-#include "viewer/pdf/write/Encryption.h"
 #include "viewer/pdf/copy/InsertPages.h"
 #include "viewer/pdf/copy/Links.h"
+#include "viewer/pdf/copy/PageCopier.h"
+#include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
-#include "viewer/pdf/write/OutputId.h"
 #include "viewer/pdf/parts/CarrySourceParts.h"
-#include "viewer/pdf/write/OutputFromSource.h"
-#include "viewer/pdf/write/StoredBytesWriter.h"
+#include "viewer/pdf/source/FailedAllocations.h"
 #include "viewer/pdf/structure/StructureIndex.h"
+#include "viewer/pdf/write/Encryption.h"
+#include "viewer/pdf/write/HeldSaves.h"
+#include "viewer/pdf/write/OutputFromSource.h"
+#include "viewer/pdf/write/OutputId.h"
+#include "viewer/pdf/write/PendingFiles.h"
 #include "viewer/pdf/write/SaveFollower.h"
+#include "viewer/pdf/write/StoredBytesWriter.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFExc.hh>

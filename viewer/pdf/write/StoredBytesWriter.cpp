@@ -1,8 +1,8 @@
 #include "viewer/pdf/write/StoredBytesWriter.h"
 
 #include "viewer/pdf/document/ObjectNumberSet.h"
-#include "viewer/pdf/write/SaveFollower.h"
 #include "viewer/pdf/stored/StoredObjectScan.h"
+#include "viewer/pdf/write/SaveFollower.h"
 
 #include <qpdf/QPDFXRefEntry.hh>
 #include <qpdf/QUtil.hh>

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "viewer/pdf/document/QpdfDocument.h"
+#include "viewer/pdf/document/StoredOffsets.h"
+#include "viewer/pdf/document/TextObjects.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/source/StoredBytes.h"
 #include "viewer/pdf/stored/StoredExtents.h"
-#include "viewer/pdf/document/TextObjects.h"
 
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>

@@ -1,12 +1,12 @@
 // What the users of the dialogs see: the terminal drawing of a dialog from its
 // template, and the progress window as one line.
-#include "ui/DialogContext.h"
-#include "tests/support/DialogFixtures.h"
-#include "resources/ResourceNumbers.h"
-#include "viewer/dialogs/DialogManager.h"
 #include "host/HostTables.h"
+#include "resources/ResourceNumbers.h"
+#include "tests/support/DialogFixtures.h"
+#include "ui/DialogContext.h"
 #include "viewer/command/terminal/ProgressLine.h"
 #include "viewer/command/terminal/TerminalScreen.h"
+#include "viewer/dialogs/DialogManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The progress a person reads on a long split: the texts, the line on the
 // terminal, and when it is redrawn, on a clock the test moves by hand.
-#include "ui/DialogContext.h"
+#include "host/HostTables.h"
+#include "resources/ResourceNumbers.h"
 #include "tests/support/DialogFixtures.h"
+#include "ui/DialogContext.h"
+#include "viewer/command/terminal/ProgressText.h"
+#include "viewer/command/terminal/SplitProgress.h"
 #include "viewer/dialogs/DialogManager.h"
 #include "viewer/tables/DocumentRegistry.h"
-#include "host/HostTables.h"
-#include "viewer/command/terminal/ProgressText.h"
-#include "resources/ResourceNumbers.h"
-#include "viewer/command/terminal/SplitProgress.h"
 
 #include <gtest/gtest.h>
 

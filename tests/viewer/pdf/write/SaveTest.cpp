@@ -1,7 +1,7 @@
 // Saving: complete files that pass qpdf's check, or no file at all.
 #include "tests/support/PdfFixtures.h"
-#include "viewer/pdf/write/SaveFollower.h"
 #include "tests/support/ViewerCalls.h"
+#include "viewer/pdf/write/SaveFollower.h"
 
 #include <gtest/gtest.h>
 

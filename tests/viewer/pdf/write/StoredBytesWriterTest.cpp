@@ -3,9 +3,9 @@
 // short of the size it was opened with fails the read rather than giving
 // fewer bytes to copy.
 #include "tests/support/ProgramRunner.h"
-#include "viewer/pdf/stored/StoredBlocks.h"
-#include "viewer/pdf/source/StoredBytes.h"
 #include "tests/support/StoredBytesInMemory.h"
+#include "viewer/pdf/source/StoredBytes.h"
+#include "viewer/pdf/stored/StoredBlocks.h"
 
 #include <gtest/gtest.h>
 
