@@ -2,6 +2,8 @@
 // the benchmark's generator.
 #pragma once
 
+#include "viewer/pdf/outline/OutlineChild.h"
+
 #include <qpdf/QPDF.hh>
 
 #include <vector>
@@ -15,18 +17,4 @@ inline QPDFObjectHandle makePagesNode(QPDF& pdf, const std::vector<QPDFObjectHan
     for (QPDFObjectHandle kid : kids)
         kid.replaceKey("/Parent", node);
     return node;
-}
-
-// Links the outline item in as the parent's last child.
-inline void appendOutlineChild(QPDFObjectHandle parent, QPDFObjectHandle item)
-{
-    item.replaceKey("/Parent", parent);
-    QPDFObjectHandle last = parent.getKey("/Last");
-    if (last.isDictionary()) {
-        last.replaceKey("/Next", item);
-        item.replaceKey("/Prev", last);
-    } else {
-        parent.replaceKey("/First", item);
-    }
-    parent.replaceKey("/Last", item);
 }

@@ -1,6 +1,7 @@
 #include "viewer/pdf/outline/OutlineMerge.h"
 
 #include "viewer/pdf/document/TreeChoice.h"
+#include "viewer/pdf/outline/OutlineChild.h"
 #include "viewer/pdf/outline/OutlineIndex.h"
 
 #include <qpdf/QUtil.hh>
@@ -27,20 +28,6 @@ QPDFObjectHandle makeBookmark(const MakeIndirect& make, const OutlineEntry& sour
     if (source.closed)
         item.replaceKey("/Count", QPDFObjectHandle::newInteger(-1));
     return make(item);
-}
-
-// Siblings arrive in source outline order, so each item goes last.
-void appendChild(QPDFObjectHandle parent, QPDFObjectHandle item)
-{
-    QPDFObjectHandle last = parent.getKey("/Last");
-    if (last.isDictionary()) {
-        last.replaceKey("/Next", item);
-        item.replaceKey("/Prev", last);
-    } else {
-        parent.replaceKey("/First", item);
-    }
-    parent.replaceKey("/Last", item);
-    item.replaceKey("/Parent", parent);
 }
 
 bool isClosed(QPDFObjectHandle item)
@@ -166,7 +153,7 @@ std::vector<QPDFObjectHandle> addBookmarks(const MakeIndirect& make, QPDFObjectH
     for (const OutlinePlan::Item& planned : plan.items) {
         const OutlineEntry& entry = plan.source->outline->entries[planned.entry];
         QPDFObjectHandle item = makeBookmark(make, entry);
-        appendChild(planned.parent == noPlannedItem ? outlines : made[planned.parent], item);
+        appendOutlineChild(planned.parent == noPlannedItem ? outlines : made[planned.parent], item);
         if (planned.pageNumber.isIndirect()) {
             QPDFObjectHandle dest = QPDFObjectHandle::parse("[" + entry.view + " ]");
             dest.insertItem(0, planned.page);
