@@ -62,7 +62,7 @@ bool readJobs(const std::string& text, int& jobs)
 {
     char* end = nullptr;
     long count = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || text[0] == '-' || text[0] == '+' || count > 4096)
+    if (text.empty() || *end != '\0' || text[0] == '-' || text[0] == '+' || count > mostJobs)
         return false;
     jobs = static_cast<int>(count);
     return true;
@@ -78,7 +78,8 @@ bool setValue(const std::string& name, const std::string& value, CommandLine& li
     if (name == "jobs") {
         if (readJobs(value, line.jobs))
             return true;
-        problem = "invalid number of jobs '" + value + "' (a whole number, 0 for one per core)";
+        problem = "invalid number of jobs '" + value + "' (a whole number up to " + std::to_string(mostJobs) +
+                  ", 0 for one per core)";
         return false;
     }
     if (name == "size-table") {

@@ -10,6 +10,9 @@
 
 enum class Mode { split, about, list, census };
 
+// The most files -j splits at once: each is a process, and a pipe to read.
+const int mostJobs = 4096;
+
 struct CommandLine {
     Mode mode = Mode::split;
     bool modesMixed = false;     // two of --about, --list and --census

@@ -1,5 +1,6 @@
 #include "viewer/command/run/FileJobs.h"
 
+#include "viewer/command/options/CommandArguments.h"
 #include "viewer/command/options/PasswordSources.h"
 #include "viewer/command/process/EndingSignals.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // The workers running, for a signal that ends the command to end them too:
 // plain storage, read in a signal handler.
-const int mostWorkers = 4096;
+const int mostWorkers = mostJobs;
 volatile pid_t workerPids[mostWorkers];
 
 void endWorkers()
