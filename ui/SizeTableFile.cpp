@@ -1,6 +1,7 @@
 #include "ui/SizeTableFile.h"
 
 #include "host/HostTables.h"
+#include "ui/RegularFile.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@ SizeTableReading sizeTableReading;
 bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading)
 {
     // An empty path, left by a path too long to build, opens nothing.
-    std::FILE* file = path[0] != '\0' ? std::fopen(path, "rb") : nullptr;
+    std::FILE* file = path[0] != '\0' ? openRegularFile(path) : nullptr;
     if (file == nullptr)
         return false;
     readSizeLines(file, table, reading);

@@ -15,7 +15,7 @@ extern char sizeTablePath[pathSize];
 extern SizeTableReading sizeTableReading;
 
 // Rebuilds sizeTablePath and reads the file into sizeClassTable. False, with the
-// table untouched, when the file cannot be opened.
+// table untouched, when the file cannot be opened or is no regular file.
 int16_t readSizeTableFile();
 
 // Writes the platform path of the size-table file into text (pathSize bytes).
@@ -31,5 +31,5 @@ void diPathToPlatformPath(char* text);
 bool sizeTablePathFromCommandLine(const char* commandLine, const PathConvention& paths, char* path);
 
 // Opens the file at path and reads it into table. False, with the table and
-// reading untouched, when it cannot be opened.
+// reading untouched, when it cannot be opened or is no regular file.
 bool readSizeTable(const char* path, SizeClassTable& table, SizeTableReading& reading);

@@ -10,6 +10,8 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -88,8 +90,13 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
         {"standard input", {"-"}, "cannot split standard input ('-'); for a file named '-', put '--' before it"},
         {"--json alone", {"--json", "plan.pdf"}, "--json works only with --census"},
         {"jobs without a number", {"plan.pdf", "-j"}, "option '-j' needs a value"},
-        {"jobs not a number", {"--jobs=two", "plan.pdf"}, "invalid number of jobs 'two' (a whole number, 0 for one per core)"},
-        {"jobs negative", {"-j", "-1", "plan.pdf"}, "invalid number of jobs '-1' (a whole number, 0 for one per core)"},
+        {"jobs not a number", {"--jobs=two", "plan.pdf"},
+         "invalid number of jobs 'two' (a whole number up to 4096, 0 for one per core)"},
+        {"jobs negative", {"-j", "-1", "plan.pdf"}, "invalid number of jobs '-1' (a whole number up to 4096, 0 for one per core)"},
+        {"jobs beyond the limit", {"-j", "10000", "plan.pdf"},
+         "invalid number of jobs '10000' (a whole number up to 4096, 0 for one per core)"},
+        {"jobs one past the limit", {"-j4097", "plan.pdf"},
+         "invalid number of jobs '4097' (a whole number up to 4096, 0 for one per core)"},
         {"jobs in -i", {"-i", "-j2", "plan.pdf"}, "-i answers one file at a time: it cannot be used with -j"},
         {"two passwords", {"--password=a", "--password-file", "pw", "plan.pdf"},
          "give either --password or --password-file, not both"},
@@ -194,6 +201,54 @@ TEST(CommandUse, PasswordsByFileByOptionAndAtTheTerminal)
             EXPECT_THROW(QPDF().processFile(folder.pdf("plan_8.50x11.00.pdf").c_str()), std::exception) << c.name;
         }
     }
+}
+
+// A file named to an option that is no regular file is refused at once: read
+// as a file, /dev/zero fills memory with one endless line, and a FIFO that no
+// one writes to waits for ever. The run is bounded: a hang ends in SIGKILL.
+TEST(CommandUse, OptionFilesThatAreNoRegularFilesAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* file;    // "@x": file x in the folder
+        const char* problem;
+    };
+    const std::string sizeTable = "can't read the size table ";
+    const Case cases[] = {
+        {"password from /dev/zero", "--password-file", "/dev/zero",
+         "cannot read the password file /dev/zero: not a regular file"},
+        {"password from /dev/urandom", "--password-file", "/dev/urandom",
+         "cannot read the password file /dev/urandom: not a regular file"},
+        {"password from a FIFO", "--password-file", "@fifo", "cannot read the password file @fifo: not a regular file"},
+        {"password a first line too long", "--password-file", "@long",
+         "cannot read the password file @long: its first line is over 4096 bytes"},
+        {"size table /dev/zero", "--size-table", "/dev/zero",
+         "can't read the size table /dev/zero: not a regular file"},
+        {"size table /dev/urandom", "--size-table", "/dev/urandom",
+         "can't read the size table /dev/urandom: not a regular file"},
+        {"size table a FIFO", "--size-table", "@fifo", "can't read the size table @fifo: not a regular file"},
+    };
+    Folder folder;
+    writePdf(folder.pdf("plan.pdf"), encrypted("secret"));
+    ASSERT_EQ(mkfifo(folder.pdf("fifo").c_str(), 0600), 0);
+    writeFileBytes(folder.pdf("long"), std::string(5000, 'x') + "\nsecret\n");
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{"/usr/bin/timeout", "-s", "KILL", "60"};
+        for (const std::string& argument : folder.command({"--quiet", c.option, c.file, "@plan.pdf"}))
+            argv.push_back(argument);
+        ProgramOptions options;
+        options.workingFolder = folder.dir.path();
+        ProgramResult result = runProgram(argv, options);
+        std::string problem = std::regex_replace(c.problem, std::regex("@"), folder.dir.path() + "/");
+        EXPECT_EQ(result.exitCode, 2) << c.name << ": " << result.err;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "tobrinel: " + problem + "\n") << c.name;
+    }
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"fifo", "long", "plan.pdf"})) << "nothing split";
+    // A first line within the limit opens the file, however long the rest.
+    writeFileBytes(folder.pdf("long"), "secret\n" + std::string(1 << 20, 'x'));
+    ProgramResult opened = folder.run({"--quiet", "--password-file", "@long", "@plan.pdf"});
+    EXPECT_EQ(opened.exitCode, 0) << opened.err;
 }
 
 // Every file the run left in the folder, by name, with its bytes; the

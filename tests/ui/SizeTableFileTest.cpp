@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -218,8 +219,13 @@ SizeClassTable tableAfterARun()
 TEST_F(SizeTableOnDisk, FileThatCannotBeOpenedLeavesTheTable)
 {
     const std::string missing = (folder / "Plug_ins" / "Tobrinel.ini").string();
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Read as files, /dev/zero never ends and a FIFO waits for a writer: a
+    // reading that hangs ends the test.
+    alarm(60);
     // An empty path is what a path too long to build leaves.
-    for (const std::string& path : {missing, std::string()}) {
+    for (const std::string& path : {missing, std::string(), fifo, std::string("/dev/zero"), folder.string()}) {
         SizeClassTable table = tableAfterARun();
         SizeClassTable before = table;
         SizeTableReading reading{7, 9};
@@ -227,6 +233,7 @@ TEST_F(SizeTableOnDisk, FileThatCannotBeOpenedLeavesTheTable)
         EXPECT_EQ(reading.linesBeyondCapacity, 9) << path;
         EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << path;
     }
+    alarm(0);
 }
 
 TEST_F(SizeTableOnDisk, ReadableFileReplacesTheTable)

@@ -1,5 +1,6 @@
 #include "viewer/command/options/PasswordSources.h"
 
+#include "viewer/command/options/OptionFiles.h"
 #include "viewer/command/terminal/TerminalRestore.h"
 #include "viewer/pdf/source/SourcePasswords.h"
 
@@ -7,13 +8,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
 const int mostAttempts = 3;
+
+// A first line longer than this is no password: the file is something else.
+const size_t longestPasswordLine = 4096;
 
 int turnReadEnd = -1;
 int turnWriteEnd = -1;
@@ -100,18 +104,38 @@ bool askAtTerminal(const std::string& path, int attempt, std::string& password)
 
 bool readPasswordFile(const std::string& path, std::string& password, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = "cannot read the password file " + path + ": " + std::strerror(errno);
+    std::string why;
+    int fd = openOptionFile(path, why);
+    if (fd < 0) {
+        problem = "cannot read the password file " + path + ": " + why;
         return false;
     }
-    std::getline(file, password);
+    // Read no further than the first line, however large the file.
+    password.clear();
+    char buffer[512];
+    size_t lineEnd = std::string::npos;
+    ssize_t got = 0;
+    while (lineEnd == std::string::npos && password.size() <= longestPasswordLine &&
+           ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+        if (got > 0)
+            password.append(buffer, static_cast<size_t>(got));
+        lineEnd = password.find('\n');
+    }
+    int readError = got < 0 ? errno : 0;
+    close(fd);
+    if (readError != 0) {
+        problem = "cannot read the password file " + path + ": " + std::strerror(readError);
+        return false;
+    }
+    password.resize(std::min(lineEnd, password.size()));
+    if (password.size() > longestPasswordLine) {
+        problem = "cannot read the password file " + path + ": its first line is over " +
+                  std::to_string(longestPasswordLine) + " bytes";
+        password.clear();
+        return false;
+    }
     if (!password.empty() && password.back() == '\r')
         password.pop_back();
-    if (file.bad()) {
-        problem = "cannot read the password file " + path;
-        return false;
-    }
     return true;
 }
 

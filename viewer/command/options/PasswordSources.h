@@ -5,7 +5,8 @@
 #include <string>
 
 // The first line of the file, without its line end; false with the reason
-// when the file cannot be read.
+// when the file cannot be read, is no regular file, or its first line is
+// over 4096 bytes.
 bool readPasswordFile(const std::string& path, std::string& password, std::string& problem);
 
 // From now on a source that needs a password is asked for at the terminal,
