@@ -11,6 +11,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -309,6 +310,84 @@ TEST(CommandUse, JobsOnATerminalShowHowManyFilesAreDone)
     ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("a.pdf") + ": 2 outputs"));
     ASSERT_TRUE(terminal.waitFor("split " + folder.pdf("b.pdf") + ": 1 output"));
     EXPECT_EQ(terminal.exitCode(), 0) << terminal.output();
+}
+
+// The processes whose parent is `parent`, by their ids.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string stat = readFileBytes(entry.path().string() + "/stat");
+        size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        // After the name: the state, then the parent's id.
+        if (std::stol(stat.substr(nameEnd + 4)) == parent)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// Gone, or a zombie that nobody reaps: it runs no more.
+bool ended(pid_t process)
+{
+    std::string stat = readFileBytes("/proc/" + std::to_string(process) + "/stat");
+    size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0;
+}
+
+// The names in the folder but the temporary files of saves in progress
+// (hidden ones, and the report's "*.tmp").
+std::vector<std::string> finishedFiles(const Folder& folder, std::vector<std::string>* temporary)
+{
+    std::vector<std::string> finished;
+    for (const std::string& name : folder.files()) {
+        bool pending = name[0] == '.' || (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0);
+        if (!pending)
+            finished.push_back(name);
+        else if (temporary != nullptr)
+            temporary->push_back(name);
+    }
+    return finished;
+}
+
+// A killed command can no longer tell what its workers did: they end with
+// it, taking their temporary files along, and put no output in place.
+TEST(CommandUse, JobsEndWithTheCommandKilled)
+{
+    Folder folder;
+    std::vector<PageSize> pages(4000, a4);
+    pages.resize(8000, letter);
+    const std::vector<std::string> sources{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"};
+    for (const std::string& name : sources)
+        writePdf(folder.pdf(name), pagesOf(pages));
+    ProgramOptions options;
+    options.workingFolder = folder.dir.path();
+    StartedProgram program(folder.command({"-j", "4", "@a.pdf", "@b.pdf", "@c.pdf", "@d.pdf", "@e.pdf"}), options);
+    // Killed once a worker's first save has begun.
+    std::vector<pid_t> workers;
+    std::vector<std::string> temporary;
+    for (int waited = 0; waited < 3000 && temporary.empty(); ++waited) {
+        usleep(10000);
+        workers = childrenOf(program.id());
+        temporary.clear();
+        finishedFiles(folder, &temporary);
+    }
+    ASSERT_FALSE(temporary.empty()) << "no save began in 30 s";
+    ASSERT_EQ(workers.size(), 4u);
+    program.signal(SIGKILL);
+    program.wait();
+    std::vector<std::string> atTheKill = finishedFiles(folder, nullptr);
+    for (int waited = 0; waited < 3000 && !std::all_of(workers.begin(), workers.end(), ended); ++waited)
+        usleep(10000);
+    EXPECT_TRUE(std::all_of(workers.begin(), workers.end(), ended)) << "the workers ran on for 30 s";
+    temporary.clear();
+    EXPECT_EQ(finishedFiles(folder, &temporary), atTheKill) << "an output put in place after the kill";
+    EXPECT_EQ(temporary, std::vector<std::string>{}) << "temporary files left";
+    EXPECT_EQ(atTheKill, sources) << "no output was in place when a first save had begun";
 }
 
 TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)

@@ -49,6 +49,7 @@ public:
 
     void signal(int number);
     ProgramResult wait();
+    pid_t id() const { return child; }   // 0 once waited for
 
 private:
     TempDir captured;

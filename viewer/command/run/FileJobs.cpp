@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +72,25 @@ void writeAll(const std::string& text)
     _exit(split ? 0 : 1);
 }
 
+// The signal a worker gets when the command dies: SIGTERM, whose handler
+// removes the temporary files of the saves in progress, unless the command
+// was started with it ignored; SIGKILL then, which nothing ignores.
+int parentDeathSignal()
+{
+    struct sigaction terminate;
+    return sigaction(SIGTERM, nullptr, &terminate) == 0 && terminate.sa_handler == SIG_IGN ? SIGKILL : SIGTERM;
+}
+
+// A worker whose command was killed would go on and put its outputs in
+// place with no one left to tell of them: it ends too.
+void endWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, parentDeathSignal());
+    // The parent may have died before the request was made.
+    if (getppid() != parent)
+        raise(parentDeathSignal());
+}
+
 bool start(size_t index, std::vector<Job>& jobs, const std::function<bool(const std::string&)>& splitOne)
 {
     Job& job = jobs[index];
@@ -79,6 +99,7 @@ bool start(size_t index, std::vector<Job>& jobs, const std::function<bool(const 
         return false;
     std::fflush(stdout);
     std::fflush(stderr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(ends[0]);
@@ -86,6 +107,7 @@ bool start(size_t index, std::vector<Job>& jobs, const std::function<bool(const 
         return false;
     }
     if (pid == 0) {
+        endWithParent(parent);
         close(ends[0]);
         work(job, jobs, splitOne, ends[1]);
     }
