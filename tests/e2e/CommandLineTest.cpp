@@ -403,6 +403,61 @@ TEST(CommandUse, QuietSaysNothingForAFileSplitWithoutANote)
                               ": Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n");
 }
 
+// Names holding bytes that a terminal acts on are shown in bash's $'...'
+// quoting wherever the command prints them (notes, skips, refusals, the
+// answered question, the log line, the census, the progress line); the report
+// holds the real name. A name with CR LF could not be a line of its report.
+TEST(CommandUse, NamesThatHoldControlBytesAreShownQuoted)
+{
+    Folder folder;
+    const std::string titled = "x\033]0;owned\a";   // sets the terminal's title
+    const std::string forged = "y\nsplit z.pdf: 9 outputs, 9 pages, 0.1 s\nw";
+    const std::string shownTitled = "$'@/x\\033]0;owned\\a";
+    const std::string shownForged = "$'@/y\\nsplit z.pdf: 9 outputs, 9 pages, 0.1 s\\nw";
+    PdfRecipe noBox = pagesOf({a4, letter});
+    noBox.rawBoxes = {{2, ""}};
+    writePdf(folder.pdf(titled + ".pdf"), noBox);
+    writePdf(folder.pdf(forged + ".pdf"), pagesOf({a4}));
+    writePdf(folder.pdf("v\r\n.pdf"), pagesOf({a4}));
+    // The viewer's own note names it within its text.
+    writeFileBytes(folder.pdf("u\nsplit q.pdf"), "%PDF-1.4\nnot a PDF\n");
+    ProgramResult result = folder.run(
+        {"@" + titled + ".pdf", "@" + forged + ".pdf", "@./" + titled + ".pdf", "@v\r\n.pdf", "@u\nsplit q.pdf"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(plainErr(folder, result.err),
+              "Skipping " + shownTitled + ".pdf': it is the same file as " + shownTitled + ".pdf', named before it\n" +
+                  "Not splitting $'@/v\\r\\n.pdf': its path holds a line end (CR LF), which its report cannot hold "
+                  "in a line; rename it\n" +
+                  shownTitled + ".pdf': Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n" +
+                  shownTitled + ".pdf': Done!, Do you wish to open report now ? no\n" +
+                  "split " + shownTitled + ".pdf': 2 outputs, 2 pages, T\n" +
+                  shownForged + ".pdf': Done!, Do you wish to open report now ? no\n" +
+                  "split " + shownForged + ".pdf': 1 output, 1 page, T\n" +
+                  "Cannot open $'@/u\\nsplit q.pdf': file is damaged\n");
+    EXPECT_NE(readFileBytes(folder.pdf(titled + "_split_report.txt"))
+                  .find("PDF Filename          : " + folder.pdf(titled + ".pdf") + "\r\n" + "Total Pages"),
+              std::string::npos)
+        << "the report holds the real name";
+    EXPECT_FALSE(fileExists(folder.pdf("v\r\n_split_report.txt")));
+
+    // Its own report read back: the next run skips the outputs as such.
+    ProgramResult again = folder.run({"--quiet", "@" + titled + "_8.26x11.69.pdf"});
+    EXPECT_EQ(plainErr(folder, again.err), "Skipping " + shownTitled + "_8.26x11.69.pdf': it is an output of " +
+                                               shownTitled + ".pdf', listed in " + shownTitled +
+                                               "_split_report.txt'\n");
+    ProgramResult census = folder.run({"--census", "@" + titled + ".pdf"});
+    EXPECT_EQ(plainErr(folder, census.out), "Page sizes of " + shownTitled + ".pdf': 2 pages\n" +
+                                                "\"8.26x11.69\" = 1 Pages -> " + shownTitled +
+                                                "_8.26x11.69.pdf' (pages 1)\n" + "\"8.50x11.00\" = 1 Pages -> " +
+                                                shownTitled + "_8.50x11.00.pdf' (pages 2)\n");
+    PseudoTerminal terminal(folder.dir.path(), folder.command({"-i", "@" + titled + ".pdf"}));
+    ASSERT_TRUE(terminal.waitFor("[ ] Keep bookmarks")) << terminal.output();
+    terminal.type("\033");
+    EXPECT_EQ(terminal.exitCode(), 1);
+    EXPECT_NE(terminal.output().find("Reading $'x\\033]0;owned\\a.pdf'"), std::string::npos) << terminal.output();
+    EXPECT_EQ(terminal.output().find("\033]0;"), std::string::npos) << "the title was set";
+}
+
 // Long enough to split that a person would wonder whether anything happens.
 PdfRecipe longPlan(int pageCount)
 {

@@ -15,6 +15,7 @@
 #include "viewer/command/terminal/TerminalUser.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/pdf/source/SourcePasswords.h"
 #include "viewer/pdf/write/PendingFiles.h"
 #include "viewer/tables/Core.h"
@@ -45,14 +46,14 @@ std::string plugInFolder()
 // In --about the note is what the user asked for: it goes to standard output.
 class NotesToStdout : public FrontEnd {
 public:
-    void showNote(const char* message) override { std::printf("%s\n", message); }
+    void showNote(const char* message) override { std::printf("%s\n", shownMessage(message).c_str()); }
     bool askConfirm(const char*) override { return false; }
 };
 
 // When the plug-in's button or item is not there, the plug-in most likely is not either.
 void notePlugInMissing(const char* what, const char* name)
 {
-    std::fprintf(stderr, "tobrinel: no %s %s: is Tobrinel.api in %s?\n", name, what, plugInFolder().c_str());
+    std::fprintf(stderr, "tobrinel: no %s %s: is Tobrinel.api in %s?\n", name, what, shownName(plugInFolder()).c_str());
 }
 
 AVDoc openedView;

@@ -12,7 +12,8 @@ public:
 FrontEnd& frontEnd();
 void setFrontEnd(FrontEnd* front);
 
-// Notes to stderr, questions answered from the script.
+// Notes to stderr, questions answered from the script; what a terminal
+// would act on in them is shown escaped (ShownNames.h).
 class ScriptedFrontEnd : public FrontEnd {
 public:
     explicit ScriptedFrontEnd(bool confirmAnswer) : confirmAnswer(confirmAnswer) {}

@@ -1,6 +1,7 @@
 #include "viewer/errors/HostErrors.h"
 
 #include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/ShownNames.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -63,7 +64,7 @@ void HOSTCALL raiseHostCode(ASInt32 errorCode)
     if (errorCode != hostErrorCode)
         std::snprintf(lastMessage, sizeof lastMessage, "Error %d", static_cast<int>(errorCode));
     if (frames().empty()) {
-        std::fprintf(stderr, "tobrinel: host error outside any frame: %s\n", lastMessage);
+        std::fprintf(stderr, "tobrinel: host error outside any frame: %s\n", shownMessage(lastMessage).c_str());
         std::abort();
     }
     // The frame stays pushed: whoever pushed it pops it on its failure path.

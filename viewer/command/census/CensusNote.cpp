@@ -1,6 +1,7 @@
 #include "viewer/command/census/CensusNote.h"
 
 #include "host/boundary/CensusNoteForm.h"
+#include "viewer/errors/ShownNames.h"
 
 #include <cctype>
 #include <climits>
@@ -102,4 +103,22 @@ bool parseCensusNote(const std::string& note, Census& census)
         census.lines.push_back(line);
     }
     return true;
+}
+
+std::string shownCensusNote(const std::string& note)
+{
+    std::string shown;
+    NoteReader reader{note, 0};
+    while (!reader.atEnd()) {
+        size_t start = reader.at;
+        std::string value;
+        if (note[start] == censusNoteQuote && reader.quoted(value)) {
+            std::string name = shownName(value);
+            shown += name == value ? note.substr(start, reader.at - start) : name;
+        } else {
+            shown += note[start];
+            reader.at = start + 1;
+        }
+    }
+    return shown;
 }

@@ -27,3 +27,7 @@ struct Census {
 // False when the note does not have the census note's form (it is then some
 // other note of the plug-in, such as a problem it met).
 bool parseCensusNote(const std::string& note, Census& census);
+
+// The note for a terminal: a quoted name or label that shownName would
+// escape is shown in its $'...' form in place of the quotes; the rest stands.
+std::string shownCensusNote(const std::string& note);

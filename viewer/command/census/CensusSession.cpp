@@ -46,7 +46,7 @@ void printCensus(const CensusCatcher& catcher, bool json, bool first)
     if (json)
         std::printf("%s\n", censusJson(catcher.census).c_str());
     else
-        std::printf("%s%s\n", first ? "" : "\n", catcher.note.c_str());
+        std::printf("%s%s\n", first ? "" : "\n", shownCensusNote(catcher.note).c_str());
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include "viewer/command/options/OptionFiles.h"
 #include "viewer/command/terminal/TerminalRestore.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/pdf/source/SourcePasswords.h"
 
 #include <fcntl.h>
@@ -94,7 +95,7 @@ bool askAtTerminal(const std::string& path, int attempt, std::string& password)
     AskingTurn turn;
     // On a line of its own: a progress line may stand where it goes.
     std::string prompt = std::string("\r\033[K") + (attempt > 1 ? "That password does not open it. " : "") +
-                         "Password for " + path + ": ";
+                         "Password for " + shownName(path) + ": ";
     bool typed = readUnechoed(fd, prompt, password) && !password.empty();
     close(fd);
     return typed;
@@ -104,10 +105,11 @@ bool askAtTerminal(const std::string& path, int attempt, std::string& password)
 
 bool readPasswordFile(const std::string& path, std::string& password, std::string& problem)
 {
+    const std::string unreadable = "cannot read the password file " + shownName(path) + ": ";
     std::string why;
     int fd = openOptionFile(path, why);
     if (fd < 0) {
-        problem = "cannot read the password file " + path + ": " + why;
+        problem = unreadable + why;
         return false;
     }
     // Read no further than the first line, however large the file.
@@ -124,13 +126,12 @@ bool readPasswordFile(const std::string& path, std::string& password, std::strin
     int readError = got < 0 ? errno : 0;
     close(fd);
     if (readError != 0) {
-        problem = "cannot read the password file " + path + ": " + std::strerror(readError);
+        problem = unreadable + std::strerror(readError);
         return false;
     }
     password.resize(std::min(lineEnd, password.size()));
     if (password.size() > longestPasswordLine) {
-        problem = "cannot read the password file " + path + ": its first line is over " +
-                  std::to_string(longestPasswordLine) + " bytes";
+        problem = unreadable + "its first line is over " + std::to_string(longestPasswordLine) + " bytes";
         password.clear();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "viewer/command/options/SizeTableOption.h"
 
 #include "viewer/command/options/OptionFiles.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/tables/PathSubstitutes.h"
 
 #include <unistd.h>
@@ -13,7 +14,7 @@ bool chooseSizeTable(const std::string& file, const std::string& plugInFolder)
     std::string why;
     int table = openOptionFile(file, why);
     if (table < 0) {
-        std::fprintf(stderr, "tobrinel: can't read the size table %s: %s\n", file.c_str(), why.c_str());
+        std::fprintf(stderr, "tobrinel: can't read the size table %s: %s\n", shownName(file).c_str(), why.c_str());
         return false;
     }
     close(table);

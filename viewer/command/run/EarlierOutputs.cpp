@@ -1,6 +1,7 @@
 #include "viewer/command/run/EarlierOutputs.h"
 
 #include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/pdf/source/SourceFile.h"
 #include "viewer/pdf/source/SourcePasswords.h"
 
@@ -87,7 +88,7 @@ bool readReport(const fs::path& report, std::string& text)
     // Every file named beside it asks again: the note is given once.
     static std::set<std::string> noted;
     if (regular && (!small || got > reportSizeLimit) && noted.insert(report.string()).second)
-        frontEnd().showNote(("Ignoring " + report.string() + ": over 1 MB, it is no report of a split").c_str());
+        frontEnd().showNote(("Ignoring " + shownName(report.string()) + ": over 1 MB, it is no report of a split").c_str());
     return small && got <= reportSizeLimit;
 }
 

@@ -3,6 +3,7 @@
 #include "viewer/command/options/CommandArguments.h"
 #include "viewer/command/options/PasswordSources.h"
 #include "viewer/command/process/EndingSignals.h"
+#include "viewer/errors/ShownNames.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -137,7 +138,7 @@ bool drain(Job& job)
 std::string endedNote(const Job& job, int status)
 {
     if (WIFSIGNALED(status))
-        return job.file + ": the process that split it ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+        return shownName(job.file) + ": the process that split it ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
                strsignal(WTERMSIG(status)) + ")\n";
     return "";
 }
@@ -242,7 +243,7 @@ bool runFileJobs(const std::vector<std::string>& files, int jobs,
             if (start(started, all, splitOne)) {
                 ++running;
             } else {
-                all[started].held = all[started].file + ": no process could be started to split it: " +
+                all[started].held = shownName(all[started].file) + ": no process could be started to split it: " +
                                     std::strerror(errno) + "\n";
                 all[started].done = true;
             }

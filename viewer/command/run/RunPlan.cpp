@@ -2,6 +2,7 @@
 
 #include "viewer/command/run/EarlierOutputs.h"
 #include "viewer/errors/FrontEnd.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/tables/KeptFiles.h"
 
 #include <sys/stat.h>
@@ -75,11 +76,15 @@ std::string sharedOutputs(const fs::path& source, const std::vector<std::string>
 // Why the source is not split; "" when it is.
 std::string refusalOf(const fs::path& source, const std::vector<fs::path>& kept, const std::vector<std::string>& split)
 {
+    // The report holds the real name, a line of its own ending in CR LF: it
+    // would not read back, and no later run could tell the outputs as its.
+    if (source.string().find("\r\n") != std::string::npos)
+        return "its path holds a line end (CR LF), which its report cannot hold in a line; rename it";
     std::string clash = clashingFile(source, kept);
     if (!clash.empty())
-        return "its outputs could replace " + clash;
+        return "its outputs could replace " + shownName(clash);
     std::string shared = sharedOutputs(source, split);
-    return shared.empty() ? "" : "its outputs would replace those of " + shared;
+    return shared.empty() ? "" : "its outputs would replace those of " + shownName(shared);
 }
 
 // A file as the system knows it, however its path is spelt.
@@ -93,11 +98,11 @@ std::string reasonToSkip(const fs::path& file, std::map<FileIdentity, std::strin
     if (stat(file.c_str(), &status) == 0) {
         auto entry = named.emplace(FileIdentity(status.st_dev, status.st_ino), file.string());
         if (!entry.second)
-            return "it is the same file as " + entry.first->second + ", named before it";
+            return "it is the same file as " + shownName(entry.first->second) + ", named before it";
     }
     EarlierOutput output;
     if (findEarlierOutput(file.string(), output))
-        return "it is an output of " + output.source + ", listed in " + output.report;
+        return "it is an output of " + shownName(output.source) + ", listed in " + shownName(output.report);
     return "";
 }
 
@@ -113,7 +118,7 @@ RunPlan planRun(const std::vector<std::string>& named)
         fs::path file = fs::absolute(name, error).lexically_normal();
         std::string skip = reasonToSkip(file, identities);
         if (!skip.empty()) {
-            frontEnd().showNote(("Skipping " + file.string() + ": " + skip).c_str());
+            frontEnd().showNote(("Skipping " + shownName(file.string()) + ": " + skip).c_str());
             continue;
         }
         kept.push_back(file);
@@ -125,7 +130,7 @@ RunPlan planRun(const std::vector<std::string>& named)
         if (refusal.empty()) {
             plan.toSplit.push_back(file.string());
         } else {
-            frontEnd().showNote(("Not splitting " + file.string() + ": " + refusal).c_str());
+            frontEnd().showNote(("Not splitting " + shownName(file.string()) + ": " + refusal).c_str());
             plan.anyRefused = true;
         }
     }

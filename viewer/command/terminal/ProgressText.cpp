@@ -1,8 +1,11 @@
 #include "viewer/command/terminal/ProgressText.h"
 
+#include "viewer/errors/ShownNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -56,5 +59,12 @@ std::string splitSummary(const std::string& file, int outputs, long long pages, 
 {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
-    return "split " + file + ": " + counted(outputs, "output") + ", " + counted(pages, "page") + ", " + time;
+    return "split " + shownName(file) + ": " + counted(outputs, "output") + ", " + counted(pages, "page") + ", " + time;
 }
+
+std::string readingText(const std::string& file)
+{
+    return "Reading " + shownName(std::filesystem::path(file).filename().string());
+}
+
+std::string savedFileName(const char* path) { return shownName(std::filesystem::path(path).filename().string()); }

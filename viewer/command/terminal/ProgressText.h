@@ -1,5 +1,5 @@
 // The texts of the progress line and of the line that sums up a split, as
-// plain functions of numbers.
+// plain functions of numbers and names.
 #pragma once
 
 #include <string>
@@ -19,5 +19,12 @@ std::string timeLeftText(double elapsed, double share);
 // in four columns; both count only what is fully done.
 std::string shareBar(double share, int cells);
 
-// "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s".
+// "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s"; the file as shownName
+// shows it.
 std::string splitSummary(const std::string& file, int outputs, long long pages, double seconds);
+
+// "Reading plan.pdf" while `file` is opened: its name without the folder.
+std::string readingText(const std::string& file);
+
+// "plan_A4.pdf" for an output being saved at `path`.
+std::string savedFileName(const char* path);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 namespace {
 
@@ -30,7 +29,7 @@ void SplitProgress::fileStarted(const std::string& file)
     outputsToSave = 0;
     if (line == nullptr)
         return;
-    reading = "Reading " + std::filesystem::path(file).filename().string();
+    reading = readingText(file);
     line->show(-1, reading);
     // A file that opens at once shows no share: it would only flicker.
     lastDrawn = fileStart;
@@ -111,7 +110,7 @@ void SplitProgress::saveStarted(const char* path)
     ++outputsSaved;
     if (line == nullptr)
         return;
-    saving = std::filesystem::path(path).filename().string();
+    saving = savedFileName(path);
     savePercent = 0;
     drawSave(clock());
 }

@@ -6,6 +6,7 @@
 #include "viewer/command/terminal/TerminalRestore.h"
 #include "viewer/command/terminal/TerminalScreen.h"
 #include "viewer/dialogs/DialogManager.h"
+#include "viewer/errors/ShownNames.h"
 #include "viewer/tables/DocumentRegistry.h"
 #include "viewer/tables/Documents.h"
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -225,7 +225,7 @@ DialogAction TerminalUser::nextAction(const ADMDialogRec& dialog)
 
 void TerminalUser::showNote(const char* message)
 {
-    redraw(std::string(message) + "   [Enter]");
+    redraw(shownMessage(message) + "   [Enter]");
     for (;;) {
         Key key = readKey();
         if (key == Key::enter || key == Key::space || key == Key::escape || key == Key::end)
@@ -236,7 +236,7 @@ void TerminalUser::showNote(const char* message)
 
 bool TerminalUser::askConfirm(const char* question)
 {
-    redraw(std::string(question) + "   [y/n]");
+    redraw(shownMessage(question) + "   [y/n]");
     for (;;) {
         Key key = readKey();
         if (key == Key::yes || key == Key::no || key == Key::escape || key == Key::end) {
@@ -255,7 +255,7 @@ void TerminalUser::showSave()
 void TerminalUser::saveStarted(const char* path)
 {
     ++outputsSaved;
-    saving = std::filesystem::path(path).filename().string();
+    saving = savedFileName(path);
     savePercent = 0;
     lastModelessRedraw = steadySeconds();
     showSave();
@@ -273,7 +273,7 @@ void TerminalUser::saveAdvanced(int percent)
 
 void TerminalUser::fileStarted(const std::string& file)
 {
-    reading = "Reading " + std::filesystem::path(file).filename().string();
+    reading = readingText(file);
     lastModelessRedraw = steadySeconds();
     redraw(reading);
 }
