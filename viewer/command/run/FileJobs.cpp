@@ -57,22 +57,6 @@ void writeAll(const std::string& text)
     }
 }
 
-[[noreturn]] void work(Job& job, std::vector<Job>& jobs, const std::function<bool(const std::string&)>& splitOne, int pipeEnd)
-{
-    for (int at = 0; at < mostWorkers; ++at)
-        workerPids[at] = 0;
-    for (Job& other : jobs) {
-        if (other.output >= 0)
-            close(other.output);
-    }
-    dup2(pipeEnd, STDERR_FILENO);
-    close(pipeEnd);
-    bool split = splitOne(job.file);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(split ? 0 : 1);
-}
-
 // The signal a worker gets when the command dies: SIGTERM, whose handler
 // removes the temporary files of the saves in progress, unless the command
 // was started with it ignored; SIGKILL then, which nothing ignores.
@@ -92,6 +76,24 @@ void endWithParent(pid_t parent)
         raise(parentDeathSignal());
 }
 
+[[noreturn]] void work(Job& job, std::vector<Job>& jobs, const std::function<bool(const std::string&)>& splitOne,
+                       int pipeEnd, pid_t parent)
+{
+    for (int at = 0; at < mostWorkers; ++at)
+        workerPids[at] = 0;
+    endWithParent(parent);
+    for (Job& other : jobs) {
+        if (other.output >= 0)
+            close(other.output);
+    }
+    dup2(pipeEnd, STDERR_FILENO);
+    close(pipeEnd);
+    bool split = splitOne(job.file);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(split ? 0 : 1);
+}
+
 bool start(size_t index, std::vector<Job>& jobs, const std::function<bool(const std::string&)>& splitOne)
 {
     Job& job = jobs[index];
@@ -108,9 +110,8 @@ bool start(size_t index, std::vector<Job>& jobs, const std::function<bool(const 
         return false;
     }
     if (pid == 0) {
-        endWithParent(parent);
         close(ends[0]);
-        work(job, jobs, splitOne, ends[1]);
+        work(job, jobs, splitOne, ends[1], parent);
     }
     close(ends[1]);
     job.pid = pid;

@@ -2,6 +2,7 @@
 
 #include "viewer/command/terminal/ProgressText.h"
 #include "viewer/dialogs/DialogManager.h"
+#include "viewer/errors/ShownNames.h"
 
 #include <sys/ioctl.h>
 
@@ -95,10 +96,11 @@ void ProgressLine::show(double share, const std::string& text)
 {
     // The last column is left free: some terminals wrap as soon as it is written.
     int room = columnsOf(out) - 1;
-    std::string line = text;
+    // The progress window's texts hold the labels of the user's size table.
+    std::string line = shownMessage(text);
     if (share >= 0) {
-        int besideBar = static_cast<int>(text.size() + std::string("[]  100%  ").size());
-        line = shareBar(share, std::clamp(room - besideBar, fewestCells, mostCells)) + "  " + text;
+        int besideBar = static_cast<int>(line.size() + std::string("[]  100%  ").size());
+        line = shareBar(share, std::clamp(room - besideBar, fewestCells, mostCells)) + "  " + line;
     }
     cutTo(line, static_cast<size_t>(room));
     std::fprintf(out, "\r%s\033[K", line.c_str());

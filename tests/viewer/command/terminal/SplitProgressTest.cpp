@@ -47,6 +47,10 @@ TEST(ProgressText, NumbersDurationsAndBars)
         {"full bar", shareBar(1, 10), "[##########] 100%"},
         {"plain line", splitSummary("plan.pdf", 6, 100000, 4.14), "split plan.pdf: 6 outputs, 100,000 pages, 4.1 s"},
         {"one of each", splitSummary("a.pdf", 1, 1, 0.04), "split a.pdf: 1 output, 1 page, 0.0 s"},
+        {"a name that would forge a line", splitSummary("a\nsplit b.pdf", 1, 1, 0.04),
+         "split $'a\\nsplit b.pdf': 1 output, 1 page, 0.0 s"},
+        {"reading a name that sets the title", readingText("/tmp/x\033]0;t\a.pdf"), "Reading $'x\\033]0;t\\a.pdf'"},
+        {"saving", savedFileName("/tmp/x\r_A4.pdf"), "$'x\\r_A4.pdf'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, c.expected) << c.name;
@@ -99,6 +103,16 @@ TEST(ProgressLine, TheBarGivesWayAndTheLineNeverWraps)
     EXPECT_EQ(redraws[1], "[#####-----]  50%  " + std::string(60, 'x')) << "at least ten cells, then cut";
     EXPECT_EQ(redraws[2], std::string(78, 'x')) << "cut before a character, not inside it";
     EXPECT_EQ(redraws[3], "") << "taken away once";
+}
+
+// A label of the user's size table, shown in the progress window's texts,
+// cannot clear the terminal.
+TEST(ProgressLine, ControlBytesInItsTextsAreShownQuoted)
+{
+    LineOutput out;
+    ProgressLine line(out.file);
+    line.show(0.5, "Extracting page: 1 of 2 A\033[2J4");
+    EXPECT_EQ(out.redraws(), std::vector<std::string>{"[##########----------]  50%  Extracting page: 1 of 2 A$'\\033'[2J4"});
 }
 
 double fakeNow;
