@@ -113,6 +113,9 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
         {"jobs in a census", {"--census", "-j2", "plan.pdf"}, "-b, -j and --open-report work only when splitting"},
         {"report opened in a list", {"--list", "--open-report"}, "-b, -j and --open-report work only when splitting"},
         {"two modes, files too", {"--census", "--list", "plan.pdf"}, "use only one of --about, --list and --census"},
+        {"an unknown option that would clear the screen", {"--\033[2J", "plan.pdf"}, "unknown option $'--\\033[2J'"},
+        {"a file after --about that would forge a line", {"--about", "a\ntobrinel: b"},
+         "--about takes no files, but $'a\\ntobrinel: b' was named"},
     };
     Folder folder;
     writePdf(folder.pdf("plan.pdf"), pagesOf({a4, letter}));
@@ -445,6 +448,8 @@ TEST(CommandUse, NamesThatHoldControlBytesAreShownQuoted)
     EXPECT_EQ(plainErr(folder, again.err), "Skipping " + shownTitled + "_8.26x11.69.pdf': it is an output of " +
                                                shownTitled + ".pdf', listed in " + shownTitled +
                                                "_split_report.txt'\n");
+    ProgramResult listed = folder.run({"--list", "@u\nsplit q.pdf"});
+    EXPECT_EQ(plainErr(folder, listed.err), "Cannot open $'@/u\\nsplit q.pdf': file is damaged\n") << "outside a split";
     ProgramResult census = folder.run({"--census", "@" + titled + ".pdf"});
     EXPECT_EQ(plainErr(folder, census.out), "Page sizes of " + shownTitled + ".pdf': 2 pages\n" +
                                                 "\"8.26x11.69\" = 1 Pages -> " + shownTitled +

@@ -10,6 +10,7 @@
 #include "viewer/command/process/TcmallocLog.h"
 #include "viewer/command/process/UncaughtOutOfMemory.h"
 #include "viewer/command/run/FileJobs.h"
+#include "viewer/command/run/NoteUnderFile.h"
 #include "viewer/command/run/RunPlan.h"
 #include "viewer/command/sessions/Sessions.h"
 #include "viewer/command/terminal/TerminalUser.h"
@@ -171,6 +172,7 @@ int listUserInterface(const CommandLine& options)
 {
     std::vector<AVDoc> views;
     for (const std::string& file : options.files) {
+        NotesUnderFile notes(file);
         AVDoc view = openView(file);
         if (view != nullptr)
             views.push_back(view);

@@ -1,5 +1,7 @@
 #include "viewer/command/options/CommandArguments.h"
 
+#include "viewer/errors/ShownNames.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,14 @@ struct ValueOption {
     char letter;
 };
 
+// An argument in a message, between quotes; one that holds control bytes
+// in its $'...' form instead, which cannot act on the terminal.
+std::string quoted(const std::string& argument)
+{
+    std::string shown = shownName(argument);
+    return shown == argument ? "'" + argument + "'" : shown;
+}
+
 const ValueOption valueOptions[] = {{"jobs", 'j'}, {"password", 0}, {"password-file", 0}, {"size-table", 0}};
 
 bool readJobs(const std::string& text, int& jobs)
@@ -78,7 +88,7 @@ bool setValue(const std::string& name, const std::string& value, CommandLine& li
     if (name == "jobs") {
         if (readJobs(value, line.jobs))
             return true;
-        problem = "invalid number of jobs '" + value + "' (a whole number up to " + std::to_string(mostJobs) +
+        problem = "invalid number of jobs " + quoted(value) + " (a whole number up to " + std::to_string(mostJobs) +
                   ", 0 for one per core)";
         return false;
     }
@@ -177,7 +187,7 @@ bool readLongOption(const std::string& arg, int argc, char** argv, int& i, Comma
     }
     if (setFlag(name, line))
         return true;
-    problem = "unknown option '" + arg + "'";
+    problem = "unknown option " + quoted(arg);
     return false;
 }
 
@@ -200,7 +210,7 @@ bool readShortOptions(const std::string& arg, int argc, char** argv, int& i, Com
         }
         const char* name = longNameOf(letter);
         if (name == nullptr) {
-            problem = std::string("unknown option '-") + letter + "'";
+            problem = "unknown option " + quoted(std::string("-") + letter);
             return false;
         }
         setFlag(name, line);
@@ -250,7 +260,7 @@ std::string conflictOf(const CommandLine& line)
     if (needsFiles && line.files.empty())
         return "no PDF file named";
     if (line.mode == Mode::about && !line.files.empty())
-        return "--about takes no files, but '" + line.files.front() + "' was named";
+        return "--about takes no files, but " + quoted(line.files.front()) + " was named";
     if (line.interactive && line.mode == Mode::census)
         return "--census cannot be answered in -i";
     if (line.interactive && line.jobs != 1)
