@@ -1,6 +1,7 @@
 #include "viewer/errors/ShownNames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -29,20 +30,19 @@ size_t plainLength(const std::string& text, size_t at)
     return lead == 0xC2 && byte(at + 1) < 0xA0 ? 0 : length;
 }
 
-// A byte inside $'...'.
+// A byte inside $'...': by its letter where bash has one, else in octal.
 void appendEscaped(std::string& shown, unsigned char c)
 {
     const char named[] = "\a\b\t\n\v\f\r";
     const char letters[] = "abtnvfr";
-    if (c != 0 && std::find(named, named + 7, static_cast<char>(c)) != named + 7) {
-        shown += '\\';
-        shown += letters[std::find(named, named + 7, static_cast<char>(c)) - named];
+    const char* letter = c != 0 ? std::strchr(named, c) : nullptr;
+    shown += '\\';
+    if (letter != nullptr) {
+        shown += letters[letter - named];
         return;
     }
-    shown += '\\';
-    shown += static_cast<char>('0' + (c >> 6));
-    shown += static_cast<char>('0' + ((c >> 3) & 7));
-    shown += static_cast<char>('0' + (c & 7));
+    for (int shift : {6, 3, 0})
+        shown += static_cast<char>('0' + ((c >> shift) & 7));
 }
 
 bool allPlain(const std::string& text)
