@@ -93,7 +93,8 @@ TEST(CommandUse, BadUsageIsOneLineAndExitTwo)
         {"jobs without a number", {"plan.pdf", "-j"}, "option '-j' needs a value"},
         {"jobs not a number", {"--jobs=two", "plan.pdf"},
          "invalid number of jobs 'two' (a whole number up to 4096, 0 for one per core)"},
-        {"jobs negative", {"-j", "-1", "plan.pdf"}, "invalid number of jobs '-1' (a whole number up to 4096, 0 for one per core)"},
+        {"jobs negative", {"-j", "-1", "plan.pdf"},
+         "invalid number of jobs '-1' (a whole number up to 4096, 0 for one per core)"},
         {"jobs beyond the limit", {"-j", "10000", "plan.pdf"},
          "invalid number of jobs '10000' (a whole number up to 4096, 0 for one per core)"},
         {"jobs one past the limit", {"-j4097", "plan.pdf"},
@@ -431,7 +432,8 @@ TEST(CommandUse, NamesThatHoldControlBytesAreShownQuoted)
               "Skipping " + shownTitled + ".pdf': it is the same file as " + shownTitled + ".pdf', named before it\n" +
                   "Not splitting $'@/v\\r\\n.pdf': its path holds a line end (CR LF), which its report cannot hold "
                   "in a line; rename it\n" +
-                  shownTitled + ".pdf': Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n" +
+                  shownTitled +
+                  ".pdf': Page 2 has no usable media box; measured as 8.50x11.00, the size readers show\n" +
                   shownTitled + ".pdf': Done!, Do you wish to open report now ? no\n" +
                   "split " + shownTitled + ".pdf': 2 outputs, 2 pages, T\n" +
                   shownForged + ".pdf': Done!, Do you wish to open report now ? no\n" +

@@ -88,7 +88,8 @@ bool readReport(const fs::path& report, std::string& text)
     // Every file named beside it asks again: the note is given once.
     static std::set<std::string> noted;
     if (regular && (!small || got > reportSizeLimit) && noted.insert(report.string()).second)
-        frontEnd().showNote(("Ignoring " + shownName(report.string()) + ": over 1 MB, it is no report of a split").c_str());
+        frontEnd().showNote(
+            ("Ignoring " + shownName(report.string()) + ": over 1 MB, it is no report of a split").c_str());
     return small && got <= reportSizeLimit;
 }
 

@@ -139,7 +139,8 @@ bool drain(Job& job)
 std::string endedNote(const Job& job, int status)
 {
     if (WIFSIGNALED(status))
-        return shownName(job.file) + ": the process that split it ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+        return shownName(job.file) + ": the process that split it ended on signal " +
+               std::to_string(WTERMSIG(status)) + " (" +
                strsignal(WTERMSIG(status)) + ")\n";
     return "";
 }

@@ -112,7 +112,8 @@ TEST(ProgressLine, ControlBytesInItsTextsAreShownQuoted)
     LineOutput out;
     ProgressLine line(out.file);
     line.show(0.5, "Extracting page: 1 of 2 A\033[2J4");
-    EXPECT_EQ(out.redraws(), std::vector<std::string>{"[##########----------]  50%  Extracting page: 1 of 2 A$'\\033'[2J4"});
+    EXPECT_EQ(out.redraws(),
+              std::vector<std::string>{"[##########----------]  50%  Extracting page: 1 of 2 A$'\\033'[2J4"});
 }
 
 double fakeNow;
