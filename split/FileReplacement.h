@@ -17,6 +17,6 @@ int replacementRefusal(const char* path);
 // Renames the complete file `from` to `to`, replacing the entry at `to` (a
 // link there is replaced, never followed). What replacementRefusal refuses is
 // not replaced; where the system has permission bits, the new file takes the
-// read, write and execute bits of the old regular file. False, with errno set
-// to the system's reason, on failure.
+// read, write and execute bits of the old regular file when the running user
+// owns it. False, with errno set to the system's reason, on failure.
 bool replaceFile(const char* from, const char* to);

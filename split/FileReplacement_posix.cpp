@@ -46,8 +46,10 @@ bool replaceFile(const char* from, const char* to)
             errno = refusal;
             return false;
         }
-        // Permission bits only: set-user-ID, set-group-ID and sticky stay the old file's.
-        if (S_ISREG(old.st_mode) && chmod(from, old.st_mode & 0777) != 0)
+        // Permission bits only: set-user-ID, set-group-ID and sticky stay the
+        // old file's; and only from a file of the running user's own, as one
+        // planted by another user must not decide who may change ours.
+        if (S_ISREG(old.st_mode) && old.st_uid == geteuid() && chmod(from, old.st_mode & 0777) != 0)
             return false;
     }
     return std::rename(from, to) == 0;

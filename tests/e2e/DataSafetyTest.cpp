@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -171,6 +172,14 @@ void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
         extras.verify(folder);
 }
 
+// plan.pdf of these pages, split once: the earlier split that a later run
+// must leave whole when it fails.
+void splitBefore(const UserFolder& folder, std::vector<PageSize> pages)
+{
+    folder.pdf("plan.pdf", std::move(pages));
+    ASSERT_EQ(runProgram(folder.argv({"plan.pdf"})).exitCode, 0);
+}
+
 TEST(DataSafety, NoFileNamedInTheRunIsReplaced)
 {
     const SafetyCase cases[] = {
@@ -213,12 +222,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
 {
     const SafetyCase cases[] = {
         {"every PDF of a folder split before",
-         [](const UserFolder& f) {
-             f.pdf("plan.pdf", {a4, letter});
-             f.pdf("plan_A4.pdf", {a4});
-             f.pdf("plan_8.50x11.00.pdf", {letter});
-             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 1}, {"plan_8.50x11.00.pdf", 1}});
-         },
+         [](const UserFolder& f) { splitBefore(f, {a4, letter}); },
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
          {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
@@ -241,6 +245,81 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
         expectSafeRun(c);
 }
 
+// plan_A4.pdf of the earlier split with its page turned, as a user's editor
+// saves it: the same pages, another file.
+void turnEarlierA4(const UserFolder& folder)
+{
+    splitBefore(folder, {a4, letter});
+    editPdf(folder.path("plan_A4.pdf"), [](QPDF& pdf) {
+        QPDFObjectHandle page = pdf.getAllPages().front();
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+    });
+}
+
+// Only what a split of the same source wrote, as it wrote it, is replaced
+// without being asked: any other file at an output's or the report's name
+// stays, the source is not split, and the note says how to let the file go.
+TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
+{
+    const char notAnOutput[] = "$/plan.pdf: Cannot save $/plan_A4.pdf: it is not an output of an earlier split of "
+                               "this file; move it away, or give --replace to let the split replace it";
+    const char changedSince[] = "$/plan.pdf: Cannot save $/plan_A4.pdf: it has changed since the split that wrote "
+                                "it; move it away, or give --replace to let the split replace it";
+    const char notAReport[] = "Not splitting $/plan.pdf: its report would replace $/plan_split_report.txt, which "
+                              "is no report of it; move that away, or give --replace to let the split replace it";
+    const std::vector<std::string> earlierSplit{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf",
+                                                "plan_split_report.txt"};
+    const auto usersA4 = [](const UserFolder& f) {
+        f.pdf("plan.pdf", {a4});
+        f.pdf("plan_A4.pdf", {a4, a4});
+    };
+    const auto usersNotes = [](const UserFolder& f) {
+        f.pdf("plan.pdf", {a4});
+        writeFileBytes(f.path("plan_split_report.txt"), "the user's own notes\n");
+    };
+    const auto linkedNotes = [](const UserFolder& f) {
+        f.pdf("plan.pdf", {a4});
+        writeFileBytes(f.path("notes.txt"), "the user's own notes\n");
+        fs::create_symlink("notes.txt", f.path("plan_split_report.txt"));
+    };
+    const SafetyCase cases[] = {
+        {"a file of the user's at an output's name", usersA4, {"plan.pdf"}, 1, {notAnOutput},
+         {"plan.pdf", "plan_A4.pdf"}, {"plan.pdf", "plan_A4.pdf"}},
+        {"the same, with --replace", usersA4, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"an earlier output changed since its split", turnEarlierA4, {"plan.pdf"}, 1, {changedSince}, earlierSplit,
+         earlierSplit},
+        {"the same, named with every PDF of the folder", turnEarlierA4,
+         {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"}, 1,
+         {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
+          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", changedSince},
+         earlierSplit, earlierSplit},
+        {"the same, with --replace", turnEarlierA4, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"}, earlierSplit},
+        {"an earlier output's page count told otherwise by its report",
+         [](const UserFolder& f) {
+             splitBefore(f, {a4, letter});
+             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 2}});
+         },
+         {"plan.pdf"}, 1, {changedSince}, earlierSplit, earlierSplit},
+        {"a file of the user's at the report's name", usersNotes, {"plan.pdf"}, 1, {notAReport},
+         {"plan.pdf", "plan_split_report.txt"}, {"plan.pdf", "plan_split_report.txt"}},
+        {"a link at the report's name", linkedNotes, {"plan.pdf"}, 1, {notAReport}, {"notes.txt", "plan.pdf"},
+         {"notes.txt", "plan.pdf", "plan_split_report.txt"}},
+        {"a report of another source of the same base name",
+         [](const UserFolder& f) {
+             f.pdf("plan.pdf", {a4});
+             f.pdf("plan.PDF", {a4});
+             writeReport(f, "plan.PDF", {});
+         },
+         {"plan.pdf"}, 1, {notAReport}, {"plan.pdf", "plan.PDF", "plan_split_report.txt"},
+         {"plan.PDF", "plan.pdf", "plan_split_report.txt"}},
+        {"the user's report-named file, with --replace", usersNotes, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"},
+         {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+    };
+    for (const SafetyCase& c : cases)
+        expectSafeRun(c);
+}
+
 TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
 {
     const SafetyCase c{"a link at the report's name",
@@ -249,7 +328,7 @@ TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
                            writeFileBytes(f.path("notes.txt"), "the user's own notes\n");
                            fs::create_symlink("notes.txt", f.path("plan_split_report.txt"));
                        },
-                       {"plan.pdf"},
+                       {"--replace", "plan.pdf"},
                        0,
                        {},
                        {"notes.txt", "plan.pdf"},
@@ -364,14 +443,6 @@ TEST(DataSafety, OutputsKeepTheSourcesEncryption)
     }
 }
 
-// plan.pdf of these pages, split once: the earlier split that a later run
-// must leave whole when it fails.
-void splitBefore(const UserFolder& folder, std::vector<PageSize> pages)
-{
-    folder.pdf("plan.pdf", std::move(pages));
-    ASSERT_EQ(runProgram(folder.argv({"plan.pdf"})).exitCode, 0);
-}
-
 // Encrypted with a 128-bit key whose length the dictionary does not give:
 // its key is misspelt, so readers take the default length, which is 128.
 void writeWithoutKeyLength(const UserFolder& folder, const std::string& name, std::vector<PageSize> pages)
@@ -458,7 +529,7 @@ TEST(DataSafety, SavesLandWholeTogetherAndAsTheSourceWasRead)
               writeFileBytes(f.path("plan_split_report.txt"), "an earlier report\n");
               chmod(f.path("plan_split_report.txt").c_str(), 06640);
           },
-          {"plan.pdf"},
+          {"--replace", "plan.pdf"},
           0,
           {},
           {"keep.txt", "plan.pdf"},
@@ -758,6 +829,15 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
          [](StartedProgram&, const UserFolder& f) {
              f.pdf("new.pdf", {a4});
              fs::rename(f.path("new.pdf"), f.path("plan.pdf"));
+         },
+         0, changedInFirst},
+        {"the source rewritten in place, its size and modification time set back", 1,
+         [](StartedProgram&, const UserFolder& f) {
+             struct stat before;
+             stat(f.path("plan.pdf").c_str(), &before);
+             std::fstream(f.path("plan.pdf"), std::ios::binary | std::ios::in | std::ios::out) << "%PDF-1.7";
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             utimensat(AT_FDCWD, f.path("plan.pdf").c_str(), times, 0);
          },
          0, changedInFirst},
         {"the source cut short after its first output was saved", 2, cutShort, 0,

@@ -189,7 +189,8 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
         {"no size-table file: nothing said", nullptr, nothing, noneListed, madeLines, 0, ""},
         {"a read-only old report is not replaced, and the run's outputs do not land", &listed,
          [](Split& split) {
-             writeFileBytes(split.pdf("plan_split_report.txt"), "old report\r\n");
+             // Of this source, so the split may replace it but for its mode.
+             writeFileBytes(split.pdf("plan_split_report.txt"), reportText(split.pdf("plan.pdf"), 0, {}));
              std::filesystem::permissions(split.pdf("plan_split_report.txt"), std::filesystem::perms::owner_read |
                                                                                    std::filesystem::perms::group_read |
                                                                                    std::filesystem::perms::others_read);
@@ -209,7 +210,7 @@ TEST(SplitEndToEnd, SizeTableLinesAsTheyAreWritten)
         std::vector<std::string> lines;
         for (const std::string& line : c.reportLines)
             lines.push_back(withPaths(split, line));
-        std::string expected = c.reportLines.empty() ? "old report\r\n" : reportText(split.pdf("plan.pdf"), 3, lines);
+        std::string expected = reportText(split.pdf("plan.pdf"), c.reportLines.empty() ? 0 : 3, lines);
         EXPECT_EQ(readFileBytes(split.pdf("plan_split_report.txt")), expected) << c.name;
     }
 }

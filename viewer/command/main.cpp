@@ -100,7 +100,7 @@ int splitFiles(const CommandLine& options)
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
-    RunPlan plan = planRun(options.files);
+    RunPlan plan = planRun(options.files, options.session.replace);
     SessionOptions session = options.session;
     session.severalFiles = plan.toSplit.size() > 1;
     int jobs = options.jobs == 0 ? usableCores() : options.jobs;
@@ -116,7 +116,7 @@ int splitFiles(const CommandLine& options)
         std::fprintf(stderr, "tobrinel: -i needs a terminal\n");
         return 2;
     }
-    return runInteractiveSession(plan.toSplit, viewer) && !plan.anyRefused ? 0 : 1;
+    return runInteractiveSession(plan.toSplit, options.session.replace, viewer) && !plan.anyRefused ? 0 : 1;
 }
 
 int countFiles(const CommandLine& options)
@@ -131,7 +131,7 @@ int countFiles(const CommandLine& options)
     viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     // The files a split would take, with the same notes for the others.
-    RunPlan plan = planRun(options.files);
+    RunPlan plan = planRun(options.files, false);
     return runCensusSession(plan.toSplit, options.json, viewer) && !plan.anyRefused ? 0 : 1;
 }
 

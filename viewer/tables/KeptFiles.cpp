@@ -3,38 +3,76 @@
 #include "viewer/tables/DocumentRegistry.h"
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
-#include <vector>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string>& keptFiles()
+// Each kept file's identity is taken once, when it is kept: a run over many
+// files checks every save against all of them, and taking them again there
+// would cost the whole list's links resolved for each save.
+std::map<std::string, std::string>& keptEntries()
 {
-    static std::vector<std::string> kept;
+    static std::map<std::string, std::string> kept;   // entry or resolved file, to the path kept
     return kept;
 }
 
-void refuseIfReplaced(const std::string& target, const std::string& kept)
+ReplaceableFiles& replaceable()
 {
-    std::string entry = replacedEntry(target);
-    if (entry == replacedEntry(kept) || entry == resolvedFile(kept))
-        throw std::runtime_error("Cannot save " + target + ": it would replace " + kept +
-                                 ", which the viewer keeps open");
+    static ReplaceableFiles files;
+    return files;
+}
+
+bool listed(const std::vector<std::string>& files, const std::string& entry)
+{
+    for (const std::string& file : files)
+        if (replacedEntry(file) == entry)
+            return true;
+    return false;
+}
+
+// A folder at the name is the save's own refusal to give.
+void refuseUnlessReplaceable(const std::string& target, const std::string& entry)
+{
+    struct stat status;
+    const ReplaceableFiles& files = replaceable();
+    if (files.any || lstat(target.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || listed(files.mayGo, entry))
+        return;
+    const char* why = listed(files.changed, entry) ? "it has changed since the split that wrote it"
+                                                   : "it is not an output of an earlier split of this file";
+    throw std::runtime_error("Cannot save " + target + ": " + why + "; move it away, or " + files.howToReplace);
+}
+
+void refuseAsKept(const std::string& target, const std::string& kept)
+{
+    throw std::runtime_error("Cannot save " + target + ": it would replace " + kept + ", which the viewer keeps open");
 }
 
 }  // namespace
 
-void keepFile(const std::string& path) { keptFiles().push_back(fs::absolute(path).string()); }
+void keepFile(const std::string& path)
+{
+    std::string kept = fs::absolute(path).string();
+    keptEntries().emplace(replacedEntry(kept), kept);
+    keptEntries().emplace(resolvedFile(kept), kept);
+}
 
 void refuseReplacingKeptFile(const std::string& target)
 {
-    for (const std::string& kept : keptFiles())
-        refuseIfReplaced(target, kept);
+    std::string entry = replacedEntry(target);
+    auto found = keptEntries().find(entry);
+    if (found != keptEntries().end())
+        refuseAsKept(target, found->second);
     for (const std::string& open : openFilePaths())
-        refuseIfReplaced(target, open);
+        if (entry == replacedEntry(open) || entry == resolvedFile(open))
+            refuseAsKept(target, open);
+    refuseUnlessReplaceable(target, entry);
 }
+
+void setReplaceableFiles(const ReplaceableFiles& files) { replaceable() = files; }
 
 std::string replacedEntry(const std::string& path)
 {

@@ -4,13 +4,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Keeps the file from being saved over: its own entry, and the file that a
 // link there leads to.
 void keepFile(const std::string& path);
 
+// What a save may replace besides the names where nothing is: every file but
+// the kept ones, or, where `any` is false, only the files listed in
+// `mayGo`. Those in `changed` are refused with a note that says so.
+struct ReplaceableFiles {
+    bool any = true;
+    std::vector<std::string> mayGo;     // the earlier outputs of the file being split, as they were written
+    std::vector<std::string> changed;   // its earlier outputs that changed since
+    std::string howToReplace;           // how the user lets such files go, for the note
+};
+void setReplaceableFiles(const ReplaceableFiles& files);
+
 // Throws, naming both files, when saving to `target` would replace a kept
-// file or an open document's file.
+// file or an open document's file; and, naming the file and how to let it go,
+// when a file that may not be replaced stands at `target`.
 void refuseReplacingKeptFile(const std::string& target);
 
 // The entry that a save to the path replaces: a save renames its new file

@@ -20,6 +20,9 @@ const char usageText[] =
     "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"
     "      --quiet           print nothing for a file split without a note\n"
+    "      --replace         let a split replace any file at the names it writes\n"
+    "                        (default: only the outputs and report of an earlier\n"
+    "                        split of the same file, as that split left them)\n"
     "  -j, --jobs=N          split N files at once, each in a process of its own\n"
     "                        (default 1; 0: one per core)\n"
     "      --password-file=FILE  open encrypted PDFs with the first line of FILE\n"
@@ -118,6 +121,8 @@ bool setFlag(const std::string& name, CommandLine& line)
         line.session.openReport = true;
     else if (name == "quiet")
         line.session.quiet = true;
+    else if (name == "replace")
+        line.session.replace = true;
     else if (name == "interactive")
         line.interactive = true;
     else if (name == "about")
@@ -250,9 +255,10 @@ std::string conflictOf(const CommandLine& line)
         return "use only one of --about, --list and --census";
     if (line.json && line.mode != Mode::census)
         return "--json works only with --census";
-    bool splitOptions = line.session.keepBookmarks || line.session.openReport || line.jobs != 1;
+    bool splitOptions =
+        line.session.keepBookmarks || line.session.openReport || line.session.replace || line.jobs != 1;
     if (splitOptions && line.mode != Mode::split)
-        return "-b, -j and --open-report work only when splitting";
+        return "-b, -j, --open-report and --replace work only when splitting";
     // An empty password is one too, so which of the two should serve would be a guess.
     if (line.passwordByOption && line.passwordByFile)
         return "give either --password or --password-file, not both";

@@ -7,4 +7,5 @@ struct SessionOptions {
     bool openReport = false;      // answer yes to the question after the report
     bool quiet = false;           // nothing on stderr for a file split without a note
     bool severalFiles = false;    // the question after the report names its file
+    bool replace = false;         // a split may replace any file at its outputs' names
 };

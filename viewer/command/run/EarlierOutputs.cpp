@@ -4,6 +4,7 @@
 #include "viewer/errors/ShownNames.h"
 #include "viewer/pdf/source/SourceFile.h"
 #include "viewer/pdf/source/SourcePasswords.h"
+#include "viewer/pdf/write/OutputStamp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,6 +175,18 @@ long statedPageCount(const fs::path& file)
     return stated;
 }
 
+// The report beside the source, when it is one that a split of the source wrote.
+bool readReportOf(const std::string& source, SplitReport& report)
+{
+    std::string text;
+    return readReport(reportPathOf(source), text) && parseReport(text, report) && sameFile(report.source, source);
+}
+
+bool isOutputName(const std::string& path, const std::string& base)
+{
+    return startsWith(path, base + "_") && endsWith(path, ".pdf");
+}
+
 // The report's source, when the report is one that a split of it wrote beside
 // it, and lists the file under its own output name with the pages it holds.
 bool reportListsFile(const fs::path& reportPath, const fs::path& file, std::string& source)
@@ -189,7 +202,7 @@ bool reportListsFile(const fs::path& reportPath, const fs::path& file, std::stri
     if (!sameFile(base + reportSuffix, reportPath))
         return false;
     for (const ListedOutput& output : report.outputs) {
-        if (startsWith(output.path, base + "_") && endsWith(output.path, ".pdf") && sameFile(output.path, file)) {
+        if (isOutputName(output.path, base) && sameFile(output.path, file)) {
             source = report.source;
             return statedPageCount(file) == output.pages;
         }
@@ -215,4 +228,38 @@ bool findEarlierOutput(const std::string& file, EarlierOutput& found)
         }
     }
     return false;
+}
+
+const char howToReplace[] = "give --replace to let the split replace it";
+
+std::string reportPathOf(const std::string& source)
+{
+    return fs::path(source).replace_extension().string() + reportSuffix;
+}
+
+std::string foreignReportOf(const std::string& source)
+{
+    std::string report = reportPathOf(source);
+    struct stat status;
+    SplitReport read;
+    if (lstat(report.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return "";
+    return S_ISREG(status.st_mode) && readReportOf(source, read) ? "" : report;
+}
+
+ReplaceableFiles replaceableBy(const std::string& source)
+{
+    ReplaceableFiles files;
+    files.any = false;
+    SplitReport report;
+    if (!readReportOf(source, report))
+        return files;
+    std::string base = fs::path(source).replace_extension().string();
+    for (const ListedOutput& output : report.outputs) {
+        if (!isOutputName(output.path, base))
+            continue;
+        bool asWritten = outputAsWritten(output.path) && statedPageCount(output.path) == output.pages;
+        (asWritten ? files.mayGo : files.changed).push_back(output.path);
+    }
+    return files;
 }

@@ -1,6 +1,8 @@
 // Outputs of an earlier split, known by the report beside their source.
 #pragma once
 
+#include "viewer/tables/KeptFiles.h"
+
 #include <string>
 
 struct EarlierOutput {
@@ -14,3 +16,20 @@ struct EarlierOutput {
 // stale, leaves the file the user's own. A file over the size of any report
 // is never read, and gets a note naming it.
 bool findEarlierOutput(const std::string& file, EarlierOutput& found);
+
+// How the user lets a file at a split's names go, as the notes say it.
+extern const char howToReplace[];
+
+// The report of a split of the source: BASE_split_report.txt, BASE being the
+// source's path less its extension.
+std::string reportPathOf(const std::string& source);
+
+// The report's path when something other than a folder stands there that is
+// no report of a split of the source (in the form a split writes, naming
+// it); "" otherwise.
+std::string foreignReportOf(const std::string& source);
+
+// What a split of the source may replace: the outputs that the report beside
+// it lists with the pages they hold and that are as their split left them
+// (OutputStamp.h); those it lists that changed since are named apart.
+ReplaceableFiles replaceableBy(const std::string& source);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,64 +28,78 @@ OutputPlace outputPlaceOf(const fs::path& source)
     return {fs::path(replacedEntry(source.string())).parent_path(), source.stem().string()};
 }
 
-bool couldBeWrittenBy(const fs::path& entry, const OutputPlace& place)
-{
-    if (entry.parent_path() != place.folder)
-        return false;
-    std::string name = entry.filename().string();
-    std::string start = place.base + "_";
-    return name == place.base + "_split_report.txt" ||
-           (name.size() >= start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
-            name.compare(name.size() - 4, 4, ".pdf") == 0);
-}
+// The entries the files named stand at, each taken once: the file's own
+// entry and the file its links lead to, kept by folder and then by name, so
+// that each source looks up the names its split writes instead of going
+// over every file named.
+class NamedEntries {
+public:
+    void add(const fs::path& file)
+    {
+        int order = static_cast<int>(added++);
+        place(replacedEntry(file.string()), {order, 0, file.string()});
+        std::string resolved = resolvedFile(file.string());
+        place(resolved, {order, 1, resolved});
+    }
 
-// What the split could replace of a file: its own entry, or the file its
-// links lead to; "" for neither.
-std::string replacedBySplit(const fs::path& file, const OutputPlace& place)
-{
-    if (couldBeWrittenBy(replacedEntry(file.string()), place))
-        return file.string();
-    std::string resolved = resolvedFile(file.string());
-    return couldBeWrittenBy(resolved, place) ? resolved : "";
-}
+    // The file named first (its own entry before its links' end) that the
+    // source's outputs or report could replace; "" for none.
+    std::string clashWith(const OutputPlace& where) const
+    {
+        auto folder = byFolder.find(where.folder.string());
+        if (folder == byFolder.end())
+            return "";
+        const Clash* first = nullptr;
+        auto consider = [&first](const Clash& clash) {
+            if (first == nullptr || std::make_pair(clash.order, clash.link) < std::make_pair(first->order, first->link))
+                first = &clash;
+        };
+        const std::string start = where.base + "_";
+        for (auto at = folder->second.lower_bound(start); at != folder->second.end(); ++at) {
+            const std::string& name = at->first;
+            if (name.compare(0, start.size(), start) != 0)
+                break;
+            bool output = name.size() >= start.size() + 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+            if (output || name == where.base + "_split_report.txt")
+                for (const Clash& clash : at->second)
+                    consider(clash);
+        }
+        return first == nullptr ? "" : first->replaced;
+    }
 
-// The file named in the run (the source itself included) that the source's
-// outputs could replace; "" for none.
-std::string clashingFile(const fs::path& source, const std::vector<fs::path>& kept)
+private:
+    struct Clash {
+        int order;              // of the file named
+        int link;               // 0 for its own entry, 1 for the file its links lead to
+        std::string replaced;   // as the note names it
+    };
+    void place(const fs::path& entry, const Clash& clash)
+    {
+        byFolder[entry.parent_path().string()][entry.filename().string()].push_back(clash);
+    }
+    std::map<std::string, std::map<std::string, std::vector<Clash>>> byFolder;
+    size_t added = 0;
+};
+
+// Why the source is not split; "" when it is. `split` holds the places of
+// the files split before it.
+std::string refusalOf(const fs::path& source, const NamedEntries& named,
+                      std::map<std::pair<std::string, std::string>, std::string>& split, bool replaceAny)
 {
     OutputPlace place = outputPlaceOf(source);
-    for (const fs::path& file : kept) {
-        std::string replaced = replacedBySplit(file, place);
-        if (!replaced.empty())
-            return replaced;
-    }
-    return "";
-}
-
-// A file split earlier in the run whose outputs go where the source's would; "" for none.
-std::string sharedOutputs(const fs::path& source, const std::vector<std::string>& split)
-{
-    OutputPlace place = outputPlaceOf(source);
-    for (const std::string& earlier : split) {
-        OutputPlace other = outputPlaceOf(earlier);
-        if (other.folder == place.folder && other.base == place.base)
-            return earlier;
-    }
-    return "";
-}
-
-// Why the source is not split; "" when it is.
-std::string refusalOf(const fs::path& source, const std::vector<fs::path>& kept, const std::vector<std::string>& split)
-{
     // The report holds the real name, a line of its own ending in CR LF: it
     // would not read back, and no later run could tell the outputs as its.
     if (source.string().find("\r\n") != std::string::npos)
         return "its path holds a line end (CR LF), which its report cannot hold in a line; rename it";
-    std::string clash = clashingFile(source, kept);
+    std::string clash = named.clashWith(place);
     if (!clash.empty())
         return "its outputs could replace " + shownName(clash);
-    std::string shared = sharedOutputs(source, split);
-    return shared.empty() ? "" : "its outputs would replace those of " + shownName(shared);
+    std::string foreign = replaceAny ? "" : foreignReportOf(source.string());
+    if (!foreign.empty())
+        return "its report would replace " + shownName(foreign) + ", which is no report of it; move that away, or " +
+               howToReplace;
+    auto shared = split.emplace(std::make_pair(place.folder.string(), place.base), source.string());
+    return shared.second ? "" : "its outputs would replace those of " + shownName(shared.first->second);
 }
 
 // A file as the system knows it, however its path is spelt.
@@ -108,9 +123,10 @@ std::string reasonToSkip(const fs::path& file, std::map<FileIdentity, std::strin
 
 }  // namespace
 
-RunPlan planRun(const std::vector<std::string>& named)
+RunPlan planRun(const std::vector<std::string>& named, bool replaceAny)
 {
     std::vector<fs::path> kept;   // every file named but those skipped
+    NamedEntries entries;
     std::map<FileIdentity, std::string> identities;
     for (const std::string& name : named) {
         // The path as the viewer opens it, and as the report shows it.
@@ -122,11 +138,13 @@ RunPlan planRun(const std::vector<std::string>& named)
             continue;
         }
         kept.push_back(file);
+        entries.add(file);
         keepFile(file.string());
     }
     RunPlan plan;
+    std::map<std::pair<std::string, std::string>, std::string> places;
     for (const fs::path& file : kept) {
-        std::string refusal = refusalOf(file, kept, plan.toSplit);
+        std::string refusal = refusalOf(file, entries, places, replaceAny);
         if (refusal.empty()) {
             plan.toSplit.push_back(file.string());
         } else {

@@ -16,5 +16,6 @@ struct RunPlan {
 
 // Shows a note for every file refused or skipped, naming the file and the one
 // it would clash with, and has the viewer keep every file named that is not
-// an earlier output, so that no save replaces it.
-RunPlan planRun(const std::vector<std::string>& named);
+// an earlier output, so that no save replaces it. Unless `replaceAny`, a file
+// is refused whose report would replace a file that is no report of it.
+RunPlan planRun(const std::vector<std::string>& named, bool replaceAny);

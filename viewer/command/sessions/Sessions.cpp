@@ -1,5 +1,6 @@
 #include "viewer/command/sessions/Sessions.h"
 
+#include "viewer/command/run/EarlierOutputs.h"
 #include "viewer/command/run/NoteUnderFile.h"
 #include "viewer/command/sessions/ScriptedUser.h"
 #include "viewer/command/terminal/SplitProgress.h"
@@ -79,6 +80,17 @@ private:
     FrontEnd& alerts;
 };
 
+// Before a file is split: a save replaces only its earlier outputs as they
+// were written, unless the user let every file at their names go.
+void limitReplacing(const std::string& file, bool replace)
+{
+    ReplaceableFiles files;
+    if (!replace)
+        files = replaceableBy(file);
+    files.howToReplace = howToReplace;
+    setReplaceableFiles(files);
+}
+
 bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
 {
@@ -93,6 +105,7 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, SplitP
     tally.file = file;
     tally.nameQuestions = options.severalFiles;
     progress.fileStarted(file);
+    limitReplacing(file, options.replace);
     if (!viewer.openFile(file))
         return false;
     progress.fileOpened(activeDocumentPageCount());
@@ -124,7 +137,7 @@ bool runScriptedSession(const std::vector<std::string>& files, const SessionOpti
     return allDone;
 }
 
-bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSteps& viewer)
+bool runInteractiveSession(const std::vector<std::string>& files, bool replace, const ViewerSteps& viewer)
 {
     TerminalUser user;
     RunTally tally(user, user);
@@ -134,6 +147,7 @@ bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSt
     bool allDone = true;
     for (const std::string& file : files) {
         user.fileStarted(file);
+        limitReplacing(file, replace);
         bool opened = viewer.openFile(file);
         user.fileOpened();
         if (!opened) {

@@ -31,4 +31,5 @@ bool runScriptedSession(const std::vector<std::string>& files, const SessionOpti
 // For each file: opens it, presses the button and leaves the dialogs, notes
 // and questions to the person at the terminal until the command ends, then
 // closes the file. True when every file was opened and every run gave 1.
-bool runInteractiveSession(const std::vector<std::string>& files, const ViewerSteps& viewer);
+// `replace` as in SessionOptions.
+bool runInteractiveSession(const std::vector<std::string>& files, bool replace, const ViewerSteps& viewer);

@@ -53,8 +53,11 @@ void SourceFile::requireUnchanged() const
         failWith(readError);
     struct stat now;
     struct stat named;
+    // The change time too: a file rewritten in place with its size and
+    // modification time set back still shows a change time of now.
     bool same = !cutShort && fstat(fd, &now) == 0 && now.st_size == opened.st_size &&
-                sameTime(now.st_mtim, opened.st_mtim) && stat(path.c_str(), &named) == 0 &&
+                sameTime(now.st_mtim, opened.st_mtim) && sameTime(now.st_ctim, opened.st_ctim) &&
+                stat(path.c_str(), &named) == 0 &&
                 named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
     if (!same)
         throw SourceFileChanged(path + " changed while it was being split");

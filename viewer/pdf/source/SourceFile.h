@@ -51,7 +51,7 @@ public:
 
     // Throws std::system_error when a read failed, and SourceFileChanged when
     // one came short or the path now names another file, or the file opened
-    // has another size or modification time.
+    // has another size, modification time or change time.
     void requireUnchanged() const;
 
     // The file's size as opened.

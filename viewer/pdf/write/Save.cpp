@@ -12,6 +12,7 @@
 #include "viewer/pdf/write/HeldSaves.h"
 #include "viewer/pdf/write/OutputFromSource.h"
 #include "viewer/pdf/write/OutputId.h"
+#include "viewer/pdf/write/OutputStamp.h"
 #include "viewer/pdf/write/PendingFiles.h"
 #include "viewer/pdf/write/SaveFollower.h"
 #include "viewer/pdf/write/StoredBytesWriter.h"
@@ -42,10 +43,12 @@ const size_t writeBufferSize = 1 << 20;
 
 [[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
 
-// The new file gets the permission bits of the regular file it replaces, or
-// those of any new file: never set-user-ID, set-group-ID or sticky, and
-// never read through a link at the name, which the new file replaces. A
-// read-only file is not replaced, although renaming could.
+// The new file gets the permission bits of the regular file it replaces when
+// that file is the running user's own, or else those of any new file: in a
+// folder that others may write to, whoever planted a file at the name must
+// not choose who may read or change ours. Never set-user-ID, set-group-ID or
+// sticky, and never read through a link at the name, which the new file
+// replaces. A read-only file is not replaced, although renaming could.
 mode_t modeFor(const char* path)
 {
     struct stat status;
@@ -55,7 +58,8 @@ mode_t modeFor(const char* path)
         if (S_ISREG(status.st_mode)) {
             if ((status.st_mode & 0222) == 0)
                 throw std::runtime_error("the file is read-only");
-            return status.st_mode & 0777;
+            if (status.st_uid == geteuid())
+                return status.st_mode & 0777;
         }
     }
     mode_t mask = umask(0);
@@ -186,6 +190,7 @@ public:
     {
         if (fchmod(fd, mode) != 0)
             failWith(errno);
+        stampOutput(fd);
         int closing = fd;
         fd = -1;
         if (close(closing) != 0)

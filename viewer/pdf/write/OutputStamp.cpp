@@ -1,0 +1,38 @@
+#include "viewer/pdf/write/OutputStamp.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+const char stampName[] = "user.tobrinel.split";
+
+std::string stampOf(const struct stat& status)
+{
+    return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+void stampOutput(int fd)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+        return;
+    std::string stamp = stampOf(status);
+    fsetxattr(fd, stampName, stamp.data(), stamp.size(), 0);
+}
+
+bool outputAsWritten(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    char stamp[64];
+    ssize_t length = lgetxattr(path.c_str(), stampName, stamp, sizeof stamp);
+    if (length < 0)
+        return errno == ENOTSUP;
+    return std::string(stamp, static_cast<size_t>(length)) == stampOf(status);
+}
