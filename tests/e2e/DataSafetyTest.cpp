@@ -28,6 +28,7 @@
 #include <sys/inotify.h>
 #include <utility>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +171,12 @@ void expectSafeRun(const SafetyCase& c, const RunExtras& extras = {})
     EXPECT_EQ(result.out, inFolder(c.out, folder)) << c.name;
     if (extras.verify)
         extras.verify(folder);
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
 // plan.pdf of these pages, split once: the earlier split that a later run
@@ -318,6 +325,53 @@ TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
     };
     for (const SafetyCase& c : cases)
         expectSafeRun(c);
+}
+
+// Whether the user can open the file for writing: tried by a child that
+// takes the user's identity.
+bool writableBy(uid_t user, const std::string& path)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(user) != 0 || setuid(user) != 0)
+            _exit(2);
+        int fd = open(path.c_str(), O_WRONLY);
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a folder where everyone may write (sticky, as /tmp), another user
+// plants files with every permission at the names a split of root's writes;
+// root lets them go. The new files take the modes of any new file, as the
+// umask leaves them, and the planting user can change neither.
+TEST(DataSafety, FilesPlantedByAnotherUserDecideNothingOfTheModes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting files as another user needs root";
+    const uid_t planter = 65534;
+    for (mode_t mask : {mode_t(077), mode_t(022)}) {
+        UserFolder folder;
+        chmod(folder.work.c_str(), 01777);
+        folder.pdf("plan.pdf", {a4});
+        for (const char* name : {"plan_A4.pdf", "plan_split_report.txt"}) {
+            writeFileBytes(folder.path(name), "planted\n");
+            ASSERT_EQ(chown(folder.path(name).c_str(), planter, planter), 0);
+            chmod(folder.path(name).c_str(), 0666);
+        }
+        mode_t previous = umask(mask);
+        ProgramResult result = runProgram(folder.argv({"--replace", "plan.pdf"}));
+        umask(previous);
+
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const char* name : {"plan_A4.pdf", "plan_split_report.txt"}) {
+            std::string at = std::string(name) + " under umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8);
+            EXPECT_EQ(modeOf(folder.path(name)), S_IFREG | (0666 & ~mask)) << at;
+            EXPECT_FALSE(writableBy(planter, folder.path(name))) << at;
+        }
+    }
 }
 
 TEST(DataSafety, TheReportReplacesALinkAndNeverWritesThroughIt)
@@ -470,12 +524,6 @@ std::pair<std::string, std::string> idOf(const std::string& path)
     pdf.processFile(path.c_str());
     QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
     return {id.getArrayItem(0).getStringValue(), id.getArrayItem(1).getStringValue()};
-}
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
 // Each output's /ID: the source's first part, a second part of its own, the
