@@ -26,6 +26,7 @@ struct PDDocRec {
     int holds = 0;                     // PDDocAcquire calls not yet released
     bool closing = false;              // closed while held: goes when the last hold is released
     bool copyFailed = false;           // the library failed while copying pages into it
+    bool saved = false;                // made by PDDocCreate and saved
 };
 
 // Opens the PDF at the path; throws with a message that names the path and the reason.

@@ -6,6 +6,7 @@
 #include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/structure/StructureIndex.h"
 #include "viewer/pdf/write/Encryption.h"
+#include "viewer/pdf/write/HeldSaves.h"
 #include "viewer/pdf/write/Save.h"
 #include "viewer/tables/AcroSupport.h"
 #include "viewer/tables/DocumentRegistry.h"
@@ -53,12 +54,31 @@ PDDoc HOSTCALL docCreate()
     return doc;
 }
 
+// Held saves land once every document the run made is saved and closed,
+// before the plug-in writes the report, which lands last; a document closed
+// unsaved means the run stopped short, and nothing of it lands.
+void landWhenAllSaved(bool closedUnsaved)
+{
+    if (!savesHeld())
+        return;
+    if (closedUnsaved)
+        dropHeldSaves();
+    if (createdDocumentsOpen() > 0 || !anySavesHeld())
+        return;
+    std::string failure = landHeldSaves();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
 void HOSTCALL docClose(PDDoc doc)
 {
     atBoundary([&] {
-        if (openedDocument(doc).heldByView)
+        PDDocRec& closed = openedDocument(doc);
+        if (closed.heldByView)
             throw std::runtime_error("The document belongs to an open view");
+        bool unsaved = closed.file == nullptr && !closed.saved;
         closeDocument(doc);
+        landWhenAllSaved(unsaved);
     });
 }
 
@@ -141,6 +161,7 @@ void HOSTCALL docSave(PDDoc doc, uint16_t saveFlags, ASPathName path, ASFileSys 
         const char* target = reinterpret_cast<const char*>(path);
         refuseReplacingKeptFile(target);
         saveDocument(document, target);
+        openedDocument(doc).saved = true;
         tellDamagedStructure(document);
     });
 }

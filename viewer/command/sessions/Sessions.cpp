@@ -31,7 +31,7 @@ public:
     }
     ~RunTally() override
     {
-        dropHeldSaves();
+        dropSaves();
         holdSaves(false);
         setDialogUser(nullptr);
         setFrontEnd(nullptr);
@@ -52,7 +52,7 @@ public:
     {
         if (dialog.modal && dialog.endedBy != noItem && dialog.endedBy == dialog.defaultItem) {
             // What a run that failed had saved goes before the next one starts.
-            dropHeldSaves();
+            dropSaves();
             ++started;
         }
         dialogs.dialogClosed(dialog);
@@ -62,20 +62,31 @@ public:
     void showNote(const char* message) override { alerts.showNote(noteUnderFile(file, message).c_str()); }
     bool askConfirm(const char* question) override
     {
+        // The report has landed after the outputs: the run is whole.
         if (completed < started) {
-            std::string failure = putHeldSavesInPlace();
-            if (!failure.empty()) {
-                showNote(failure.c_str());
-                return false;
-            }
+            keepLandedSaves();
             ++completed;
         }
         return alerts.askConfirm(nameQuestions ? noteUnderFile(file, question).c_str() : question);
     }
     // A run that failed leaves the earlier split as it was.
-    void commandEnded() { dropHeldSaves(); }
+    void commandEnded() { dropSaves(); }
+    // The file the command works on now, under whose name notes are shown,
+    // and whose report lands after its outputs.
+    void fileStarted(const std::string& path)
+    {
+        file = path;
+        holdSavesForReport(path.empty() ? "" : reportPathOf(path));
+    }
 
 private:
+    void dropSaves()
+    {
+        std::string left = dropHeldSaves();
+        if (!left.empty())
+            showNote(("The split did not finish" + left).c_str());
+    }
+
     DialogUser& dialogs;
     FrontEnd& alerts;
 };
@@ -102,7 +113,7 @@ bool scriptedFile(const std::string& file, const SessionOptions& options, SplitP
     // Made before the file is opened, so that a note on opening it takes the
     // reading line away first.
     RunTally tally(user, user);
-    tally.file = file;
+    tally.fileStarted(file);
     tally.nameQuestions = options.severalFiles;
     progress.fileStarted(file);
     limitReplacing(file, options.replace);
@@ -154,13 +165,13 @@ bool runInteractiveSession(const std::vector<std::string>& files, bool replace, 
             allDone = false;
             continue;
         }
-        tally.file = file;
+        tally.fileStarted(file);
         int completedBefore = tally.completed;
         // A file is split only by a run that completed: leaving the dialog with
         // "&Cancel" splits nothing.
         allDone = viewer.pressToolButton() && tally.completed > completedBefore && allDone;
         tally.commandEnded();
-        tally.file.clear();
+        tally.fileStarted("");
         viewer.closeFile();
     }
     setReadFollower(nullptr);

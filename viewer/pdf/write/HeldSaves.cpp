@@ -1,28 +1,95 @@
 #include "viewer/pdf/write/HeldSaves.h"
 
+#include "viewer/pdf/write/LandingJournal.h"
 #include "viewer/pdf/write/PendingFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 struct HeldSave {
-    std::string file;
-    std::string target;
+    int folder;
+    std::string file;     // its name in the folder
+    std::string target;   // the path saved to
+    LandingJournal::Save landing;
+    bool landed = false;
 };
 
 // Plain: everything runs on the viewer's one thread.
 bool holding;
+std::string heldReport;
 std::vector<HeldSave> held;
+// The journal of the saves that landed, in the first one's folder; "" before.
+std::string journalName;
+
+std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 void drop(const HeldSave& save)
 {
-    unlink(save.file.c_str());
-    forgetPendingFile(save.file.c_str());
+    if (!save.landed)
+        removePendingFile(save.folder, save.file, save.target);
+}
+
+void closeFolders()
+{
+    for (const HeldSave& save : held)
+        close(save.folder);
+    held.clear();
+    journalName.clear();
+}
+
+bool writeJournal(int folder, const LandingJournal& journal)
+{
+    journalName = ownFileName(nameOf(journal.report.empty() ? held.front().target : journal.report), "journal");
+    int fd = openat(folder, journalName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::string text = journalText(journal);
+    errno = 0;
+    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    int error = errno != 0 ? errno : EFBIG;
+    if (close(fd) != 0 || !written) {
+        unlinkat(folder, journalName.c_str(), 0);
+        errno = written ? errno : error != 0 ? error : EIO;
+        return false;
+    }
+    return true;
+}
+
+// Lands one save: its target's earlier file kept aside first, by a link where
+// the file system has them.
+bool land(HeldSave& save, std::set<std::string>& keptAside)
+{
+    const LandingJournal::Save& landing = save.landing;
+    struct stat earlier;
+    bool first = keptAside.insert(landing.target).second;
+    if (first && fstatat(save.folder, landing.target.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
+        unlinkat(save.folder, landing.earlier.c_str(), 0);
+        if (linkat(save.folder, landing.target.c_str(), save.folder, landing.earlier.c_str(), 0) != 0 &&
+            renameat(save.folder, landing.target.c_str(), save.folder, landing.earlier.c_str()) != 0)
+            return false;
+    }
+    if (renameat(save.folder, save.file.c_str(), save.folder, landing.target.c_str()) != 0)
+        return false;
+    forgetPendingFile(save.folder, save.file);
+    save.landed = true;
+    return true;
+}
+
+// Every save of the journal back as it was, the last first; false when a
+// file could not be put back, which leaves the journal for the next run.
+bool putBackAll()
+{
+    bool all = true;
+    for (auto save = held.rbegin(); save != held.rend(); ++save)
+        all = putBack(save->folder, save->landing) && all;
+    return all;
 }
 
 }  // namespace
@@ -31,28 +98,70 @@ void holdSaves(bool hold) { holding = hold; }
 
 bool savesHeld() { return holding; }
 
-void holdSave(const std::string& file, const std::string& target) { held.push_back({file, target}); }
+void holdSavesForReport(const std::string& report) { heldReport = report; }
 
-std::string putHeldSavesInPlace()
+void holdSave(int folder, const std::string& file, const std::string& target)
 {
-    std::string failure;
-    for (const HeldSave& save : held) {
-        if (!failure.empty()) {
-            drop(save);
-        } else if (std::rename(save.file.c_str(), save.target.c_str()) == 0) {
-            forgetPendingFile(save.file.c_str());
-        } else {
-            failure = "Cannot save " + save.target + ": " + std::strerror(errno);
-            drop(save);
-        }
-    }
-    held.clear();
-    return failure;
+    std::string name = nameOf(target);
+    held.push_back({folder, file, target, {name, keptAsideName(name, std::to_string(getpid())), ""}});
 }
 
-void dropHeldSaves()
+bool anySavesHeld() { return !held.empty() && journalName.empty(); }
+
+std::string landHeldSaves()
 {
+    if (held.empty())
+        return "";
+    LandingJournal journal;
+    journal.report = heldReport;
+    struct stat before;
+    if (!heldReport.empty() && lstat(heldReport.c_str(), &before) == 0)
+        journal.reportBefore = identityOf(before);
+    for (HeldSave& save : held) {
+        save.landing.identity = identityAt(save.folder, save.file);
+        journal.saves.push_back(save.landing);
+    }
+    int folder = held.front().folder;
+    std::string failure;
+    if (!writeJournal(folder, journal)) {
+        failure = "Cannot save " + held.front().target + ": " + std::strerror(errno) + " (writing " +
+                  (std::filesystem::path(held.front().target).parent_path() / journalName).string() + ")";
+        journalName.clear();
+    }
+    std::set<std::string> keptAside;
+    for (size_t at = 0; failure.empty() && at < held.size(); ++at) {
+        if (!land(held[at], keptAside))
+            failure = "Cannot save " + held[at].target + ": " + std::strerror(errno);
+    }
+    if (!failure.empty()) {
+        std::string left = dropHeldSaves();
+        return left.empty() ? failure : failure + left;
+    }
+    return "";
+}
+
+void keepLandedSaves()
+{
+    bool all = true;
+    for (const HeldSave& save : held)
+        all = keepNew(save.folder, save.landing) && all;
+    if (all && !journalName.empty())
+        unlinkat(held.front().folder, journalName.c_str(), 0);
+    closeFolders();
+}
+
+std::string dropHeldSaves()
+{
+    if (held.empty())
+        return "";
+    bool putBack = journalName.empty() || putBackAll();
+    if (putBack && !journalName.empty())
+        unlinkat(held.front().folder, journalName.c_str(), 0);
     for (const HeldSave& save : held)
         drop(save);
-    held.clear();
+    closeFolders();
+    std::string left = takeUnremovedFiles();
+    if (!putBack)
+        left += "; the earlier files are put back by the next run over the folder";
+    return left;
 }

@@ -1,7 +1,12 @@
 // Saves that take their targets' places together: while held, each save
-// leaves its complete file beside its target, and the caller puts them all in
-// place once everything that belongs with them is done, or drops them all.
-// The files stay pending (PendingFiles.h) until then.
+// leaves its complete file beside its target. Once the run has saved all it
+// makes, they land: each earlier file at a target is kept aside under a name
+// of ours (PendingFiles.h) and the new file renamed over it; a rename that
+// fails puts back what had landed. What landed stays so only once the run is
+// whole (its report written after them); otherwise the earlier files go back.
+// A journal beside them, written before the first rename, tells the next run
+// over their folder how to put back a run that was killed meanwhile
+// (Leftovers.h).
 #pragma once
 
 #include <string>
@@ -10,14 +15,26 @@
 void holdSaves(bool hold);
 bool savesHeld();
 
-// Takes over a complete, closed file that is to replace `target`.
-void holdSave(const std::string& file, const std::string& target);
+// The report that comes after the saves of this run, whose arrival tells the
+// next run, after a kill, that the run was whole.
+void holdSavesForReport(const std::string& report);
+
+// Takes over a complete, closed file that is to replace `target`: its name
+// made in the folder, open as `folder`, which is now the held save's to close.
+void holdSave(int folder, const std::string& file, const std::string& target);
+bool anySavesHeld();
 
 // Renames every held file over its target, in the order saved (of two saves
-// to one target, the later stays); on the first failure drops the rest and
-// gives "Cannot save TARGET: REASON". Gives "" when all are in place. Throws
-// nothing but std::bad_alloc.
-std::string putHeldSavesInPlace();
+// to one target, the later stays), keeping the earlier files aside; on the
+// first failure puts back what landed, drops the rest and gives "Cannot save
+// TARGET: REASON". Gives "" when all are in place. Throws nothing but
+// std::bad_alloc.
+std::string landHeldSaves();
 
-// Removes every held file; the targets stay as they are.
-void dropHeldSaves();
+// The run is whole: the earlier files kept aside go.
+void keepLandedSaves();
+
+// Puts back the earlier files of saves that landed and removes every held
+// file; the targets stay, or are again, as they were. Gives "" or, for the
+// note, what is left behind (takeUnremovedFiles).
+std::string dropHeldSaves();

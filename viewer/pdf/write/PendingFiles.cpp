@@ -4,6 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <vector>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -13,7 +18,10 @@ namespace {
 // every output of a run, each held until the run's end.
 const int slotCount = 256;
 char* names[slotCount];
+int folders[slotCount];
 volatile sig_atomic_t used[slotCount];
+
+const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // Their default action leaves the program running, or they cannot be caught.
 bool leavesProgramRunning(int signal)
@@ -90,7 +98,17 @@ void handleSaveSignals()
     }
 }
 
-int makePendingFile(char* pattern)
+std::string ownFileName(const std::string& name, const std::string& kind, const std::string& process)
+{
+    return "." + name + ".tobrinel-" + process + "-" + kind;
+}
+
+std::string ownFileName(const std::string& name, const std::string& kind)
+{
+    return ownFileName(name, kind, std::to_string(getpid()));
+}
+
+int makePendingFile(int folder, const std::string& name, std::string& made)
 {
     int slot = 0;
     while (slot < slotCount && used[slot])
@@ -99,34 +117,66 @@ int makePendingFile(char* pattern)
         errno = EMFILE;
         return -1;
     }
-    std::free(names[slot]);
-    names[slot] = strdup(pattern);
-    if (names[slot] == nullptr)
-        return -1;
-    sigset_t previous = blockSignals();
-    int fd = mkstemp(names[slot]);
-    if (fd >= 0) {
-        std::strcpy(pattern, names[slot]);
-        used[slot] = 1;
+    static std::random_device seed;
+    static std::mt19937 random(seed());
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        std::string kind;
+        for (int i = 0; i < 6; ++i)
+            kind += letters[random() % (sizeof letters - 1)];
+        made = ownFileName(name, kind);
+        std::free(names[slot]);
+        names[slot] = strdup(made.c_str());
+        if (names[slot] == nullptr)
+            return -1;
+        folders[slot] = folder;
+        sigset_t previous = blockSignals();
+        fd = openat(folder, made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            used[slot] = 1;
+        int error = errno;
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        errno = error;
+        if (fd < 0 && errno != EEXIST)
+            return -1;
     }
-    int error = errno;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
     return fd;
 }
 
-void forgetPendingFile(const char* name)
+void forgetPendingFile(int folder, const std::string& made)
 {
     for (int slot = 0; slot < slotCount; ++slot) {
-        if (used[slot] && std::strcmp(names[slot], name) == 0)
+        if (used[slot] && folders[slot] == folder && made == names[slot])
             used[slot] = 0;
     }
+}
+
+namespace {
+
+std::vector<std::string> unremoved;
+
+}  // namespace
+
+void removePendingFile(int folder, const std::string& made, const std::string& target)
+{
+    if (unlinkat(folder, made.c_str(), 0) != 0 && errno != ENOENT)
+        unremoved.push_back((std::filesystem::path(target).parent_path() / made).string());
+    forgetPendingFile(folder, made);
+}
+
+std::string takeUnremovedFiles()
+{
+    std::string text;
+    for (const std::string& path : unremoved)
+        text += (text.empty() ? "; left behind, as they could not be removed: " : ", ") + path;
+    unremoved.clear();
+    return text;
 }
 
 void removePendingFiles()
 {
     for (int slot = 0; slot < slotCount; ++slot) {
         if (used[slot])
-            unlink(names[slot]);
+            unlinkat(folders[slot], names[slot], 0);
     }
 }

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -166,25 +167,32 @@ public:
     explicit TemporaryFile(const char* target) : target(target)
     {
         std::filesystem::path place(target);
-        name = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
-        fd = makePendingFile(name.data());
-        if (fd < 0)
+        std::string folderPath = place.parent_path().empty() ? "." : place.parent_path().string();
+        folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
             failWith(errno);
+        fd = makePendingFile(folder, place.filename().string(), name);
+        if (fd < 0) {
+            int error = errno;
+            close(folder);
+            failWith(error);
+        }
+        named = (place.parent_path() / name).string();
     }
     ~TemporaryFile()
     {
         if (fd >= 0)
             close(fd);
         if (!placed) {
-            unlink(name.c_str());
-            forgetPendingFile(name.c_str());
+            removePendingFile(folder, name, target);
+            close(folder);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int descriptor() const { return fd; }
-    const std::string& path() const { return name; }
+    const std::string& path() const { return named; }
 
     void replaceTarget(mode_t mode)
     {
@@ -196,18 +204,21 @@ public:
         if (close(closing) != 0)
             failWith(errno);
         if (savesHeld()) {
-            holdSave(name, target);
+            holdSave(folder, name, target);
         } else {
-            if (std::rename(name.c_str(), target.c_str()) != 0)
+            if (renameat(folder, name.c_str(), folder, std::filesystem::path(target).filename().c_str()) != 0)
                 failWith(errno);
-            forgetPendingFile(name.c_str());
+            forgetPendingFile(folder, name);
+            close(folder);
         }
         placed = true;
     }
 
 private:
     std::string target;
-    std::string name;
+    int folder = -1;     // where the file is made and renamed, wherever the folder moves to
+    std::string name;    // in the folder
+    std::string named;   // its path as made
     int fd = -1;
     bool placed = false;   // renamed over the target, or held to be
 };
@@ -395,7 +406,7 @@ void writeDocument(QpdfDocument& doc, const char* path)
 
 std::runtime_error saveFailure(const char* path, const std::string& reason)
 {
-    return std::runtime_error(std::string("Cannot save ") + path + ": " + reason);
+    return std::runtime_error(std::string("Cannot save ") + path + ": " + reason + takeUnremovedFiles());
 }
 
 }  // namespace
