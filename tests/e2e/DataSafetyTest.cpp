@@ -1046,3 +1046,168 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the file system lets files and folders here be made immutable,
+// as root on most local file systems can.
+bool immutableFilesAvailable(const std::string& folder)
+{
+    std::string probe = folder + "/probe";
+    writeFileBytes(probe, "");
+    bool made = std::system(("chattr +i '" + probe + "' 2>/dev/null").c_str()) == 0;
+    if (made)
+        std::system(("chattr -i '" + probe + "'").c_str());
+    fs::remove(probe);
+    return made;
+}
+
+void setImmutable(const std::string& path, bool immutable)
+{
+    ASSERT_EQ(std::system(("chattr " + std::string(immutable ? "+i '" : "-i '") + path + "'").c_str()), 0);
+}
+
+// The split that a folder holds of plan.pdf, by its report's total: the
+// earlier one (A4, Letter) or the new one (Letter, A4, A4), each output
+// holding the pages its report says; "" for neither, or a split not whole.
+std::string wholeSplitOf(const UserFolder& f)
+{
+    std::string report = readFileBytes(f.path("plan_split_report.txt"));
+    std::vector<int> a4 = readPdf(f.path("plan_A4.pdf")).markers;
+    std::vector<int> letter = readPdf(f.path("plan_8.50x11.00.pdf")).markers;
+    if (report.find("Total Pages           : 2\r\n") != std::string::npos && a4 == std::vector<int>{1} &&
+        letter == std::vector<int>{2})
+        return "earlier";
+    if (report.find("Total Pages           : 3\r\n") != std::string::npos && a4 == std::vector<int>{2, 3} &&
+        letter == std::vector<int>{1})
+        return "new";
+    return "";
+}
+
+// Waits for the nth entry made, renamed into or removed from the folder;
+// false when a run that has ended made fewer.
+bool folderChanged(int watch, int nth)
+{
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (poll(&ready, 1, 5000) == 1) {
+        ssize_t length = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (--nth == 0)
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// An earlier output that cannot be replaced (immutable) fails the re-split
+// at its rename: the output that had landed before it goes back, and the
+// earlier split stays whole, with nothing of the new one.
+TEST(DataSafety, ARenameThatFailsPutsBackWhatLanded)
+{
+    UserFolder folder;
+    if (!immutableFilesAvailable(folder.work))
+        GTEST_SKIP() << "the file system here cannot make files immutable (chattr +i)";
+    splitBefore(folder, {a4, letter});
+    folder.pdf("plan.pdf", {letter, a4, a4});
+    const std::vector<std::string> names{"plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
+    std::map<std::string, std::string> before;
+    for (const std::string& name : names)
+        before[name] = sha256Of(folder.path(name));
+    setImmutable(folder.path("plan_8.50x11.00.pdf"), true);
+    ProgramResult result = runProgram(folder.argv({"plan.pdf"}));
+    setImmutable(folder.path("plan_8.50x11.00.pdf"), false);
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, inFolder("$/plan.pdf: Cannot save $/plan_8.50x11.00.pdf: Operation not permitted\n", folder));
+    for (const std::string& name : names)
+        EXPECT_EQ(sha256Of(folder.path(name)), before[name]) << name;
+    EXPECT_EQ(listFolder(folder.work),
+              (std::vector<std::string>{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}));
+}
+
+// A re-split killed at any step from its first save to its end leaves the
+// earlier split or the new one once the next run over the folder (here a
+// split of another file there) has put right what the kill left: never a
+// mix, and no file of the stopped run.
+TEST(DataSafety, AKillAtAnyStepLeavesOneSplitWhole)
+{
+    const std::vector<std::string> whole{"other.pdf", "other_A4.pdf", "other_split_report.txt", "plan.pdf",
+                                         "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
+    std::set<std::string> seen;
+    // Each try kills at a later change of the folder; the last ones come
+    // after the run has ended, and see it whole.
+    for (int change = 1; change <= 13; ++change) {
+        UserFolder folder;
+        splitBefore(folder, {a4, letter});
+        folder.pdf("other.pdf", {a4});
+        folder.pdf("plan.pdf", {letter, a4, a4});
+        int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, folder.work.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE);
+        StartedProgram program(folder.argv({"plan.pdf"}));
+        bool reached = folderChanged(watch, change);
+        program.signal(SIGKILL);
+        ProgramResult killed = program.wait();
+        close(watch);
+        ProgramResult next = runProgram(folder.argv({"other.pdf"}));
+
+        std::string at = "killed at change " + std::to_string(change) + (reached ? "" : " (after the end)");
+        EXPECT_EQ(next.exitCode, 0) << at << ": " << next.err;
+        EXPECT_EQ(listFolder(folder.work), whole) << at;
+        std::string split = wholeSplitOf(folder);
+        EXPECT_NE(split, "") << at << ": neither split is whole";
+        seen.insert(split);
+        bool putBack = next.err.find("Put back the earlier outputs beside " + folder.path("plan_split_report.txt")) !=
+                       std::string::npos;
+        EXPECT_TRUE(next.err.empty() || putBack) << at << ": " << next.err;
+        (void)killed;
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"earlier", "new"}));
+}
+
+// The output folder taken away during a save: renamed, the run fails and
+// leaves nothing of its own in the folder where it now is; made immutable,
+// the note names the files it could not remove.
+TEST(DataSafety, AFolderChangedDuringASaveLeavesNoUnnamedFile)
+{
+    const int pageCount = 4000;
+    std::vector<PageSize> pages(pageCount, a4);
+    pages.resize(2 * pageCount, letter);
+    {
+        UserFolder folder;
+        folder.pdf("plan.pdf", pages);
+        int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
+        StartedProgram program(folder.argv({"plan.pdf"}));
+        ASSERT_TRUE(saveBegins(watch, 2));
+        std::string moved = folder.dir.file("moved");
+        fs::rename(folder.work, moved);
+        ProgramResult result = program.wait();
+        close(watch);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(listFolder(moved), std::vector<std::string>{"plan.pdf"}) << result.err;
+    }
+    UserFolder folder;
+    if (!immutableFilesAvailable(folder.work))
+        GTEST_SKIP() << "the file system here cannot make folders immutable (chattr +i)";
+    folder.pdf("plan.pdf", pages);
+    int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, folder.work.c_str(), IN_CREATE);
+    StartedProgram program(folder.argv({"plan.pdf"}));
+    ASSERT_TRUE(saveBegins(watch, 2));
+    setImmutable(folder.work, true);
+    ProgramResult result = program.wait();
+    setImmutable(folder.work, false);
+    close(watch);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::vector<std::string> left = listFolder(folder.work);
+    ASSERT_EQ(left.size(), 3u) << result.err;
+    for (const std::string& name : {left[0], left[1]}) {
+        EXPECT_EQ(name[0], '.') << name;
+        EXPECT_NE(result.err.find(folder.path(name)), std::string::npos) << name << " not named in: " << result.err;
+    }
+}

@@ -100,6 +100,7 @@ int splitFiles(const CommandLine& options)
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
+    clearLeftoversBeside(options.files);
     RunPlan plan = planRun(options.files, options.session.replace);
     SessionOptions session = options.session;
     session.severalFiles = plan.toSplit.size() > 1;

@@ -3,12 +3,14 @@
 #include "viewer/command/run/EarlierOutputs.h"
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/ShownNames.h"
+#include "viewer/pdf/write/Leftovers.h"
 #include "viewer/tables/KeptFiles.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -153,4 +155,18 @@ RunPlan planRun(const std::vector<std::string>& named, bool replaceAny)
         }
     }
     return plan;
+}
+
+void clearLeftoversBeside(const std::vector<std::string>& named)
+{
+    std::set<std::string> folders;
+    for (const std::string& name : named) {
+        std::error_code error;
+        fs::path file = fs::absolute(name, error).lexically_normal();
+        std::string folder = fs::path(replacedEntry(file.string())).parent_path().string();
+        if (!folders.insert(folder).second)
+            continue;
+        for (const std::string& note : clearLeftovers(folder))
+            frontEnd().showNote(note.c_str());
+    }
 }

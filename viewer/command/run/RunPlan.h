@@ -19,3 +19,8 @@ struct RunPlan {
 // an earlier output, so that no save replaces it. Unless `replaceAny`, a file
 // is refused whose report would replace a file that is no report of it.
 RunPlan planRun(const std::vector<std::string>& named, bool replaceAny);
+
+// Before a split: what stopped runs left in the folders of the files named
+// is put right (Leftovers.h), with a note for each split put back and each
+// file that could not be removed.
+void clearLeftoversBeside(const std::vector<std::string>& named);
