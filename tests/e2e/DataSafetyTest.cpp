@@ -835,21 +835,28 @@ TEST(DataSafety, AFileFourTimesTheAddressSpaceIsSplitWhole)
     }
 }
 
-// Waits for the nth hidden file in the folder: the nth save has begun.
-bool saveBegins(int watch, int nth)
+// Waits for the nth event of the watch that counts; false when none comes
+// for the time given.
+bool nthEvent(int watch, int nth, int milliseconds, const std::function<bool(const inotify_event&)>& counts)
 {
     alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};
-    while (poll(&ready, 1, 30000) == 1) {
+    while (poll(&ready, 1, milliseconds) == 1) {
         ssize_t length = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < length;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && event->name[0] == '.' && --nth == 0)
+            if (counts(*event) && --nth == 0)
                 return true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
     return false;
+}
+
+// Waits for the nth hidden file in the folder: the nth save has begun.
+bool saveBegins(int watch, int nth)
+{
+    return nthEvent(watch, nth, 30000, [](const inotify_event& event) { return event.len > 0 && event.name[0] == '.'; });
 }
 
 struct DuringSaveCase {
@@ -1084,24 +1091,6 @@ std::string wholeSplitOf(const UserFolder& f)
     return "";
 }
 
-// Waits for the nth entry made, renamed into or removed from the folder;
-// false when a run that has ended made fewer.
-bool folderChanged(int watch, int nth)
-{
-    alignas(inotify_event) char events[4096];
-    pollfd ready{watch, POLLIN, 0};
-    while (poll(&ready, 1, 5000) == 1) {
-        ssize_t length = read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < length;) {
-            const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (--nth == 0)
-                return true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 // An earlier output that cannot be replaced (immutable) fails the re-split
@@ -1149,7 +1138,8 @@ TEST(DataSafety, AKillAtAnyStepLeavesOneSplitWhole)
         int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, folder.work.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE);
         StartedProgram program(folder.argv({"plan.pdf"}));
-        bool reached = folderChanged(watch, change);
+        // The nth entry made, renamed into or removed from the folder.
+        bool reached = nthEvent(watch, change, 5000, [](const inotify_event&) { return true; });
         program.signal(SIGKILL);
         ProgramResult killed = program.wait();
         close(watch);
