@@ -64,12 +64,10 @@ bool writeJournal(int folder, const LandingJournal& journal)
 
 // Lands one save: its target's earlier file kept aside first, by a link where
 // the file system has them.
-bool land(HeldSave& save, std::set<std::string>& keptAside)
+bool land(HeldSave& save)
 {
     const LandingJournal::Save& landing = save.landing;
-    struct stat earlier;
-    bool first = keptAside.insert(landing.target).second;
-    if (first && fstatat(save.folder, landing.target.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!landing.earlierIdentity.empty()) {
         unlinkat(save.folder, landing.earlier.c_str(), 0);
         if (linkat(save.folder, landing.target.c_str(), save.folder, landing.earlier.c_str(), 0) != 0 &&
             renameat(save.folder, landing.target.c_str(), save.folder, landing.earlier.c_str()) != 0)
@@ -103,7 +101,7 @@ void holdSavesForReport(const std::string& report) { heldReport = report; }
 void holdSave(int folder, const std::string& file, const std::string& target)
 {
     std::string name = nameOf(target);
-    held.push_back({folder, file, target, {name, keptAsideName(name, std::to_string(getpid())), ""}});
+    held.push_back({folder, file, target, {name, keptAsideName(name, std::to_string(getpid())), "", ""}});
 }
 
 bool anySavesHeld() { return !held.empty() && journalName.empty(); }
@@ -117,7 +115,11 @@ std::string landHeldSaves()
     struct stat before;
     if (!heldReport.empty() && lstat(heldReport.c_str(), &before) == 0)
         journal.reportBefore = identityOf(before);
+    std::set<std::string> targets;
     for (HeldSave& save : held) {
+        // Of two saves to one target, the file before the first is the earlier one.
+        if (targets.insert(save.landing.target).second)
+            save.landing.earlierIdentity = identityAt(save.folder, save.landing.target);
         save.landing.identity = identityAt(save.folder, save.file);
         journal.saves.push_back(save.landing);
     }
@@ -128,9 +130,8 @@ std::string landHeldSaves()
                   (std::filesystem::path(held.front().target).parent_path() / journalName).string() + ")";
         journalName.clear();
     }
-    std::set<std::string> keptAside;
     for (size_t at = 0; failure.empty() && at < held.size(); ++at) {
-        if (!land(held[at], keptAside))
+        if (!land(held[at]))
             failure = "Cannot save " + held[at].target + ": " + std::strerror(errno);
     }
     if (!failure.empty()) {

@@ -19,7 +19,7 @@ TEST(LandingJournal, ReadsWhatItWroteAndNothingCutShort)
     LandingJournal journal;
     journal.report = "/home/me/plan_split_report.txt";
     journal.reportBefore = "2049:77";
-    journal.saves = {{"plan_A4.pdf", "", "2049:80"}, {"plan_8.50x11.00.pdf", "", "2049:81"}};
+    journal.saves = {{"plan_A4.pdf", "", "2049:70", "2049:80"}, {"plan_8.50x11.00.pdf", "", "", "2049:81"}};
     std::string text = journalText(journal);
 
     LandingJournal read;
@@ -29,6 +29,8 @@ TEST(LandingJournal, ReadsWhatItWroteAndNothingCutShort)
     ASSERT_EQ(read.saves.size(), 2u);
     EXPECT_EQ(read.saves[1].target, "plan_8.50x11.00.pdf");
     EXPECT_EQ(read.saves[1].earlier, ".plan_8.50x11.00.pdf.tobrinel-123-old");
+    EXPECT_EQ(read.saves[0].earlierIdentity, "2049:70");
+    EXPECT_EQ(read.saves[1].earlierIdentity, "");
     EXPECT_EQ(read.saves[1].identity, "2049:81");
     for (size_t length = 0; length < text.size(); ++length) {
         LandingJournal cut;
@@ -42,6 +44,7 @@ struct EndCase {
     bool runsFile;                                           // what is at plan_A4.pdf is the run's new file
     const char* afterPutBack;                                // the target's bytes then; "" for no file
     const char* afterKeeping;
+    const char* keptAside = "";   // what stays at the kept-aside name
 };
 
 TEST(LandingJournal, ASaveEndsAsTheRunDid)
@@ -66,13 +69,21 @@ TEST(LandingJournal, ASaveEndsAsTheRunDid)
          "", "new"},
         {"no earlier file, and one the run did not make there since",
          [&](const std::string& f) { write(f + "/plan_A4.pdf", "someone's"); }, false, "someone's", "someone's"},
+        {"no earlier file, and one put at the kept-aside name since",
+         [&](const std::string& f) {
+             write(f + "/plan_A4.pdf", "new");
+             write(f + "/.plan_A4.pdf.tobrinel-123-old", "planted");
+         },
+         true, "", "new", "planted"},
     };
     for (const EndCase& c : cases) {
         for (bool keep : {false, true}) {
             std::string folder = makeTestFolder();
             c.leave(folder);
             int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-            LandingJournal::Save save{"plan_A4.pdf", ".plan_A4.pdf.tobrinel-123-old",
+            // The earlier file is what was kept aside, by whichever way.
+            std::string earlier = *c.keptAside != '\0' ? "" : identityAt(fd, ".plan_A4.pdf.tobrinel-123-old");
+            LandingJournal::Save save{"plan_A4.pdf", ".plan_A4.pdf.tobrinel-123-old", earlier,
                                       c.runsFile ? identityAt(fd, "plan_A4.pdf") : "0:0"};
             std::string at = std::string(c.name) + (keep ? ", kept" : ", put back");
             EXPECT_TRUE(keep ? keepNew(fd, save) : putBack(fd, save)) << at;
@@ -82,7 +93,10 @@ TEST(LandingJournal, ASaveEndsAsTheRunDid)
                 EXPECT_FALSE(fileExists(folder + "/plan_A4.pdf")) << at;
             else
                 EXPECT_EQ(readFileBytes(folder + "/plan_A4.pdf"), expected) << at;
-            EXPECT_FALSE(fileExists(folder + "/.plan_A4.pdf.tobrinel-123-old")) << at;
+            if (*c.keptAside == '\0')
+                EXPECT_FALSE(fileExists(folder + "/.plan_A4.pdf.tobrinel-123-old")) << at;
+            else
+                EXPECT_EQ(readFileBytes(folder + "/.plan_A4.pdf.tobrinel-123-old"), c.keptAside) << at;
         }
     }
 }
