@@ -35,6 +35,7 @@ std::string journalText(const LandingJournal& journal)
     field(text, std::to_string(journal.saves.size()));
     for (const LandingJournal::Save& save : journal.saves) {
         field(text, save.target.substr(shared.size()));
+        field(text, save.earlierIdentity);
         field(text, save.identity);
     }
     field(text, "end");
@@ -51,14 +52,14 @@ bool readJournal(const std::string& text, const std::string& process, LandingJou
         fields.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (fields.size() < 6 || fields[0] != firstLine || fields.back() != "end" || (fields.size() - 6) % 2 != 0 ||
-        fields[4] != std::to_string((fields.size() - 6) / 2))
+    if (fields.size() < 6 || fields[0] != firstLine || fields.back() != "end" || (fields.size() - 6) % 3 != 0 ||
+        fields[4] != std::to_string((fields.size() - 6) / 3))
         return false;
     journal.report = fields[1];
     journal.reportBefore = fields[2];
-    for (size_t at = 5; at + 2 < fields.size(); at += 2) {
+    for (size_t at = 5; at + 3 < fields.size(); at += 3) {
         std::string target = fields[3] + fields[at];
-        journal.saves.push_back({target, keptAsideName(target, process), fields[at + 1]});
+        journal.saves.push_back({target, keptAsideName(target, process), fields[at + 1], fields[at + 2]});
     }
     return true;
 }
@@ -83,7 +84,7 @@ bool putBack(int folder, const LandingJournal::Save& save)
 {
     std::string now = identityAt(folder, save.target);
     std::string kept = identityAt(folder, save.earlier);
-    if (!kept.empty()) {
+    if (!kept.empty() && kept == save.earlierIdentity) {
         // Kept aside by a link, the new file not yet over it: the target is
         // the earlier file still, which a rename onto itself would leave twice.
         if (kept == now)
@@ -97,5 +98,6 @@ bool putBack(int folder, const LandingJournal::Save& save)
 
 bool keepNew(int folder, const LandingJournal::Save& save)
 {
-    return identityAt(folder, save.earlier).empty() || unlinkat(folder, save.earlier.c_str(), 0) == 0;
+    std::string kept = identityAt(folder, save.earlier);
+    return kept.empty() || kept != save.earlierIdentity || unlinkat(folder, save.earlier.c_str(), 0) == 0;
 }
