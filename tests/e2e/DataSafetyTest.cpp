@@ -1119,44 +1119,49 @@ TEST(DataSafety, ARenameThatFailsPutsBackWhatLanded)
               (std::vector<std::string>{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}));
 }
 
-// A re-split killed at any step from its first save to its end leaves the
-// earlier split or the new one once the next run over the folder (here a
-// split of another file there) has put right what the kill left: never a
-// mix, and no file of the stopped run.
-TEST(DataSafety, AKillAtAnyStepLeavesOneSplitWhole)
+// A re-split ended at any step from its first save to its end leaves the
+// earlier split or the new one, never a mix, and no file of its own: at once
+// for a signal it can handle, and for SIGKILL once the next run over the
+// folder (here a split of another file there) has put right what it left.
+TEST(DataSafety, AnEndAtAnyStepLeavesOneSplitWhole)
 {
     const std::vector<std::string> whole{"other.pdf", "other_A4.pdf", "other_split_report.txt", "plan.pdf",
                                          "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"};
-    std::set<std::string> seen;
-    // Each try kills at a later change of the folder; the last ones come
-    // after the run has ended, and see it whole.
-    for (int change = 1; change <= 13; ++change) {
-        UserFolder folder;
-        splitBefore(folder, {a4, letter});
-        folder.pdf("other.pdf", {a4});
-        folder.pdf("plan.pdf", {letter, a4, a4});
-        int watch = inotify_init1(IN_CLOEXEC);
-        inotify_add_watch(watch, folder.work.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE);
-        StartedProgram program(folder.argv({"plan.pdf"}));
-        // The nth entry made, renamed into or removed from the folder.
-        bool reached = nthEvent(watch, change, 5000, [](const inotify_event&) { return true; });
-        program.signal(SIGKILL);
-        ProgramResult killed = program.wait();
-        close(watch);
-        ProgramResult next = runProgram(folder.argv({"other.pdf"}));
-
-        std::string at = "killed at change " + std::to_string(change) + (reached ? "" : " (after the end)");
-        EXPECT_EQ(next.exitCode, 0) << at << ": " << next.err;
-        EXPECT_EQ(listFolder(folder.work), whole) << at;
-        std::string split = wholeSplitOf(folder);
-        EXPECT_NE(split, "") << at << ": neither split is whole";
-        seen.insert(split);
-        bool putBack = next.err.find("Put back the earlier outputs beside " + folder.path("plan_split_report.txt")) !=
-                       std::string::npos;
-        EXPECT_TRUE(next.err.empty() || putBack) << at << ": " << next.err;
-        (void)killed;
+    for (int number : {SIGKILL, SIGTERM}) {
+        std::set<std::string> seen;
+        // Each try ends the run at a later change of the folder; the last
+        // ones come after the run has ended, and see it whole.
+        for (int change = 1; change <= 13; ++change) {
+            UserFolder folder;
+            splitBefore(folder, {a4, letter});
+            folder.pdf("other.pdf", {a4});
+            folder.pdf("plan.pdf", {letter, a4, a4});
+            if (number != SIGKILL)
+                ASSERT_EQ(runProgram(folder.argv({"other.pdf"})).exitCode, 0);
+            int watch = inotify_init1(IN_CLOEXEC);
+            inotify_add_watch(watch, folder.work.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE);
+            StartedProgram program(folder.argv({"plan.pdf"}));
+            // The nth entry made, renamed into or removed from the folder.
+            bool reached = nthEvent(watch, change, 5000, [](const inotify_event&) { return true; });
+            program.signal(number);
+            program.wait();
+            close(watch);
+            std::string at = std::string(strsignal(number)) + " at change " + std::to_string(change) +
+                             (reached ? "" : " (after the end)");
+            if (number == SIGKILL) {
+                ProgramResult next = runProgram(folder.argv({"other.pdf"}));
+                EXPECT_EQ(next.exitCode, 0) << at << ": " << next.err;
+                bool putBack = next.err.find("Put back the earlier outputs beside " +
+                                             folder.path("plan_split_report.txt")) != std::string::npos;
+                EXPECT_TRUE(next.err.empty() || putBack) << at << ": " << next.err;
+            }
+            EXPECT_EQ(listFolder(folder.work), whole) << at;
+            std::string split = wholeSplitOf(folder);
+            EXPECT_NE(split, "") << at << ": neither split is whole";
+            seen.insert(split);
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"earlier", "new"})) << strsignal(number);
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"earlier", "new"}));
 }
 
 // The output folder taken away during a save: renamed, the run fails and

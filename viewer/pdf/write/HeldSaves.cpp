@@ -42,6 +42,7 @@ void closeFolders()
         close(save.folder);
     held.clear();
     journalName.clear();
+    deferEndingSignals(false);
 }
 
 bool writeJournal(int folder, const LandingJournal& journal)
@@ -124,6 +125,7 @@ std::string landHeldSaves()
         journal.saves.push_back(save.landing);
     }
     int folder = held.front().folder;
+    deferEndingSignals(true);
     std::string failure;
     if (!writeJournal(folder, journal)) {
         failure = "Cannot save " + held.front().target + ": " + std::strerror(errno) + " (writing " +

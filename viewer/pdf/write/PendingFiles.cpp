@@ -173,6 +173,17 @@ std::string takeUnremovedFiles()
     return text;
 }
 
+void deferEndingSignals(bool defer)
+{
+    static bool deferring;
+    static sigset_t before;
+    if (defer && !deferring)
+        before = blockSignals();
+    else if (!defer && deferring)
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+    deferring = defer;
+}
+
 void removePendingFiles()
 {
     for (int slot = 0; slot < slotCount; ++slot) {

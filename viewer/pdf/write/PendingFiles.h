@@ -37,6 +37,11 @@ void removePendingFile(int folder, const std::string& made, const std::string& t
 // behind, as they could not be removed: PATH, PATH". Forgets them.
 std::string takeUnremovedFiles();
 
+// From now on (true) or no longer (false), a signal that would end the
+// program waits: while a run's files land, an end may come only before they
+// do or once they have all landed, the earlier files put back or let go.
+void deferEndingSignals(bool defer);
+
 // Removes them all, for an end that leaves no destructor to do it. Safe in a
 // signal handler.
 void removePendingFiles();
