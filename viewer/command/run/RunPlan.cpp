@@ -167,6 +167,6 @@ void clearLeftoversBeside(const std::vector<std::string>& named)
         if (!folders.insert(folder).second)
             continue;
         for (const std::string& note : clearLeftovers(folder))
-            frontEnd().showNote(note.c_str());
+            frontEnd().showNote(shownMessage(note, {folder}).c_str());
     }
 }
