@@ -271,7 +271,8 @@ TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
     const char notAnOutput[] = "$/plan.pdf: Cannot save $/plan_A4.pdf: it is not an output of an earlier split of "
                                "this file; move it away, or give --replace to let the split replace it";
     const char changedSince[] = "$/plan.pdf: Cannot save $/plan_A4.pdf: it has changed since the split that wrote "
-                                "it; move it away, or give --replace to let the split replace it";
+                                "it, or bears no mark of it; move it away, or give --replace to let the split replace "
+                                "it";
     const char notAReport[] = "Not splitting $/plan.pdf: its report would replace $/plan_split_report.txt, which "
                               "is no report of it; move that away, or give --replace to let the split replace it";
     const std::vector<std::string> earlierSplit{"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf",

@@ -41,8 +41,9 @@ void refuseUnlessReplaceable(const std::string& target, const std::string& entry
     const ReplaceableFiles& files = replaceable();
     if (files.any || lstat(target.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || listed(files.mayGo, entry))
         return;
-    const char* why = listed(files.changed, entry) ? "it has changed since the split that wrote it"
-                                                   : "it is not an output of an earlier split of this file";
+    const char* why = listed(files.changed, entry)
+                          ? "it has changed since the split that wrote it, or bears no mark of it"
+                          : "it is not an output of an earlier split of this file";
     throw std::runtime_error("Cannot save " + target + ": " + why + "; move it away, or " + files.howToReplace);
 }
 
