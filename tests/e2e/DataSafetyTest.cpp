@@ -866,6 +866,7 @@ struct DuringSaveCase {
     std::function<void(StartedProgram&, const UserFolder&)> act;
     int signal;         // that ended the program; 0 when it finished
     const char* note;   // "" for none
+    std::vector<std::string> left = {"plan.pdf"};   // the folder afterwards
 };
 
 // A source that changes while it is split fails the split: no output of it
@@ -896,6 +897,10 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
              utimensat(AT_FDCWD, f.path("plan.pdf").c_str(), times, 0);
          },
          0, changedInFirst},
+        {"a file of the user's made at the first output's name once that was saved", 2,
+         [](StartedProgram&, const UserFolder& f) { writeFileBytes(f.path("plan_A4.pdf"), "the user's own\n"); }, 0,
+         "$/plan.pdf: Cannot save $/plan_A4.pdf: another file took its name while the split ran",
+         {"plan.pdf", "plan_A4.pdf"}},
         {"the source cut short after its first output was saved", 2, cutShort, 0,
          "Cannot save $/plan_8.50x11.00.pdf: $/plan.pdf changed while it was being split"},
     };
@@ -927,7 +932,9 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
 
         EXPECT_EQ(result.signal, c.signal) << c.name << ": " << result.err;
         EXPECT_EQ(result.exitCode, c.signal == 0 ? 1 : -1) << c.name << ": " << result.err;
-        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << c.name;
+        EXPECT_EQ(listFolder(folder.work), c.left) << c.name;
+        if (fileExists(folder.path("plan_A4.pdf")))
+            EXPECT_EQ(readFileBytes(folder.path("plan_A4.pdf")), "the user's own\n") << c.name;
         if (*c.note != '\0') {
             EXPECT_EQ(result.err, inFolder(c.note, folder) + "\n") << c.name;
         }

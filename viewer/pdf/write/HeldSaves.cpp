@@ -15,8 +15,9 @@ namespace {
 
 struct HeldSave {
     int folder;
-    std::string file;     // its name in the folder
-    std::string target;   // the path saved to
+    std::string file;       // its name in the folder
+    std::string target;     // the path saved to
+    std::string replaces;   // what stood at the target as the save began
     LandingJournal::Save landing;
     bool landed = false;
 };
@@ -99,10 +100,10 @@ bool savesHeld() { return holding; }
 
 void holdSavesForReport(const std::string& report) { heldReport = report; }
 
-void holdSave(int folder, const std::string& file, const std::string& target)
+void holdSave(int folder, const std::string& file, const std::string& target, const std::string& replaces)
 {
     std::string name = nameOf(target);
-    held.push_back({folder, file, target, {name, keptAsideName(name, std::to_string(getpid())), "", ""}});
+    held.push_back({folder, file, target, replaces, {name, keptAsideName(name, std::to_string(getpid())), "", ""}});
 }
 
 bool anySavesHeld() { return !held.empty() && journalName.empty(); }
@@ -117,16 +118,22 @@ std::string landHeldSaves()
     if (!heldReport.empty() && lstat(heldReport.c_str(), &before) == 0)
         journal.reportBefore = identityOf(before);
     std::set<std::string> targets;
+    std::string failure;
     for (HeldSave& save : held) {
         // Of two saves to one target, the file before the first is the earlier one.
-        if (targets.insert(save.landing.target).second)
+        if (targets.insert(save.landing.target).second) {
             save.landing.earlierIdentity = identityAt(save.folder, save.landing.target);
+            // What the save was allowed to replace, and nothing put there since.
+            if (save.landing.earlierIdentity != save.replaces && failure.empty())
+                failure = "Cannot save " + save.target + ": another file took its name while the split ran";
+        }
         save.landing.identity = identityAt(save.folder, save.file);
         journal.saves.push_back(save.landing);
     }
+    if (!failure.empty())
+        return failure + dropHeldSaves();
     int folder = held.front().folder;
     deferEndingSignals(true);
-    std::string failure;
     if (!writeJournal(folder, journal)) {
         failure = "Cannot save " + held.front().target + ": " + std::strerror(errno) + " (writing " +
                   (std::filesystem::path(held.front().target).parent_path() / journalName).string() + ")";

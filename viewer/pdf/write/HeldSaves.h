@@ -20,13 +20,16 @@ bool savesHeld();
 void holdSavesForReport(const std::string& report);
 
 // Takes over a complete, closed file that is to replace `target`: its name
-// made in the folder, open as `folder`, which is now the held save's to close.
-void holdSave(int folder, const std::string& file, const std::string& target);
+// made in the folder, open as `folder`, which is now the held save's to close;
+// `replaces` is the identity (LandingJournal.h) of what stood at the target as
+// the save began, checked before it lands, "" for nothing.
+void holdSave(int folder, const std::string& file, const std::string& target, const std::string& replaces);
 bool anySavesHeld();
 
 // Renames every held file over its target, in the order saved (of two saves
 // to one target, the later stays), keeping the earlier files aside; on the
-// first failure puts back what landed, drops the rest and gives "Cannot save
+// first failure, or when another file took a target's name since its save
+// began, puts back what landed, drops the rest and gives "Cannot save
 // TARGET: REASON". Gives "" when all are in place. Throws nothing but
 // std::bad_alloc.
 std::string landHeldSaves();

@@ -10,6 +10,7 @@
 #include "viewer/pdf/structure/StructureIndex.h"
 #include "viewer/pdf/write/Encryption.h"
 #include "viewer/pdf/write/HeldSaves.h"
+#include "viewer/pdf/write/LandingJournal.h"
 #include "viewer/pdf/write/OutputFromSource.h"
 #include "viewer/pdf/write/OutputId.h"
 #include "viewer/pdf/write/OutputStamp.h"
@@ -166,6 +167,9 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const char* target) : target(target)
     {
+        struct stat status;
+        if (lstat(target, &status) == 0)
+            replaces = identityOf(status);
         std::filesystem::path place(target);
         std::string folderPath = place.parent_path().empty() ? "." : place.parent_path().string();
         folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -204,7 +208,7 @@ public:
         if (close(closing) != 0)
             failWith(errno);
         if (savesHeld()) {
-            holdSave(folder, name, target);
+            holdSave(folder, name, target, replaces);
         } else {
             if (renameat(folder, name.c_str(), folder, std::filesystem::path(target).filename().c_str()) != 0)
                 failWith(errno);
@@ -219,6 +223,7 @@ private:
     int folder = -1;     // where the file is made and renamed, wherever the folder moves to
     std::string name;    // in the folder
     std::string named;   // its path as made
+    std::string replaces;   // the identity of what stood at the target as the save began
     int fd = -1;
     bool placed = false;   // renamed over the target, or held to be
 };
