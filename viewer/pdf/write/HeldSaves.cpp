@@ -143,11 +143,7 @@ std::string landHeldSaves()
         if (!land(held[at]))
             failure = "Cannot save " + held[at].target + ": " + std::strerror(errno);
     }
-    if (!failure.empty()) {
-        std::string left = dropHeldSaves();
-        return left.empty() ? failure : failure + left;
-    }
-    return "";
+    return failure.empty() ? "" : failure + dropHeldSaves();
 }
 
 void keepLandedSaves()
