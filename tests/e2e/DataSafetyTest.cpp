@@ -323,6 +323,11 @@ TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
          {"plan.PDF", "plan.pdf", "plan_split_report.txt"}},
         {"the user's report-named file, with --replace", usersNotes, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"},
          {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
+        {"the census refuses as the split does", usersNotes, {"--census", "plan.pdf"}, 1, {notAReport},
+         {"plan.pdf", "plan_split_report.txt"}, {"plan.pdf", "plan_split_report.txt"}},
+        {"a file named in the run stays, --replace or not", usersA4, {"--replace", "plan.pdf", "plan_A4.pdf"}, 1,
+         {"Not splitting $/plan.pdf: its outputs could replace $/plan_A4.pdf"}, {"plan.pdf", "plan_A4.pdf"},
+         {"plan.pdf", "plan_A4.pdf", "plan_A4_A4.pdf", "plan_A4_split_report.txt"}},
     };
     for (const SafetyCase& c : cases)
         expectSafeRun(c);
