@@ -303,10 +303,14 @@ TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
           "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", changedSince},
          earlierSplit, earlierSplit},
         {"the same, with --replace", turnEarlierA4, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"}, earlierSplit},
-        {"an earlier output's page count told otherwise by its report",
+        {"an output of another file moved over an earlier output",
          [](const UserFolder& f) {
              splitBefore(f, {a4, letter});
-             writeReport(f, "plan.pdf", {{"plan_A4.pdf", 2}});
+             f.pdf("other.pdf", {a4});
+             ASSERT_EQ(runProgram(f.argv({"other.pdf"})).exitCode, 0);
+             fs::rename(f.path("other_A4.pdf"), f.path("plan_A4.pdf"));
+             fs::remove(f.path("other.pdf"));
+             fs::remove(f.path("other_split_report.txt"));
          },
          {"plan.pdf"}, 1, {changedSince}, earlierSplit, earlierSplit},
         {"a file of the user's at the report's name", usersNotes, {"plan.pdf"}, 1, {notAReport},

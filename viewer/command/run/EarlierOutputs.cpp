@@ -258,7 +258,11 @@ ReplaceableFiles replaceableBy(const std::string& source)
     for (const ListedOutput& output : report.outputs) {
         if (!isOutputName(output.path, base))
             continue;
-        bool asWritten = outputAsWritten(output.path) && statedPageCount(output.path) == output.pages;
+        // The mark tells more than the page count, without opening the file
+        // (nor asking for its password); without marks, the count must serve.
+        OutputMark mark = outputMarkOf(output.path);
+        bool asWritten = mark == OutputMark::asWritten ||
+                         (mark == OutputMark::unkept && statedPageCount(output.path) == output.pages);
         (asWritten ? files.mayGo : files.changed).push_back(output.path);
     }
     return files;

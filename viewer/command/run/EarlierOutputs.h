@@ -30,6 +30,7 @@ std::string reportPathOf(const std::string& source);
 std::string foreignReportOf(const std::string& source);
 
 // What a split of the source may replace: the outputs that the report beside
-// it lists with the pages they hold and that are as their split left them
-// (OutputStamp.h); those it lists that changed since are named apart.
+// it lists and that are as their split left them, by their marks
+// (OutputStamp.h), or, where the file system keeps none, by holding the pages
+// it says; those it lists that changed since are named apart.
 ReplaceableFiles replaceableBy(const std::string& source);

@@ -202,7 +202,7 @@ public:
     {
         if (fchmod(fd, mode) != 0)
             failWith(errno);
-        stampOutput(fd);
+        stampOutput(fd, std::filesystem::path(target).filename().string());
         int closing = fd;
         fd = -1;
         if (close(closing) != 0)
