@@ -36,14 +36,6 @@
 
 namespace {
 
-// Where the viewer looks for plug-ins: the Plug_ins folder beside the program.
-std::string plugInFolder()
-{
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "Plug_ins").string();
-}
-
 // In --about the note is what the user asked for: it goes to standard output.
 class NotesToStdout : public FrontEnd {
 public:
@@ -54,7 +46,8 @@ public:
 // When the plug-in's button or item is not there, the plug-in most likely is not either.
 void notePlugInMissing(const char* what, const char* name)
 {
-    std::fprintf(stderr, "tobrinel: no %s %s: is Tobrinel.api in %s?\n", name, what, shownName(plugInFolder()).c_str());
+    std::fprintf(stderr, "tobrinel: no %s %s: is Tobrinel.api in %s?\n", name, what,
+                 shownName(plugInFolderBesideProgram()).c_str());
 }
 
 AVDoc openedView;
@@ -218,7 +211,7 @@ int main(int argc, char** argv)
         printProgramVersion();
         return 0;
     }
-    if (!options.sizeTable.empty() && !chooseSizeTable(options.sizeTable, plugInFolder()))
+    if (!options.sizeTable.empty() && !chooseSizeTable(options.sizeTable, plugInFolderBesideProgram()))
         return 2;
     if (options.passwordByFile && !readPasswordFile(options.passwordFile, options.password, problem))
         return usageError(problem);
@@ -230,7 +223,7 @@ int main(int argc, char** argv)
     offerViewerTables();
     resetToolBarToDefault();
     resetMenubarToDefault();
-    loadPlugInFolder(plugInFolder());
+    loadPlugInFolder(plugInFolderBesideProgram());
     initialisePlugIns();
     int status = 1;
     try {

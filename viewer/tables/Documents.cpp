@@ -69,6 +69,12 @@ void refuseForbiddenPageCopies(AVDoc view)
 
 AVDoc activeDocumentView() { return activeView; }
 
+void activateDocumentView(AVDoc view)
+{
+    if (findView(view) != views().end())
+        activeView = view;
+}
+
 ASInt32 activeDocumentPageCount()
 {
     return activeView != nullptr ? viewerPDModelTable()->PDDocGetNumPages(activeView->doc) : 0;

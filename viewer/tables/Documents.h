@@ -17,6 +17,8 @@ void closeDocumentView(AVDoc view);
 void refuseForbiddenPageCopies(AVDoc view);
 
 AVDoc activeDocumentView();
+// Makes an open view the active one, as bringing its window to the front does.
+void activateDocumentView(AVDoc view);
 // The number of pages of the active view's document; 0 when no view is open.
 ASInt32 activeDocumentPageCount();
 PDDoc documentOfView(AVDoc view);

@@ -82,6 +82,13 @@ void loadModule(const std::filesystem::path& file)
 
 }  // namespace
 
+std::string plugInFolderBesideProgram()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (program.parent_path() / "Plug_ins").string();
+}
+
 int loadPlugInFolder(const std::string& folder)
 {
     std::vector<std::filesystem::path> files;

@@ -20,6 +20,10 @@ struct PlugIn {
     bool initialised;            // its init callback gave true
 };
 
+// Where the viewer looks for plug-ins: the Plug_ins folder beside the
+// program's real path.
+std::string plugInFolderBesideProgram();
+
 // Loads each *.api of the folder, in name order, and goes through the handshake
 // with it; one that fails is freed again and named in a note. Gives how many
 // plug-ins are loaded now.

@@ -18,14 +18,25 @@ std::deque<QueuedTask>& queue()
 // Each queued task travels as one message of this kind; its parameters carry the task.
 const UINT taskMessage = 0x8000;
 
+StandInTask idleWork = nullptr;
+void* idleData = nullptr;
+
 }  // namespace
 
 extern "C" {
 
 void standInPostTask(StandInTask task, void* data) { queue().push_back({task, data}); }
 
+void standInWhenQueueEmpty(StandInTask work, void* data)
+{
+    idleWork = work;
+    idleData = data;
+}
+
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags)
 {
+    if (queue().empty() && idleWork != nullptr)
+        idleWork(idleData);
     if (queue().empty())
         return 0;
     QueuedTask next = queue().front();

@@ -1,3 +1,5 @@
+#include "viewer/winapi/StandIn.h"
+
 #include <shellapi.h>
 
 #include <climits>
@@ -9,6 +11,14 @@
 #include <sys/wait.h>
 
 extern char** environ;
+
+namespace {
+
+StandInOpener opener = nullptr;
+
+}  // namespace
+
+void standInSetOpener(StandInOpener newOpener) { opener = newOpener; }
 
 extern "C" HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, int)
 {
@@ -24,18 +34,20 @@ extern "C" HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR
     const char* opened = lstat(file, &link) == 0 && S_ISLNK(link.st_mode) && realpath(file, target) != nullptr
                              ? target
                              : file;
+    if (opener != nullptr)
+        return opener(opened) ? reinterpret_cast<HINSTANCE>(42) : failed;
     // An argument vector, never a shell: the text is a file name or address, not a command.
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(opened), nullptr};
+    char xdgOpen[] = "xdg-open";
+    char* argv[] = {xdgOpen, const_cast<char*>(opened), nullptr};
     pid_t child;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawnp(&child, xdgOpen, nullptr, nullptr, argv, environ) != 0) {
         // Windows would say so in a box of its own; here it is a line on stderr.
-        std::fprintf(stderr, "Could not open %s: no program to open it (%s is not installed)\n", file, opener);
+        std::fprintf(stderr, "Could not open %s: no program to open it (%s is not installed)\n", file, xdgOpen);
         return failed;
     }
     int status = 0;
     if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "Could not open %s: %s failed\n", file, opener);
+        std::fprintf(stderr, "Could not open %s: %s failed\n", file, xdgOpen);
         return failed;
     }
     return reinterpret_cast<HINSTANCE>(42);

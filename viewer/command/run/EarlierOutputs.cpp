@@ -267,3 +267,12 @@ ReplaceableFiles replaceableBy(const std::string& source)
     }
     return files;
 }
+
+void limitReplacing(const std::string& file, bool replace)
+{
+    ReplaceableFiles files;
+    if (!replace)
+        files = replaceableBy(file);
+    files.howToReplace = howToReplace;
+    setReplaceableFiles(files);
+}

@@ -34,3 +34,7 @@ std::string foreignReportOf(const std::string& source);
 // (OutputStamp.h), or, where the file system keeps none, by holding the pages
 // it says; those it lists that changed since are named apart.
 ReplaceableFiles replaceableBy(const std::string& source);
+
+// Before a file is split: a save replaces only its earlier outputs as they
+// were written, unless the user let every file at their names go (`replace`).
+void limitReplacing(const std::string& file, bool replace);

@@ -1,12 +1,10 @@
 #include "viewer/command/sessions/Sessions.h"
 
 #include "viewer/command/run/EarlierOutputs.h"
-#include "viewer/command/run/NoteUnderFile.h"
+#include "viewer/command/sessions/RunTally.h"
 #include "viewer/command/sessions/ScriptedUser.h"
 #include "viewer/command/terminal/SplitProgress.h"
 #include "viewer/command/terminal/TerminalUser.h"
-#include "viewer/dialogs/DialogManager.h"
-#include "viewer/pdf/write/HeldSaves.h"
 #include "viewer/tables/Documents.h"
 
 #include <unistd.h>
@@ -15,92 +13,6 @@
 #include <string>
 
 namespace {
-
-// The viewer sees a run only from outside: it starts when the Options dialog
-// is ended by its default item ("Split", or Enter), and it gave 1 when it
-// reached the question after its report. Every alert and dialog passes here
-// on its way to the user. The run's saves are held until then: its outputs
-// replace the earlier ones together, or none does.
-class RunTally : public DialogUser, public FrontEnd {
-public:
-    RunTally(DialogUser& dialogs, FrontEnd& alerts) : dialogs(dialogs), alerts(alerts)
-    {
-        setDialogUser(this);
-        setFrontEnd(this);
-        holdSaves(true);
-    }
-    ~RunTally() override
-    {
-        dropSaves();
-        holdSaves(false);
-        setDialogUser(nullptr);
-        setFrontEnd(nullptr);
-    }
-    RunTally(const RunTally&) = delete;
-    RunTally& operator=(const RunTally&) = delete;
-
-    int started = 0;
-    int completed = 0;
-    // The file the command works on: every note is shown under its name.
-    std::string file;
-    // So is the question after the report, when several files are split.
-    bool nameQuestions = false;
-
-    void dialogShown(const ADMDialogRec& dialog) override { dialogs.dialogShown(dialog); }
-    void dialogRedrawn(const ADMDialogRec& dialog) override { dialogs.dialogRedrawn(dialog); }
-    void dialogClosed(const ADMDialogRec& dialog) override
-    {
-        if (dialog.modal && dialog.endedBy != noItem && dialog.endedBy == dialog.defaultItem) {
-            // What a run that failed had saved goes before the next one starts.
-            dropSaves();
-            ++started;
-        }
-        dialogs.dialogClosed(dialog);
-    }
-    DialogAction nextAction(const ADMDialogRec& dialog) override { return dialogs.nextAction(dialog); }
-
-    void showNote(const char* message) override { alerts.showNote(noteUnderFile(file, message).c_str()); }
-    bool askConfirm(const char* question) override
-    {
-        // The report has landed after the outputs: the run is whole.
-        if (completed < started) {
-            keepLandedSaves();
-            ++completed;
-        }
-        return alerts.askConfirm(nameQuestions ? noteUnderFile(file, question).c_str() : question);
-    }
-    // A run that failed leaves the earlier split as it was.
-    void commandEnded() { dropSaves(); }
-    // The file the command works on now, under whose name notes are shown,
-    // and whose report lands after its outputs.
-    void fileStarted(const std::string& path)
-    {
-        file = path;
-        holdSavesForReport(path.empty() ? "" : reportPathOf(path));
-    }
-
-private:
-    void dropSaves()
-    {
-        std::string left = dropHeldSaves();
-        if (!left.empty())
-            showNote(("The split did not finish" + left).c_str());
-    }
-
-    DialogUser& dialogs;
-    FrontEnd& alerts;
-};
-
-// Before a file is split: a save replaces only its earlier outputs as they
-// were written, unless the user let every file at their names go.
-void limitReplacing(const std::string& file, bool replace)
-{
-    ReplaceableFiles files;
-    if (!replace)
-        files = replaceableBy(file);
-    files.howToReplace = howToReplace;
-    setReplaceableFiles(files);
-}
 
 bool scriptedFile(const std::string& file, const SessionOptions& options, SplitProgress& progress,
                   const ViewerSteps& viewer)
