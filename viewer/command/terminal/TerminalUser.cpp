@@ -6,6 +6,7 @@
 #include "viewer/command/terminal/TerminalRestore.h"
 #include "viewer/command/terminal/TerminalScreen.h"
 #include "viewer/dialogs/DialogManager.h"
+#include "viewer/dialogs/FocusOrder.h"
 #include "viewer/errors/ShownNames.h"
 #include "viewer/tables/DocumentRegistry.h"
 #include "viewer/tables/Documents.h"
@@ -82,11 +83,6 @@ void write(const std::string& text)
     std::fflush(stdout);
 }
 
-bool focusable(const ADMItemRec& item)
-{
-    return item.shape.id != noItem && isTabStop(item.shape) && isVisible(item.shape) && isEnabled(item.shape);
-}
-
 }  // namespace
 
 bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -131,21 +127,9 @@ void TerminalUser::redraw(const std::string& prompt)
 
 void TerminalUser::moveFocus(const ADMDialogRec& dialog, int step)
 {
-    const auto count = static_cast<int>(dialog.items.size());
-    if (count == 0)
-        return;
-    int at = 0;
-    while (at < count && dialog.items[at]->shape.id != focus[&dialog])
-        ++at;
-    if (at == count)
-        at = step > 0 ? count - 1 : 0;
-    for (int tried = 0; tried < count; ++tried) {
-        at = (at + step + count) % count;
-        if (focusable(*dialog.items[at])) {
-            focus[&dialog] = dialog.items[at]->shape.id;
-            return;
-        }
-    }
+    ASInt32 next = nextFocusItem(dialog, focus[&dialog], step);
+    if (next != noItem)
+        focus[&dialog] = next;
 }
 
 ItemTexts TerminalUser::progressTexts(const ADMDialogRec& dialog) const
