@@ -64,7 +64,12 @@ DialogWindow::DialogWindow(const ADMDialogRec& dialog, Gtk::Window& owner,
         widget->set_visible(isVisible(item->shape));
         widget->set_sensitive(isEnabled(item->shape));
         widget->set_focusable(takesFocus(*item));
+        // Windows puts the first item on top: it takes the clicks where items
+        // overlap, as check boxes inside a group box do.
+        Gtk::Widget* above = items.get_first_child();
         items.put(*widget, place.x, place.y);
+        if (above != nullptr)
+            widget->insert_before(items, *above);
         shown.push_back({item.get(), widget});
     }
     auto keys = Gtk::EventControllerKey::create();
