@@ -166,6 +166,16 @@ public:
         return "";
     }
 
+    // The titles of the windows on screen, for a failure's message.
+    std::string onScreen() const
+    {
+        std::string titles;
+        std::stringstream windows(xdo({"search", "--onlyvisible", "--name", ""}));
+        for (std::string window; std::getline(windows, window);)
+            titles += "\"" + xdo({"getwindowname", window}).substr(0, 200) + "\" ";
+        return titles;
+    }
+
     bool waitUntilGone(const std::string& pattern, double seconds = 20) const
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -511,7 +521,7 @@ TEST_F(WindowLongSplitTest, WindowProgressCounterMovesAndEscapeOrClosingStopsThe
 {
     auto program = startWindow({"big.pdf"});
     std::string window = desktop->waitForWindow("^big\\.pdf - Tobrinel$", 30);
-    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(window.empty()) << "on screen: " << desktop->onScreen() << "\n" << program->wait().err;
 
     // A whole split, watched: shots of the counter while the window is up
     // (one taken after it went would show what lay beneath).
