@@ -23,7 +23,11 @@ execute_process(COMMAND gzip -9n -c ${CPACK_TOPLEVEL_DIRECTORY}/changelog
   COMMAND_ERROR_IS_FATAL ANY)
 
 # Stripped as Debian strips: no debug information, no compiler notes.
-foreach(binary lib/tobrinel/tobrinel lib/tobrinel/libtobrinel_winapi.so lib/tobrinel/Plug_ins/Tobrinel.api)
+set(binaries lib/tobrinel/tobrinel lib/tobrinel/libtobrinel_winapi.so lib/tobrinel/Plug_ins/Tobrinel.api)
+if(EXISTS ${usr}/lib/tobrinel/tobrinel-window)
+  list(APPEND binaries lib/tobrinel/tobrinel-window)
+endif()
+foreach(binary ${binaries})
   set(unneeded)
   if(binary MATCHES "\\.(so|api)$")
     set(unneeded --strip-unneeded)

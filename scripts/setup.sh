@@ -58,6 +58,10 @@ install_missing cmake ninja-build g++ pkg-config libqpdf-dev zlib1g-dev qpdf lib
 # (from devscripts, whose many recommendations it does not need), and the
 # completion by typing at a bash with bash-completion in a tmux terminal.
 install_missing --no-install-recommends lintian devscripts bash-completion tmux
+# The desktop window: GTK 4's C++ interface and poppler's GLib interface to
+# build it; its tests run it on a virtual X screen (Xvfb), work it with
+# xdotool, take screenshots with ImageMagick, and check its desktop entry.
+install_missing libgtkmm-4.0-dev libpoppler-glib-dev xvfb xauth xdotool imagemagick desktop-file-utils
 
 # ccache, where it is installed, keeps rebuilds short.
 launcher=()

@@ -197,6 +197,14 @@ TEST(Install, DebianPackage)
                               "./usr/share/bash-completion/completions/tobrinel"};
     for (const char* entry : expected)
         EXPECT_EQ(entries.count(entry), 1u) << entry << " is not in the package";
+    const char* desktopEntries[] = {"./usr/bin/tobrinel-window -> ../lib/tobrinel/tobrinel-window",
+                                    "./usr/lib/tobrinel/tobrinel-window",
+                                    "./usr/share/man/man1/tobrinel-window.1.gz -> tobrinel.1.gz",
+                                    "./usr/share/applications/tobrinel.desktop",
+                                    "./usr/share/icons/hicolor/scalable/apps/tobrinel.svg",
+                                    "./usr/share/kio/servicemenus/tobrinel-split.desktop"};
+    for (const char* entry : desktopEntries)
+        EXPECT_EQ(entries.count(entry), TOBRINEL_BUILDS_WINDOW ? 1u : 0u) << entry;
 
     // The size table is a conffile, and nothing runs at install or removal.
     TempDir control;
@@ -229,6 +237,20 @@ TEST(Install, DebianPackage)
         << changelog.out;
     EXPECT_NE(changelog.out.find("\n -- " + packageMaintainer() + "  "), std::string::npos) << changelog.out;
 
+    // The desktop entry is one that desktops read ("Open With Tobrinel" for PDFs).
+    std::string validate = findProgram("desktop-file-validate");
+    if (!TOBRINEL_BUILDS_WINDOW) {
+        std::cout << "this build has no window: the package has no desktop entry to check\n";
+    } else if (validate.empty()) {
+        std::cout << "desktop-file-validate is missing (apt-get install desktop-file-utils): the desktop entry is not checked\n";
+    } else {
+        ProgramResult check = runProgram({validate, tree.file("usr/share/applications/tobrinel.desktop")});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_EQ(check.out + check.err, "");
+        EXPECT_NE(readFileBytes(tree.file("usr/share/applications/tobrinel.desktop")).find("\nMimeType=application/pdf;\n"),
+                  std::string::npos);
+    }
+
     std::string lintian = findProgram("lintian");
     if (lintian.empty()) {
         std::cout << "lintian is missing (apt-get install lintian): the package is not checked by it\n";
@@ -244,8 +266,11 @@ TEST(Install, DebianPackage)
     } else if (hardeningCheck.empty()) {
         std::cout << "hardening-check is missing (apt-get install devscripts): the binaries are not checked by it\n";
     } else {
-        for (const char* binary : {"usr/lib/tobrinel/tobrinel", "usr/lib/tobrinel/libtobrinel_winapi.so",
-                                   "usr/lib/tobrinel/Plug_ins/Tobrinel.api"}) {
+        std::vector<std::string> binaries = {"usr/lib/tobrinel/tobrinel", "usr/lib/tobrinel/libtobrinel_winapi.so",
+                                             "usr/lib/tobrinel/Plug_ins/Tobrinel.api"};
+        if (TOBRINEL_BUILDS_WINDOW)
+            binaries.push_back("usr/lib/tobrinel/tobrinel-window");
+        for (const std::string& binary : binaries) {
             // Debian 12's C start files carry no control-flow marking, so no
             // program linked there can show it; the rest must all be there.
             ProgramResult check = runProgram({hardeningCheck, "--nocfprotection", tree.file(binary)});

@@ -263,6 +263,12 @@ void ViewerWindow::openFiles(const std::vector<std::string>& paths)
     activeTabChanged();
 }
 
+void ViewerWindow::pressPlugInButton()
+{
+    if (AVToolButton button = findToolButton(plugInName))
+        runPlugInCommand(press, button);
+}
+
 void ViewerWindow::closeActiveDocument()
 {
     const OpenDocument* active = activeDocument();

@@ -21,6 +21,8 @@ public:
 
     // Opens each file in a tab of its own; the last becomes the active one.
     void openFiles(const std::vector<std::string>& paths);
+    // Presses the plug-in's tool button, as a click on it does.
+    void pressPlugInButton();
 
 private:
     struct OpenDocument {

@@ -1,6 +1,8 @@
 // tobrinel-window: the stand-in viewer as a desktop window. Loads the plug-ins
 // in Plug_ins beside the program, as the command does, and leaves the rest to
-// the person at the window: the files named open in tabs.
+// the person at the window: the files named open in tabs. With --split, the
+// plug-in's button is pressed once they are, as a file manager's "Split by
+// page size" asks.
 #include "viewer/command/process/UncaughtOutOfMemory.h"
 #include "viewer/pdf/write/PendingFiles.h"
 #include "viewer/tables/Menus.h"
@@ -39,6 +41,16 @@ int main(int argc, char** argv)
 
     auto app = Gtk::Application::create("org.tobrinel.Window",
                                         Gio::Application::Flags::NON_UNIQUE | Gio::Application::Flags::HANDLES_OPEN);
+    app->add_main_option_entry(Gio::Application::OptionType::BOOL, "split", '\0',
+                               "Press the plug-in's button once the files are open, as \"Split by page size\" does");
+    app->set_option_context_parameter_string("[FILE.pdf…]");
+    bool split = false;
+    app->signal_handle_local_options().connect(
+        [&](const Glib::RefPtr<Glib::VariantDict>& options) {
+            split = options->contains("split");
+            return -1;
+        },
+        false);
     std::unique_ptr<ViewerWindow> window;
     auto showWindow = [&] {
         if (window != nullptr)
@@ -58,6 +70,8 @@ int main(int argc, char** argv)
         for (const Glib::RefPtr<Gio::File>& file : files)
             paths.push_back(file->get_path());
         window->openFiles(paths);
+        if (split)
+            Glib::signal_idle().connect_once([&] { window->pressPlugInButton(); });
     });
     int status = app->run(argc, argv);
     // The documents close before the plug-ins go.
