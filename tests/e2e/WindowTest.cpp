@@ -236,14 +236,20 @@ public:
             .out;
     }
 
-    // For the README: a picture of the window, when the run is asked for them.
-    void keepScreenshot(const std::string& window, const std::string& name) const
+    // For the README: a picture of the window, when the run is asked for
+    // them, once it has had time to draw.
+    void keepScreenshot(const std::string& window, const std::string& name, double settle = 1) const
     {
         const char* folder = std::getenv("TOBRINEL_SCREENSHOTS");
-        if (folder != nullptr && *folder != '\0')
-            runProgram({toolPath("timeout"), "5", "import", "-window", window, "-colors", "64",
-                        std::string(folder) + "/" + name + ".png"},
-                       options());
+        if (folder == nullptr || *folder == '\0')
+            return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+        Geometry at = geometry(window);
+        std::string crop = std::to_string(at.width) + "x" + std::to_string(at.height) + "+" + std::to_string(at.x) +
+                           "+" + std::to_string(at.y);
+        runProgram({toolPath("timeout"), "5", "import", "-window", "root", "-crop", crop, "-colors", "64",
+                    std::string(folder) + "/" + name + ".png"},
+                   options());
     }
 };
 
@@ -535,7 +541,7 @@ TEST_F(WindowLongSplitTest, WindowProgressCounterMovesAndEscapeOrClosingStopsThe
             countersSeen.insert(seen);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    desktop->keepScreenshot(progress, "progress-window");
+    desktop->keepScreenshot(progress, "progress-window", 0);
     EXPECT_EQ(countersSeen.size(), 2u) << "the counter did not move while the pages were split";
     std::string question = desktop->waitForWindow(alertTitle, 30);
     ASSERT_FALSE(question.empty()) << "the split did not end with its question";
