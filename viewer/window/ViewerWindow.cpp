@@ -1,6 +1,7 @@
 #include "viewer/window/ViewerWindow.h"
 
 #include "host/boundary/BoundaryNames.h"
+#include "viewer/command/run/EarlierOutputs.h"
 #include "viewer/command/sessions/RunTally.h"
 #include "viewer/errors/HostErrors.h"
 #include "viewer/pdf/write/SaveFollower.h"
@@ -70,13 +71,6 @@ Glib::RefPtr<Gdk::Texture> buttonIcon(HostBitmap icon)
     auto pixbuf = Gdk::Pixbuf::create_from_data(image.pixels.data(), Gdk::Colorspace::RGB, true, 8, image.width,
                                                image.height, image.width * 4);
     return Gdk::Texture::create_for_pixbuf(pixbuf->copy());
-}
-
-// The report the plug-in writes beside the source: its path less the extension.
-std::string reportPath(const std::string& source)
-{
-    std::filesystem::path path(source);
-    return (path.parent_path() / path.stem()).string() + "_split_report.txt";
 }
 
 }  // namespace
@@ -328,7 +322,10 @@ void ViewerWindow::runPlugInCommand(void (*step)(void* handle), void* handle)
     bool completed = false;
     {
         RunTally tally(user, user);
-        tally.file = source;
+        // The split may replace the outputs of an earlier one, and nothing else.
+        if (!source.empty())
+            limitReplacing(source, false);
+        tally.fileStarted(source);
         runViewerCommand(step, handle);
         tally.commandEnded();
         completed = tally.completed > 0;
@@ -339,7 +336,7 @@ void ViewerWindow::runPlugInCommand(void (*step)(void* handle), void* handle)
     busy = false;
     if (completed) {
         std::vector<std::string> files = user.savedFiles();
-        files.push_back(reportPath(source));
+        files.push_back(reportPathOf(source));
         listWrittenFiles(files);
     }
     if (closing) {
