@@ -70,7 +70,10 @@ public:
         if (pipe(ends) != 0)
             return;
         std::string fd = std::to_string(ends[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        // -noreset: a server that resets when its last client goes refuses
+        // the next one for a moment, and the tests' clients come and go.
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

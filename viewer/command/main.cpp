@@ -8,7 +8,7 @@
 #include "viewer/command/options/ProgramVersion.h"
 #include "viewer/command/options/SizeTableOption.h"
 #include "viewer/command/process/TcmallocLog.h"
-#include "viewer/command/process/UncaughtOutOfMemory.h"
+#include "viewer/command/process/ViewerStart.h"
 #include "viewer/command/run/FileJobs.h"
 #include "viewer/command/run/NoteUnderFile.h"
 #include "viewer/command/run/RunPlan.h"
@@ -18,13 +18,11 @@
 #include "viewer/errors/HostErrors.h"
 #include "viewer/errors/ShownNames.h"
 #include "viewer/pdf/source/SourcePasswords.h"
-#include "viewer/pdf/write/PendingFiles.h"
 #include "viewer/tables/Core.h"
 #include "viewer/tables/Documents.h"
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/PlugInLoader.h"
 #include "viewer/tables/ToolBar.h"
-#include "viewer/tables/ViewerTables.h"
 
 #include <unistd.h>
 
@@ -218,13 +216,7 @@ int main(int argc, char** argv)
     setSourcePassword(options.password);
     if (!options.passwordByOption && !options.passwordByFile)
         askPasswordsAtTerminal();
-    handleSaveSignals();
-    handleUncaughtOutOfMemory();
-    offerViewerTables();
-    resetToolBarToDefault();
-    resetMenubarToDefault();
-    loadPlugInFolder(plugInFolderBesideProgram());
-    initialisePlugIns();
+    startViewer();
     int status = 1;
     try {
         status = run(options);

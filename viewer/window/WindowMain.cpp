@@ -3,12 +3,8 @@
 // the person at the window: the files named open in tabs. With --split, the
 // plug-in's button is pressed once they are, as a file manager's "Split by
 // page size" asks.
-#include "viewer/command/process/UncaughtOutOfMemory.h"
-#include "viewer/pdf/write/PendingFiles.h"
-#include "viewer/tables/Menus.h"
+#include "viewer/command/process/ViewerStart.h"
 #include "viewer/tables/PlugInLoader.h"
-#include "viewer/tables/ToolBar.h"
-#include "viewer/tables/ViewerTables.h"
 #include "viewer/window/DesktopOpener.h"
 #include "viewer/window/ViewerWindow.h"
 
@@ -30,13 +26,7 @@ const char dialogStyle[] = R"(
 
 int main(int argc, char** argv)
 {
-    handleSaveSignals();
-    handleUncaughtOutOfMemory();
-    offerViewerTables();
-    resetToolBarToDefault();
-    resetMenubarToDefault();
-    loadPlugInFolder(plugInFolderBesideProgram());
-    initialisePlugIns();
+    startViewer();
     openPlugInTargetsOnDesktop();
 
     auto app = Gtk::Application::create("org.tobrinel.Window",
