@@ -156,17 +156,30 @@ public:
         return runProgram(argv, options()).out;
     }
 
-    // The first visible window whose title the pattern matches; "" when none came in time.
-    std::string waitForWindow(const std::string& pattern, double seconds = 20) const
+    // The first visible window whose title the pattern matches, other than
+    // `other`; "" when none came in time.
+    std::string waitForWindow(const std::string& pattern, double seconds = 20, const std::string& other = "") const
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            std::string found = xdo({"search", "--onlyvisible", "--name", pattern});
-            if (!found.empty())
-                return found.substr(0, found.find('\n'));
+            std::stringstream found(xdo({"search", "--onlyvisible", "--name", pattern}));
+            for (std::string window; std::getline(found, window);) {
+                if (window != other)
+                    return window;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
         return "";
+    }
+
+    bool shown(const std::string& window) const
+    {
+        std::stringstream visible(xdo({"search", "--onlyvisible", "--name", ""}));
+        for (std::string line; std::getline(visible, line);) {
+            if (line == window)
+                return true;
+        }
+        return false;
     }
 
     // The titles of the windows on screen, for a failure's message.
@@ -482,6 +495,56 @@ TEST_F(WindowTest, WindowExtensionsItemAndKeysInTemplateOrder)
     EXPECT_EQ(written["plan_split_report.txt"], drawingSetReport);
     EXPECT_EQ(written["plan_A4.pdf"], "page 1 [ 0 0 595.28 841.89 ]\npage 5 [ 0 0 595.28 841.89 ]\n"
                                        "bookmark Sheet 1\nbookmark Sheet 5\n");
+}
+
+TEST_F(WindowTest, WindowWithoutADocumentDisablesTheItemAndOpensWithFileOpen)
+{
+    writeDrawingSet(folder + "/plan.pdf");
+    auto program = startWindow({});
+    std::string window = desktop->waitForWindow("^Tobrinel$");
+    ASSERT_FALSE(window.empty()) << "on screen: " << desktop->onScreen();
+
+    // The item asks the plug-in's enable procedure: without a document it is
+    // disabled, and choosing it does nothing.
+    desktop->click(window, 82, 12);
+    std::string menu = desktop->waitForWindow("^tobrinel-window$", 5);
+    ASSERT_FALSE(menu.empty()) << "the Extensions menu did not open";
+    Geometry shown = desktop->geometry(menu);
+    desktop->click(menu, shown.width / 2, shown.height / 3);
+    EXPECT_EQ(desktop->waitForWindow(optionsTitle, 1), "") << "a disabled item ran the command";
+    desktop->key("Escape");
+    ASSERT_TRUE(desktop->waitUntilGone("^tobrinel-window$", 5));
+
+    // The button has no enable procedure: it runs the command, and "Split"
+    // then tells that there is no document.
+    std::string options = pressToolButton(*desktop, window);
+    ASSERT_FALSE(options.empty());
+    clickSplit(*desktop, options);
+    // Without a document the viewer's own title is "Tobrinel" too.
+    std::string note = desktop->waitForWindow(alertTitle, 5, window);
+    ASSERT_FALSE(note.empty()) << "no note that no document is open";
+    desktop->click(note, 10, 10);
+    desktop->key("Return");
+    for (int tries = 0; tries < 50 && desktop->shown(note); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(desktop->shown(note));
+    EXPECT_EQ(desktop->xdo({"search", "--onlyvisible", "--name", optionsTitle}), "")
+        << "the Options dialog came back without a document";
+
+    // File > Open by its key; the chooser takes a typed path.
+    desktop->click(window, 450, 300);
+    desktop->key("ctrl+o");
+    std::string chooser = desktop->waitForWindow("^Open$", 5);
+    ASSERT_FALSE(chooser.empty()) << "on screen: " << desktop->onScreen();
+    desktop->click(chooser, 20, 60);
+    desktop->xdo({"type", "--delay", "20", folder + "/plan.pdf"});
+    desktop->key("Return");
+    EXPECT_FALSE(desktop->waitForWindow("^plan\\.pdf - Tobrinel$", 10).empty())
+        << "the file chosen did not open; on screen: " << desktop->onScreen();
+    ProgramResult result = quit(*program, window);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Please load a pdf document first!"), std::string::npos) << result.err;
+    EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"home", "plan.pdf"}));
 }
 
 // A quarter of a million pages: a page loop long enough to be watched and stopped.

@@ -28,8 +28,8 @@ struct OwnButton {
     const char* icon;
 };
 const OwnButton ownButtons[] = {
-    {"Open", "document-open"}, {"Save", "document-save"}, {"Print", "document-print"},
-    {"Hand", "input-mouse"},   {"Zoom", "zoom-in"},
+    {"Open", "document-open-symbolic"}, {"Save", "document-save-symbolic"}, {"Print", "document-print-symbolic"},
+    {"Hand", "input-mouse-symbolic"}, {"Zoom", "zoom-in-symbolic"},
 };
 const char openItem[] = "Open...";
 const char closeItem[] = "Close";
@@ -226,12 +226,17 @@ void ViewerWindow::chooseFiles()
         if (response != static_cast<int>(Gtk::ResponseType::ACCEPT))
             return;
         std::vector<std::string> paths;
-        auto files = chooser->get_files();
-        for (guint at = 0; at < files->get_n_items(); ++at) {
-            auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(at));
-            if (file)
-                paths.push_back(file->get_path());
+        // The list holds GFiles, which glibmm does not wrap from a list model.
+        GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(chooser->gobj()));
+        for (guint at = 0; at < g_list_model_get_n_items(files); ++at) {
+            auto* file = static_cast<GFile*>(g_list_model_get_item(files, at));
+            if (char* path = g_file_get_path(file)) {
+                paths.emplace_back(path);
+                g_free(path);
+            }
+            g_object_unref(file);
         }
+        g_object_unref(files);
         openFiles(paths);
     });
     chooser->show();
