@@ -128,6 +128,13 @@ public:
         writeFileBytes(home + "/data/applications/tobrinel-test-opener.desktop",
                        "[Desktop Entry]\nType=Application\nName=Opener\nExec=" + home +
                            "/opener %f\nMimeType=text/plain;application/pdf;\n");
+        // The system's data without its applications: no program of the
+        // machine's opens anything for the tests.
+        fs::create_directories(home + "/share");
+        for (const char* data : {"glib-2.0", "icons", "mime", "themes"}) {
+            std::error_code absent;
+            fs::create_directory_symlink(std::string("/usr/share/") + data, home + "/share/" + data, absent);
+        }
         writeFileBytes(home + "/config/mimeapps.list", "[Default Applications]\n"
                                                        "text/plain=tobrinel-test-opener.desktop\n"
                                                        "application/pdf=tobrinel-test-opener.desktop\n");
@@ -145,7 +152,8 @@ public:
         options.workingFolder = workingFolder;
         options.environment = {"DISPLAY=" + screen.display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                                "GSETTINGS_BACKEND=memory", "HOME=" + home, "XDG_DATA_HOME=" + home + "/data",
-                               "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache"};
+                               "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+                               "XDG_DATA_DIRS=" + home + "/share"};
         return options;
     }
 
@@ -406,6 +414,16 @@ TEST_F(WindowTest, WindowToolButtonSplitsWithBookmarksAsTheCommandDoes)
 
     std::string options = pressToolButton(*desktop, window);
     ASSERT_FALSE(options.empty()) << "the tool button did not bring up the Options dialog";
+    // "Setup Page Sizes" opens the size table with the desktop's opener;
+    // "WebSite" finds none for its address and says so; the dialog stays.
+    clickItem(*desktop, options, 15, 23, 70, 14);
+    clickItem(*desktop, options, 7 + 20, 66, 10, 14);
+    std::string failure = desktop->waitForWindow(alertTitle, 5);
+    ASSERT_FALSE(failure.empty()) << "no message that the web page could not be opened";
+    desktop->click(failure, 10, 10);
+    desktop->key("Return");
+    for (int tries = 0; tries < 50 && desktop->shown(failure); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     clickKeepBookmarks(*desktop, options);
     desktop->keepScreenshot(options, "options-dialog");
     clickSplit(*desktop, options);
@@ -424,7 +442,10 @@ TEST_F(WindowTest, WindowToolButtonSplitsWithBookmarksAsTheCommandDoes)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Done!, Do you wish to open report now ? yes"), std::string::npos) << result.err;
-    EXPECT_EQ(desktop->opened(), folder + "/plan_split_report.txt\n");
+    EXPECT_NE(result.err.find("Could not open https://"), std::string::npos) << result.err;
+    EXPECT_EQ(desktop->opened(), fs::canonical(fs::path(TOBRINEL_WINDOW_PROGRAM).parent_path() / "Plug_ins/Tobrinel.ini")
+                                         .string() +
+                                     "\n" + folder + "/plan_split_report.txt\n");
     std::map<std::string, std::string> written = outputsIn(folder);
     EXPECT_EQ(written["plan_split_report.txt"], drawingSetReport);
     EXPECT_EQ(written["plan_A4.pdf"], "page 1 [ 0 0 595.28 841.89 ]\npage 5 [ 0 0 595.28 841.89 ]\n"
