@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,18 +62,38 @@ std::string missingTools()
     return "";
 }
 
-// An X server of its own for each test; Xvfb picks a free display and says which.
+// An X server of its own for each test, on a screen of a size no other
+// server uses; Xvfb says when it is ready. A display that another server on
+// the machine holds already (its lock out of our sight, its socket in the
+// shared abstract namespace) shows another size, and the next number is tried.
 class VirtualScreen {
 public:
     VirtualScreen()
     {
+        for (int tries = 0; tries < 8 && display.empty(); ++tries) {
+            std::string candidate = ":" + std::to_string(200 + (getpid() * 7 + tries * 131) % 700);
+            if (start(candidate) && screenSize(candidate) == "1031x773")
+                display = candidate;
+            else
+                stop();
+        }
+    }
+    ~VirtualScreen() { stop(); }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    std::string display;   // "" when no server could be had
+
+private:
+    bool start(const std::string& candidate)
+    {
         int ends[2];
         if (pipe(ends) != 0)
-            return;
+            return false;
         std::string fd = std::to_string(ends[1]);
         // -noreset: a server that resets when its last client goes refuses
         // the next one for a moment, and the tests' clients come and go.
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+        std::vector<std::string> args = {"Xvfb", candidate, "-displayfd", fd, "-screen", "0", "1031x773x24",
                                          "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -88,23 +109,29 @@ public:
         close(ends[1]);
         pollfd said = {ends[0], POLLIN, 0};
         char number[16] = {};
-        if (server != 0 && poll(&said, 1, 10000) == 1 && read(ends[0], number, sizeof number - 1) > 0)
-            display = ":" + std::to_string(std::atoi(number));
+        bool ready = server != 0 && poll(&said, 1, 10000) == 1 && read(ends[0], number, sizeof number - 1) > 0;
         close(ends[0]);
+        return ready;
     }
-    ~VirtualScreen()
+
+    void stop()
     {
         if (server != 0) {
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
+            server = 0;
         }
     }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
 
-    std::string display;   // "" when the server did not start
+    static std::string screenSize(const std::string& candidate)
+    {
+        ProgramOptions options;
+        options.environment = {"DISPLAY=" + candidate};
+        std::string size = runProgram({toolPath("xdotool"), "getdisplaygeometry"}, options).out;
+        std::replace(size.begin(), size.end(), ' ', 'x');
+        return size.substr(0, size.find('\n'));
+    }
 
-private:
     pid_t server = 0;
 };
 
@@ -393,6 +420,15 @@ protected:
         return std::make_unique<StartedProgram>(argv, desktop->options(folder));
     }
 
+    // For a failure's message: what was on screen, and what the program said
+    // before it was ended.
+    std::string whatHappened(StartedProgram& program)
+    {
+        std::string screen = desktop->onScreen();
+        program.signal(SIGTERM);
+        return "on screen: " + screen + "\nstderr: " + program.wait().err;
+    }
+
     // Closes the viewer's window, as a user ends the program; its end.
     ProgramResult quit(StartedProgram& program, const std::string& window)
     {
@@ -409,7 +445,8 @@ TEST_F(WindowTest, WindowToolButtonSplitsWithBookmarksAsTheCommandDoes)
     writeDrawingSet(folder + "/plan.pdf");
     auto program = startWindow({"plan.pdf"});
     std::string window = desktop->waitForWindow("^plan\\.pdf - Tobrinel$");
-    ASSERT_FALSE(window.empty()) << "the viewer's window never showed the document in its title";
+    ASSERT_FALSE(window.empty()) << "the viewer's window never showed the document in its title; "
+                                 << whatHappened(*program);
     desktop->keepScreenshot(window, "window");
 
     std::string options = pressToolButton(*desktop, window);
@@ -466,7 +503,7 @@ TEST_F(WindowTest, WindowExtensionsItemAndKeysInTemplateOrder)
     writeDrawingSet(folder + "/plan.pdf");
     auto program = startWindow({"plan.pdf"});
     std::string window = desktop->waitForWindow("^plan\\.pdf - Tobrinel$");
-    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(window.empty()) << whatHappened(*program);
     auto chooseExtensionsItem = [&] {
         desktop->click(window, 82, 12);
         // The menu is a window of its own, named after the program; its first item is the plug-in's.
@@ -523,7 +560,7 @@ TEST_F(WindowTest, WindowWithoutADocumentDisablesTheItemAndOpensWithFileOpen)
     writeDrawingSet(folder + "/plan.pdf");
     auto program = startWindow({});
     std::string window = desktop->waitForWindow("^Tobrinel$");
-    ASSERT_FALSE(window.empty()) << "on screen: " << desktop->onScreen();
+    ASSERT_FALSE(window.empty()) << whatHappened(*program);
 
     // The item asks the plug-in's enable procedure: without a document it is
     // disabled, and choosing it does nothing.
@@ -614,7 +651,7 @@ TEST_F(WindowLongSplitTest, WindowProgressCounterMovesAndEscapeOrClosingStopsThe
 {
     auto program = startWindow({"big.pdf"});
     std::string window = desktop->waitForWindow("^big\\.pdf - Tobrinel$", 30);
-    ASSERT_FALSE(window.empty()) << "on screen: " << desktop->onScreen() << "\n" << program->wait().err;
+    ASSERT_FALSE(window.empty()) << whatHappened(*program);
 
     // A whole split, watched: shots of the counter while the window is up
     // (one taken after it went would show what lay beneath).
