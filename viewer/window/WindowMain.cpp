@@ -3,6 +3,7 @@
 // the person at the window: the files named open in tabs. With --split, the
 // plug-in's button is pressed once they are, as a file manager's "Split by
 // page size" asks.
+#include "viewer/command/process/TcmallocLog.h"
 #include "viewer/command/process/ViewerStart.h"
 #include "viewer/tables/PlugInLoader.h"
 #include "viewer/window/DesktopOpener.h"
@@ -26,6 +27,9 @@ const char dialogStyle[] = R"(
 
 int main(int argc, char** argv)
 {
+#if TOBRINEL_LINKS_TCMALLOC
+    dropTcmallocAllocationFailures();
+#endif
     startViewer();
     openPlugInTargetsOnDesktop();
 
