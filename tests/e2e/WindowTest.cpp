@@ -605,6 +605,65 @@ TEST_F(WindowTest, WindowWithoutADocumentDisablesTheItemAndOpensWithFileOpen)
     EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"home", "plan.pdf"}));
 }
 
+// The pixels among raw RGB ones that are not white: lines and letters drawn
+// on the strip's white ground.
+int drawnPixels(const std::string& rgb)
+{
+    int drawn = 0;
+    for (size_t at = 0; at + 2 < rgb.size(); at += 3) {
+        if (std::min({static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
+                      static_cast<unsigned char>(rgb[at + 2])}) < 230)
+            ++drawn;
+    }
+    return drawn;
+}
+
+TEST_F(WindowTest, WindowAsksForThePasswordOfAnEncryptedDocumentAndDrawsItsPages)
+{
+    PdfRecipe recipe;
+    recipe.pages = {{595.28, 841.89}, {1190.55, 841.89}};
+    recipe.userPassword = "secret";
+    recipe.ownerPassword = "owner";
+    writePdf(folder + "/plan.pdf", recipe);
+    auto program = startWindow({"plan.pdf"});
+    // A wrong password is asked again; the right one opens the document.
+    for (const char* typed : {"wrong", "secret"}) {
+        std::string asked = desktop->waitForWindow("^Tobrinel - Password$", 20);
+        ASSERT_FALSE(asked.empty()) << "no password asked for; " << whatHappened(*program);
+        desktop->click(asked, 60, 50);
+        desktop->xdo({"type", "--delay", "20", typed});
+        desktop->key("Return");
+        ASSERT_TRUE(desktop->waitUntilGone("^Tobrinel - Password$", 5) || std::string(typed) == "wrong");
+    }
+    std::string window = desktop->waitForWindow("^plan\\.pdf - Tobrinel$");
+    ASSERT_FALSE(window.empty()) << "the document did not open; " << whatHappened(*program);
+    // The first page's thumbnail, its frame and marker, stands where poppler draws it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_GT(drawnPixels(desktop->pixels(window, {50, 110, 130, 170})), 300) << "the pages were not drawn";
+
+    std::string options = pressToolButton(*desktop, window);
+    ASSERT_FALSE(options.empty());
+    clickSplit(*desktop, options);
+    std::string question = desktop->waitForWindow(alertTitle, 20, window);
+    ASSERT_FALSE(question.empty()) << "no question after the split";
+    desktop->click(question, 10, 10);
+    desktop->key("Escape");
+    std::string again = desktop->waitForWindow(optionsTitle, 5);
+    ASSERT_FALSE(again.empty());
+    desktop->click(again, 5, 5);
+    desktop->key("Escape");
+    ASSERT_TRUE(desktop->waitUntilGone(optionsTitle, 5));
+    ProgramResult result = quit(*program, window);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    // The outputs keep the source's passwords.
+    for (const char* output : {"plan_A4.pdf", "plan_A3_landscape.pdf"}) {
+        QPDF pdf;
+        pdf.processFile((folder + "/" + output).c_str(), "secret");
+        EXPECT_TRUE(pdf.isEncrypted()) << output;
+        EXPECT_EQ(pdf.getAllPages().size(), 1u) << output;
+    }
+}
+
 // A quarter of a million pages: a page loop long enough to be watched and stopped.
 class WindowLongSplitTest : public WindowTest {
 protected:

@@ -19,5 +19,9 @@ void showMessage(const std::string& text, bool problem);
 // A question with Yes (the default, for Enter) and No; closing it is No.
 bool askYesNo(const std::string& question);
 
+// A password typed into a field that shows no characters, after `prompt`;
+// false when the person cancels or types none.
+bool askPassword(const std::string& prompt, std::string& password);
+
 // From now on alerts are only logged: the window is going away.
 void silenceAlerts();

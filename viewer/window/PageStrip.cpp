@@ -11,13 +11,14 @@ const int thumbnailSize = 150;
 
 }  // namespace
 
-PageStrip::PageStrip(const std::string& path, std::vector<std::string> pageLabels) : labels(std::move(pageLabels))
+PageStrip::PageStrip(const std::string& path, const std::string& password, std::vector<std::string> pageLabels)
+    : labels(std::move(pageLabels))
 {
     set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
     set_vexpand(true);
     GError* error = nullptr;
     std::string uri = Gio::File::create_for_path(path)->get_uri();
-    document = poppler_document_new_from_file(uri.c_str(), nullptr, &error);
+    document = poppler_document_new_from_file(uri.c_str(), password.empty() ? nullptr : password.c_str(), &error);
     if (document == nullptr) {
         problem.set_text("The pages cannot be shown: " + std::string(error != nullptr ? error->message : "unreadable"));
         if (error != nullptr)

@@ -14,8 +14,9 @@ typedef struct _PopplerDocument PopplerDocument;
 class PageStrip : public Gtk::ScrolledWindow {
 public:
     // `labels` per page; a page without one shows its number alone. A file
-    // that poppler cannot read shows why instead of its pages.
-    PageStrip(const std::string& path, std::vector<std::string> labels);
+    // that poppler cannot read shows why instead of its pages. `password`
+    // opens an encrypted file ("" for none).
+    PageStrip(const std::string& path, const std::string& password, std::vector<std::string> labels);
     ~PageStrip() override;
     PageStrip(const PageStrip&) = delete;
     PageStrip& operator=(const PageStrip&) = delete;

@@ -11,6 +11,7 @@
 #include "viewer/tables/ToolBar.h"
 #include "viewer/window/BitmapPixels.h"
 #include "viewer/window/DesktopOpener.h"
+#include "viewer/window/DocumentPasswords.h"
 #include "viewer/window/MessageDialogs.h"
 #include "viewer/window/PageLabels.h"
 #include "viewer/window/PageStrip.h"
@@ -253,7 +254,7 @@ void ViewerWindow::openFiles(const std::vector<std::string>& paths)
         runViewerCommand(openFile, const_cast<char*>(path.c_str()));
         if (openedView == nullptr)
             continue;
-        auto* strip = Gtk::make_managed<PageStrip>(path, censusPageLabels());
+        auto* strip = Gtk::make_managed<PageStrip>(path, passwordTypedFor(path), censusPageLabels());
         auto* label = Gtk::make_managed<Gtk::Label>(std::filesystem::path(path).filename().string());
         label->set_tooltip_text(path);
         documents.push_back({openedView, path, strip});

@@ -7,6 +7,7 @@
 #include "viewer/command/process/ViewerStart.h"
 #include "viewer/tables/PlugInLoader.h"
 #include "viewer/window/DesktopOpener.h"
+#include "viewer/window/DocumentPasswords.h"
 #include "viewer/window/ViewerWindow.h"
 
 #include <gtkmm.h>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 #endif
     startViewer();
     openPlugInTargetsOnDesktop();
+    askPasswordsInWindow();
 
     auto app = Gtk::Application::create("org.tobrinel.Window",
                                         Gio::Application::Flags::NON_UNIQUE | Gio::Application::Flags::HANDLES_OPEN);

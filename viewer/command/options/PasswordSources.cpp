@@ -15,7 +15,6 @@
 
 namespace {
 
-const int mostAttempts = 3;
 
 // A first line longer than this is no password: the file is something else.
 const size_t longestPasswordLine = 4096;
@@ -87,7 +86,7 @@ bool readUnechoed(int fd, const std::string& prompt, std::string& line)
 
 bool askAtTerminal(const std::string& path, int attempt, std::string& password)
 {
-    if (attempt > mostAttempts)
+    if (attempt > mostPasswordAttempts)
         return false;
     int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)

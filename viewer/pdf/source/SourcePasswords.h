@@ -16,6 +16,9 @@ void setSourcePassword(const std::string& password);
 using PasswordAsker = std::function<bool(const std::string& path, int attempt, std::string& password)>;
 void setPasswordAsker(PasswordAsker asker);
 
+// How many passwords a person is asked for on one source before it stays closed.
+const int mostPasswordAttempts = 3;
+
 // A password that did not open the source.
 struct PasswordRefused {};
 
