@@ -756,7 +756,9 @@ size_t imageBytes(const std::string& path)
 
 // libqpdf writes a stream it could not hold in memory short and goes on, or
 // runs out in a destructor: whatever the limit, the split gives whole outputs,
-// or one line and no file at all.
+// or one line and no file at all. libqpdf's writer holds each stream's data
+// while it writes it; the stored-bytes writer holds none, so that it splits
+// at the lowest of these limits.
 TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
 {
     if (TOBRINEL_SANITIZE)
@@ -772,6 +774,7 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     for (long megabytes = 36; megabytes <= 120; megabytes += 2) {
         ProgramOptions limited;
         limited.addressSpaceLimit = megabytes << 20;
+        limited.environment = {"TOBRINEL_WRITER=libqpdf"};
         ProgramResult result = runProgram(folder.argv({"image.pdf"}), limited);
         std::string at = std::to_string(megabytes) + " MiB: " + result.err;
         if (result.exitCode == 0) {
@@ -791,6 +794,12 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
         EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"image.pdf"}) << at;
     }
     EXPECT_TRUE(failed && split) << "the limits do not reach from failing to splitting";
+    ProgramOptions lowest;
+    lowest.addressSpaceLimit = 36L << 20;
+    ProgramResult result = runProgram(folder.argv({"image.pdf"}), lowest);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(listFolder(folder.work), whole);
+    EXPECT_EQ(imageBytes(folder.path("image_A4.pdf")), stored);
 }
 
 // The image data of each page, as stored; empty for a page without an image.

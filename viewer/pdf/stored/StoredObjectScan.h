@@ -6,19 +6,11 @@
 #include "viewer/pdf/source/StoredBytes.h"
 
 #include <qpdf/QPDFObjGen.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
-
-// White space between tokens as libqpdf reads it: the PDF's six characters
-// and the vertical tab, so that no reference libqpdf sees is missed.
-constexpr bool isStoredWhite(int c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
-}
 
 // The length of the object stored at `offset` through its "endobj", which
 // must begin with a header naming `number` and, for a stream, hold exactly

@@ -8,18 +8,6 @@
 
 namespace {
 
-const PlainValue nullValue;
-
-// Digits with one point among them, and a sign before them at most.
-bool isReal(std::string_view token)
-{
-    size_t start = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
-    size_t point = token.find('.', start);
-    return point != std::string_view::npos && token.size() - start > 1 &&
-           token.find_first_not_of("0123456789", start) == point &&
-           token.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -189,7 +177,7 @@ private:
         } else if (token == "true" || token == "false") {
             value.kind = PlainValue::boolean;
             value.number = token == "true";
-        } else if (isReal(token)) {
+        } else if (isStoredReal(token)) {
             value.kind = PlainValue::real;
             value.text = token;
         } else if (token != "null") {
@@ -202,18 +190,6 @@ private:
     PlainDictionary& out;
     std::vector<std::string_view> nulls;
 };
-
-}  // namespace
-
-const PlainValue& PlainDictionary::operator[](std::string_view key) const
-{
-    for (const auto& entry : entries)
-        if (entry.first == key)
-            return entry.second;
-    return nullValue;
-}
-
-namespace {
 
 QPDFObjectHandle handleOf(const PlainDictionary& dictionary, const PlainValue& value, QPDF& objects)
 {

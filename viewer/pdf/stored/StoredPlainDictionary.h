@@ -39,9 +39,6 @@ struct PlainDictionary {
     QPDFObjectHandle toHandle(QPDF& objects) const;
 
     std::vector<QPDFObjGen> references;   // those it holds, in the order they are stored
-
-    // The value of `key`; null when it is not there.
-    const PlainValue& operator[](std::string_view key) const;
 };
 
 // The dictionary stored at `offset` under a header naming `number`, when it

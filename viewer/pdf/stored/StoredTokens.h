@@ -1,11 +1,12 @@
-// The tokens of an object held whole in memory, in the few forms that plain
-// dictionaries and number trees take: a string is one token, its delimiters
-// with it; anything else (a comment, a string cut short) reads as an empty
-// token, which turns the reading down so that libqpdf reads the object.
+// The one tokenizer of a source's stored bytes, for the writer's scan and
+// every reader of stored objects, over bytes held in memory: a string is one
+// token, its delimiters with it, and so is a comment, through to its end of
+// line, unless comments are taken for white space, as libqpdf takes them; a
+// token is empty only where the bytes run out (a string cut short among
+// them), which tells the reader to read more.
 #pragma once
 
 #include "viewer/pdf/source/StoredBytes.h"
-#include "viewer/pdf/stored/StoredObjectScan.h"
 
 #include <qpdf/QPDFObjGen.hh>
 
@@ -15,6 +16,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+
+// White space between tokens as libqpdf reads it: the PDF's six characters
+// and the vertical tab, so that no reference libqpdf sees is missed.
+constexpr bool isStoredWhite(int c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
 
 enum class StoredByteKind : unsigned char { regular, white, delimiter };
 
@@ -30,9 +38,16 @@ constexpr std::array<StoredByteKind, 256> storedByteKinds()
     return made;
 }
 
+// A reader turns down an object with a comment among its tokens; the
+// writer's scan, which must see every reference libqpdf sees, reads past it.
+enum class StoredComments : unsigned char { token, white };
+
 class StoredTokens {
 public:
-    explicit StoredTokens(std::string_view bytes, size_t from = 0) : bytes(bytes), at(from) {}
+    explicit StoredTokens(std::string_view bytes, size_t from = 0, StoredComments comments = StoredComments::token)
+        : bytes(bytes), at(from), comments(comments)
+    {
+    }
 
     // Small enough to be inlined where the readers ask for every token of
     // every element: names, words and numbers here, the rest out of line.
@@ -76,15 +91,18 @@ private:
             return {};
         char c = bytes[at];
         size_t start = at;
-        if (c == '[' || c == ']')
-            return bytes.substr(at++, 1);
         if ((c == '<' || c == '>') && at + 1 < size && bytes[at + 1] == c) {
             at += 2;
             return bytes.substr(start, 2);
         }
-        if (c == '(' || c == '<')
-            return c == '(' ? literal() : hex();
-        return {};   // any other delimiter turns the reading down, as said above
+        if (c == '(')
+            return literal();
+        if (c == '<')
+            return hex();
+        if (c != '%')
+            return bytes.substr(at++, 1);
+        std::string_view text = comment();
+        return comments == StoredComments::token ? text : next();
     }
 
     // Through the parenthesis that closes the one at `at`: they nest, and a
@@ -117,21 +135,35 @@ private:
         return bytes.substr(start, at - start);
     }
 
+    // Up to the end of its line; one that runs to the end of the bytes may go on.
+    std::string_view comment()
+    {
+        size_t start = at;
+        at = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+        return bytes.substr(start, at - start);
+    }
+
     std::string_view bytes;
     size_t at = 0;
+    StoredComments comments;
 };
 
-// The value of a whole number of at most 18 digits, signed when
-// `signedToo`; false for any other token. By hand: the library's search for
-// bytes not in a set calls memchr per byte, and the tree's readers ask this
-// of nearly every token.
+// The value of a whole number, signed when `signedToo`, as libqpdf reads it
+// ("+3" and "0003" are 3, "-0" is 0), of at most 18 digits after its leading
+// zeros; false for any other token. By hand: the library's search for bytes
+// not in a set calls memchr per byte, and the tree's readers ask this of
+// nearly every token.
 inline bool readStoredWhole(std::string_view token, bool signedToo, long long& value)
 {
-    size_t digits = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
-    if (token.size() <= digits || token.size() > 18)
+    size_t at = signedToo && !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    if (token.size() <= at)
+        return false;
+    while (at + 1 < token.size() && token[at] == '0')
+        ++at;
+    if (token.size() - at > 18)
         return false;
     long long read = 0;
-    for (size_t at = digits; at < token.size(); ++at) {
+    for (; at < token.size(); ++at) {
         if (token[at] < '0' || token[at] > '9')
             return false;
         read = read * 10 + (token[at] - '0');
@@ -140,22 +172,37 @@ inline bool readStoredWhole(std::string_view token, bool signedToo, long long& v
     return true;
 }
 
+// Digits with one point among them, and a sign before them at most.
+inline bool isStoredReal(std::string_view token)
+{
+    size_t start = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    size_t point = token.find('.', start);
+    return point != std::string_view::npos && token.size() - start > 1 &&
+           token.find_first_not_of("0123456789", start) == point &&
+           token.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
+}
+
 // Past "G R" after `object`, the token read last, when the three make a
 // reference to a number a file can hold; the tokens stay where they were
 // otherwise, unless the bytes ran out first: left at their end, they say
-// that more is to be read.
-inline bool readStoredReference(StoredTokens& tokens, std::string_view object, QPDFObjGen& reference)
+// that more is to be read. `signs`: numbers written with a sign ("+6 0 R",
+// "8 -0 R") count, as libqpdf reads them: the writer's scan must see every
+// reference libqpdf sees, where a reader turns such forms down.
+inline bool readStoredReference(StoredTokens& tokens, std::string_view object, QPDFObjGen& reference,
+                                bool signs = false)
 {
+    long long number = 0;
+    if (!readStoredWhole(object, signs, number))
+        return false;
     StoredTokens ahead = tokens;
     std::string_view generation = ahead.next();
-    long long number = 0;
     long long given = 0;
-    if (!readStoredWhole(object, false, number) || !readStoredWhole(generation, false, given) || ahead.next() != "R") {
+    if (!readStoredWhole(generation, signs, given) || ahead.next() != "R") {
         if (ahead.atEnd())
             tokens = ahead;
         return false;
     }
-    if (number == 0 || number > INT_MAX || given > INT_MAX)
+    if (number <= 0 || number > INT_MAX || given < 0 || given > INT_MAX)
         return false;
     reference = QPDFObjGen(static_cast<int>(number), static_cast<int>(given));
     tokens = ahead;

@@ -46,6 +46,11 @@ const std::vector<Row> rows = {
     {"a header with another generation", "5 1 obj 1 endobj", {}, false},
     {"an object cut off before endobj", "5 0 obj << /A 1 >>", {}, false},
     {"endobj glued to a word", "5 0 obj 1 endobjx endobj", {}},
+    {"comments within a reference and before a /Length's value, which libqpdf reads as white space",
+     "5 0 obj << /A 6 % x\n0 %y\rR /Length %z\n4 >>\nstream\nabcd\nendstream % w\nendobj", {QPDFObjGen(6, 0)}},
+    {"a stream shorter than its /Length", "5 0 obj << /Length 5 >>\nstream\nabcd\nendstream\nendobj", {}, false},
+    {"endstream glued to endobj", "5 0 obj << /Length 4 >>\nstream\nabcd\nendstreamendobj", {}, false},
+    {"a bare carriage return after stream", "5 0 obj << /Length 4 >>\nstream\rabcd\nendstream\nendobj", {}, false},
 };
 
 TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
@@ -64,6 +69,30 @@ TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
             EXPECT_EQ(references, row.references) << row.name;
         }
     }
+}
+
+// A stream's data is skipped by its /Length, however long: only a few bytes
+// past its dictionary and around "endstream" are read.
+TEST(StoredObjectScan, ReadsNoStreamData)
+{
+    const std::string data(4 << 20, 'x');
+    const std::string object = "5 0 obj << /Length " + std::to_string(data.size()) + " /R 6 0 R >>\nstream\n" + data +
+                               "\nendstream\nendobj";
+    const std::string file = object + "\nxref\n";
+    StoredBytes inMemory = storedBytesOver(file);
+    size_t read = 0;
+    StoredBytes counted{inMemory.size, [&](unsigned long long offset, char* into, size_t length) {
+                            size_t got = inMemory.readAt(offset, into, length);
+                            read += got;
+                            return got;
+                        }};
+    std::vector<QPDFObjGen> references;
+    std::string buffer;
+    EXPECT_EQ(scanStoredObject(counted, 0, QPDFObjGen(5, 0), references, [](QPDFObjGen) { return -1LL; }, buffer),
+              object.size());
+    EXPECT_EQ(references, std::vector<QPDFObjGen>{QPDFObjGen(6, 0)});
+    EXPECT_LT(read, 1024u);
+    EXPECT_LT(buffer.capacity(), 4096u);
 }
 
 }  // namespace
