@@ -802,6 +802,32 @@ TEST(DataSafety, MemoryRunningOutInASaveKeepsNoShortOutput)
     EXPECT_EQ(imageBytes(folder.path("image_A4.pdf")), stored);
 }
 
+// The kernel copies stored bytes only between files of one file system: a
+// source on another (through a link beside its outputs) is copied by reads,
+// into the same outputs.
+TEST(DataSafety, ASourceOnAnotherFileSystemGivesTheSameOutputs)
+{
+    UserFolder folder;
+    writeImagePdf(folder.path("image.pdf"), {{595, 842, 3000000}, {612, 792, 0}, {842, 1191, 200000}});
+    struct stat here;
+    struct stat shared;
+    if (stat("/dev/shm", &shared) != 0 || stat(folder.work.c_str(), &here) != 0 || shared.st_dev == here.st_dev)
+        GTEST_SKIP() << "no /dev/shm on a file system of its own";
+    TempDir elsewhere("/dev/shm");
+    const std::string away = elsewhere.file("image.pdf");
+    fs::copy_file(folder.path("image.pdf"), away);
+    fs::create_symlink(away, folder.path("link.pdf"));
+    ASSERT_EQ(runProgram(folder.argv({"image.pdf", "link.pdf"})).exitCode, 0);
+    // The /ID, made from each output's own path, aside.
+    auto withoutId = [&folder](const std::string& name) {
+        std::string bytes = readFileBytes(folder.path(name));
+        size_t id = bytes.rfind("/ID [<");
+        return id == std::string::npos ? bytes : bytes.erase(id, bytes.find(">]", id) - id);
+    };
+    for (const std::string output : {"_A4.pdf", "_A3.pdf", "_8.50x11.00.pdf"})
+        EXPECT_TRUE(withoutId("link" + output) == withoutId("image" + output)) << output;
+}
+
 // The image data of each page, as stored; empty for a page without an image.
 std::vector<std::string> storedImages(const std::string& path)
 {

@@ -118,9 +118,10 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramOpti
     return StartedProgram(argv, options).wait();
 }
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tobrinel-test-XXXXXX").string();
+    std::filesystem::path under = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::string pattern = (under / "tobrinel-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     dir = pattern;

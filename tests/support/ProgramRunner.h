@@ -25,7 +25,8 @@ struct ProgramOptions {
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
 public:
-    TempDir();
+    // Under `parent`; "" for the system's temporary folder.
+    explicit TempDir(const std::string& parent = "");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -15,5 +15,6 @@ inline StoredBytes storedBytesOver(const std::string& file)
                 size_t count = offset < file.size() ? std::min<size_t>(length, file.size() - offset) : 0;
                 std::memcpy(into, file.data() + offset, count);
                 return count;
-            }};
+            },
+            nullptr};
 }

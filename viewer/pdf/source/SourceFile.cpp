@@ -103,6 +103,26 @@ size_t SourceFile::copyAt(qpdf_offset_t from, char* buffer, size_t length)
     return wanted;
 }
 
+size_t SourceFile::copyTo(qpdf_offset_t at, size_t length, int out)
+{
+    if (at < 0 || at > size || static_cast<qpdf_offset_t>(length) > size - at)
+        return 0;
+    markRead(at, length);
+    size_t done = 0;
+    while (done < length) {
+        loff_t from = at + static_cast<qpdf_offset_t>(done);
+        ssize_t got = copy_file_range(fd, &from, out, nullptr, length - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A file cut short, or one the kernel cannot copy: the reads that
+        // copy the rest tell a failure as they tell any other.
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
 void SourceFile::unreadCh(char)
 {
     if (position > 0)

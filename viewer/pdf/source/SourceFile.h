@@ -59,6 +59,12 @@ public:
     // Copies up to `length` bytes from `at` into `buffer`, fewer only past the
     // size as opened, without moving where libqpdf reads; fails as a read does.
     size_t copyAt(qpdf_offset_t at, char* buffer, size_t length);
+    // Copies `length` bytes from `at` to the file `out`, at its offset, by
+    // copy_file_range: within the kernel, and on file systems that can, by
+    // sharing the blocks. Gives how many it copied; fewer where the kernel
+    // would not (other file systems, an old kernel, a failure), for the
+    // caller to copy the rest by reads, which fail as reads do.
+    size_t copyTo(qpdf_offset_t at, size_t length, int out);
 
     std::string const& getName() const override { return path; }
     qpdf_offset_t tell() override { return position; }

@@ -12,6 +12,11 @@ struct StoredBytes {
     // Copies up to `length` bytes from `offset` into `into`; fewer only at the
     // end of the source. Throws when they cannot be read.
     std::function<size_t(unsigned long long offset, char* into, size_t length)> readAt;
+    // Where the bytes are a file's: writes `length` bytes from `offset` to
+    // the file `out` at its offset, within the kernel, and gives how many it
+    // wrote, fewer (0 among them) where the kernel cannot, for the caller to
+    // write the rest itself. Empty where the bytes are held otherwise.
+    std::function<size_t(unsigned long long offset, size_t length, int out)> copyTo;
 };
 
 // The bytes of a source read through its file, as it was opened: a read that

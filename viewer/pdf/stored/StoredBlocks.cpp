@@ -7,7 +7,8 @@ StoredBytes StoredBlocks::bytes()
 {
     return {from.size, [this](unsigned long long offset, char* into, size_t length) {
                 return read(offset, into, length);
-            }};
+            },
+            nullptr};
 }
 
 const std::string& StoredBlocks::blockAt(unsigned long long start)

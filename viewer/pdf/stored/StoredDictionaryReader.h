@@ -44,7 +44,7 @@ private:
     bool offsetOf(QPDFObjGen object, unsigned long long& offset) const;
 
     std::unique_ptr<StoredBlocks> blocks;
-    StoredBytes stored{0, nullptr};
+    StoredBytes stored{0, nullptr, nullptr};
     const StoredOffsets* offsets = nullptr;   // null: libqpdf reads every object
     std::string buffer;
 };

@@ -74,9 +74,22 @@ mode_t modeFor(const char* path)
 // a full disk when the last bytes are flushed, and it finishes pipelines from
 // destructors, where nothing may be thrown: the failure is thrown by
 // `confirmWritten`, once the writer is done.
-class FileSink : public Pipeline {
+class FileSink : public StoredBytesSink {
 public:
-    explicit FileSink(int fd) : Pipeline("output file", nullptr), fd(fd) { buffer.reserve(writeBufferSize); }
+    explicit FileSink(int fd) : StoredBytesSink("output file", nullptr), fd(fd) { buffer.reserve(writeBufferSize); }
+
+    size_t copyStored(const StoredBytes& stored, unsigned long long offset, size_t length) override
+    {
+        flush();
+        if (!stored.copyTo || error != 0)
+            return 0;
+        size_t done = stored.copyTo(offset, length, fd);
+        written += done;
+        // The trailer that placeId looks for comes after, written by libqpdf's
+        // writer, which copies nothing this way.
+        tail.clear();
+        return done;
+    }
 
     void write(unsigned char const* data, size_t length) override
     {
@@ -358,7 +371,7 @@ bool writeFile(QpdfDocument& doc, const char* path, mode_t mode, const WriteOutp
 // An output noted down from one source is written from the source's stored
 // bytes when they serve (StoredBytes.h); by libqpdf's writer otherwise, and
 // whenever the stored-bytes writer turns the output down.
-bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, Pipeline& sink,
+bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersion& newest, StoredBytesSink& sink,
                       const OutputId& id)
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);

@@ -21,10 +21,14 @@
 
 namespace {
 
+// Objects from this long on are copied in the kernel where it can: below
+// it, the calls cost more than copying them through memory.
+constexpr size_t copiedInKernelFrom = 64 * 1024;
+
 // Counts what goes through to the sink, for the cross-reference data.
 class CountingSink {
 public:
-    explicit CountingSink(Pipeline& sink) : sink(sink) {}
+    explicit CountingSink(StoredBytesSink& sink) : sink(sink) {}
     void write(const char* data, size_t length)
     {
         sink.write(reinterpret_cast<const unsigned char*>(data), length);
@@ -33,8 +37,26 @@ public:
     void write(const std::string& text) { write(text.data(), text.size()); }
     unsigned long long position() const { return written; }
 
+    // `length` stored bytes from `offset`: in the kernel where it can, the
+    // rest read and written through `buffer`, a piece at a time (a scanned
+    // page's image alone may be tens of megabytes).
+    void copy(const StoredBytes& stored, unsigned long long offset, size_t length, std::string& buffer)
+    {
+        size_t at = length >= copiedInKernelFrom ? sink.copyStored(stored, offset, length) : 0;
+        written += at;
+        constexpr size_t piece = 1 << 20;
+        buffer.resize(std::min(length - at, piece));
+        while (at < length) {
+            size_t part = std::min(piece, length - at);
+            if (stored.readAt(offset + at, &buffer[0], part) != part)
+                throw std::runtime_error("the source ended within an object it had whole");
+            write(buffer.data(), part);
+            at += part;
+        }
+    }
+
 private:
-    Pipeline& sink;
+    StoredBytesSink& sink;
     unsigned long long written = 0;
 };
 
@@ -427,7 +449,7 @@ private:
 
 }  // namespace
 
-bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept)
+bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const AcceptReached& accept)
 {
     if (output.version.getExtensionLevel() != 0)
         return false;
@@ -458,16 +480,7 @@ bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const Accept
                 serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
         } else {
-            // A piece at a time: a scanned page's image alone may be tens of megabytes.
-            constexpr size_t piece = 1 << 20;
-            bytes.resize(std::min(object.length, piece));
-            for (size_t at = 0; at < object.length;) {
-                size_t length = std::min(piece, object.length - at);
-                if (output.stored.readAt(object.offset + at, &bytes[0], length) != length)
-                    throw std::runtime_error("the source ended within an object it had whole");
-                out.write(bytes.data(), length);
-                at += length;
-            }
+            out.copy(output.stored, object.offset, object.length, bytes);
             out.write("\n", 1);
         }
     }

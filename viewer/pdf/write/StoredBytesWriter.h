@@ -32,6 +32,17 @@ struct StoredOutput {
     const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
 };
 
+// Where the output goes: a pipeline, and, where it is a file, a way to copy
+// stored bytes to it in the kernel.
+class StoredBytesSink : public Pipeline {
+public:
+    using Pipeline::Pipeline;
+    // Writes up to `length` bytes of `stored` from `offset` after all written
+    // before, without passing them through memory; gives how many it wrote,
+    // fewer (0 among them) where it cannot, for the writer to write the rest.
+    virtual size_t copyStored(const StoredBytes& stored, unsigned long long offset, size_t length) = 0;
+};
+
 // Whether the output of the source objects reached, as `reached` tells
 // them, may be written.
 using AcceptReached = std::function<bool(const std::function<bool(QPDFObjGen)>& reached)>;
@@ -47,7 +58,7 @@ using AcceptReached = std::function<bool(const std::function<bool(QPDFObjGen)>& 
 // or does not end as an object ends, an object to serialise is a stream, the
 // version needs an extension level declared, or libqpdf warned while reading
 // the objects.
-bool writeStoredObjects(const StoredOutput& output, Pipeline& sink, const AcceptReached& accept);
+bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const AcceptReached& accept);
 
 // Makes the output's new objects in the source under numbers far above any
 // that a file can use, without libqpdf's own numbering, which resolves every

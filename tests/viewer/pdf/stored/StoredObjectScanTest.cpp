@@ -85,7 +85,8 @@ TEST(StoredObjectScan, ReadsNoStreamData)
                             size_t got = inMemory.readAt(offset, into, length);
                             read += got;
                             return got;
-                        }};
+                        },
+                        nullptr};
     std::vector<QPDFObjGen> references;
     std::string buffer;
     EXPECT_EQ(scanStoredObject(counted, 0, QPDFObjGen(5, 0), references, [](QPDFObjGen) { return -1LL; }, buffer),

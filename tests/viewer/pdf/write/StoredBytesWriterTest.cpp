@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,29 +35,60 @@ std::string readStored(const StoredBytes& stored, unsigned long long offset, siz
     return into;
 }
 
-TEST(StoredBytes, ReadsTheSourceAsOpenedWithoutMovingWhereLibqpdfReads)
-{
+// A source of 200,000 bytes, opened, with libqpdf's next read at 10.
+struct OpenedSource {
     TempDir dir;
     const std::string path = dir.file("source.pdf");
     const std::string bytes = numberedBytes(200000);
-    writeFileBytes(path, bytes);
-    SourceFile file(path.c_str());
-    file.seek(10, SEEK_SET);
+    SourceFile file = (writeFileBytes(path, bytes), SourceFile(path.c_str()));
     StoredBytes stored = storedBytesOf(file);
+
+    OpenedSource() { file.seek(10, SEEK_SET); }
+};
+
+TEST(StoredBytes, ReadsTheSourceAsOpenedWithoutMovingWhereLibqpdfReads)
+{
+    OpenedSource source;
+    const StoredBytes& stored = source.stored;
+    const std::string& bytes = source.bytes;
 
     EXPECT_EQ(stored.size, bytes.size());
     EXPECT_EQ(readStored(stored, 100, 50), bytes.substr(100, 50));
     EXPECT_EQ(readStored(stored, 50000, 100000), bytes.substr(50000, 100000));
     EXPECT_EQ(readStored(stored, 199990, 50), bytes.substr(199990)) << "fewer only at the end";
     EXPECT_EQ(readStored(stored, 300000, 50), "");
-    EXPECT_EQ(file.tell(), 10);
+    EXPECT_EQ(source.file.tell(), 10);
     char next[5];
-    ASSERT_EQ(file.read(next, sizeof next), sizeof next);
+    ASSERT_EQ(source.file.read(next, sizeof next), sizeof next);
     EXPECT_EQ(std::string(next, sizeof next), bytes.substr(10, 5));
 
-    std::filesystem::resize_file(path, 1000);
+    std::filesystem::resize_file(source.path, 1000);
     EXPECT_THROW(readStored(stored, 150000, 50), SourceFileChanged);
-    EXPECT_THROW(file.requireUnchanged(), SourceFileChanged);
+    EXPECT_THROW(source.file.requireUnchanged(), SourceFileChanged);
+}
+
+// Copied in the kernel to a file at its offset, as far as the file goes as
+// opened; to what is no file, not at all, for the caller to copy by reads.
+TEST(StoredBytes, CopyToAFileAfterWhatWasWrittenWithoutMovingWhereLibqpdfReads)
+{
+    OpenedSource source;
+    const std::string copy = source.dir.file("copy");
+    int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(write(out, "head", 4), 4);
+    size_t copied = source.stored.copyTo(50000, 100000, out);
+    EXPECT_EQ(source.stored.copyTo(199990, 50, out), 0u) << "past the end as opened";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(source.stored.copyTo(0, 100, ends[1]), 0u) << "to a pipe";
+    close(ends[0]);
+    close(ends[1]);
+    close(out);
+    EXPECT_EQ(readFileBytes(copy), "head" + source.bytes.substr(50000, copied));
+    EXPECT_EQ(source.file.tell(), 10);
+    if (copied == 0)
+        GTEST_SKIP() << "the kernel copies nothing between files here";
+    EXPECT_EQ(copied, 100000u);
 }
 
 // Reads that go back and forth across the file give the file's bytes, and
@@ -69,7 +102,8 @@ TEST(StoredBlocks, GiveTheSourcesBytesReadingEachBlockOnce)
     StoredBlocks blocks({memory.size, [&](unsigned long long offset, char* into, size_t length) {
                              readFrom.push_back(offset);
                              return memory.readAt(offset, into, length);
-                         }});
+                         },
+                         nullptr});
     StoredBytes stored = blocks.bytes();
     struct Read {
         unsigned long long offset;
