@@ -26,15 +26,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/magic.h>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +72,22 @@ mode_t modeFor(const char* path)
     return 0666 & ~mask;
 }
 
+// Whether the kernel's copy between files (copy_file_range) spares the
+// stored bytes a way through this machine: a network file system's server
+// copies them itself. On a local file system the kernel copies them through
+// the page cache, as reads and writes do, only more slowly (ext4: 1.3 to 1.4
+// times as long, for a gigabyte of scanned pages), as a PDF's objects lie at
+// offsets where no blocks can be shared.
+bool copiedByServer(int fd)
+{
+    constexpr std::uint32_t cephMagic = 0x00c36400;
+    struct statfs status;
+    if (fstatfs(fd, &status) != 0)
+        return false;
+    auto type = static_cast<std::uint32_t>(status.f_type);
+    return type == NFS_SUPER_MAGIC || type == SMB2_SUPER_MAGIC || type == CIFS_SUPER_MAGIC || type == cephMagic;
+}
+
 // Writes what the writer gives to a file descriptor in large blocks and
 // keeps the first failure of any write. libqpdf's own file output does not see
 // a full disk when the last bytes are flushed, and it finishes pipelines from
@@ -76,13 +95,16 @@ mode_t modeFor(const char* path)
 // `confirmWritten`, once the writer is done.
 class FileSink : public StoredBytesSink {
 public:
-    explicit FileSink(int fd) : StoredBytesSink("output file", nullptr), fd(fd) { buffer.reserve(writeBufferSize); }
+    explicit FileSink(int fd) : StoredBytesSink("output file", nullptr), fd(fd), serverCopies(copiedByServer(fd))
+    {
+        buffer.reserve(writeBufferSize);
+    }
 
     size_t copyStored(const StoredBytes& stored, unsigned long long offset, size_t length) override
     {
-        flush();
-        if (!stored.copyTo || error != 0)
+        if (!serverCopies || !stored.copyTo || error != 0)
             return 0;
+        flush();
         size_t done = stored.copyTo(offset, length, fd);
         written += done;
         // The trailer that placeId looks for comes after, written by libqpdf's
@@ -167,6 +189,7 @@ private:
     // The trailer is among the last bytes written.
     static constexpr size_t tailSize = 4096;
     int fd;
+    bool serverCopies;
     std::vector<unsigned char> buffer;
     int error = 0;
     unsigned long long written = 0;
