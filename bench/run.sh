@@ -11,11 +11,15 @@
 # untagged file. Then a scanned drawing set of 100 pages, each drawing one
 # uncompressed 10 MB image, in four sizes (about 1 GB), and with --large-scans
 # also one of 400 pages (about 4 GB): the split against the rewrite in time and
-# peak memory, and its peak in MB. Prints each target as a ratio and whether
-# it holds.
+# peak memory, against `cp` in time, its peak in MB, and the bytes it reads
+# against those it writes. Each size's first file is also rewritten by
+# `mutool clean` (Debian's mupdf-tools), the peer figure. Every command's bytes
+# read and written are shown beside its times. Prints each target as a ratio
+# and whether it holds.
 #
-#   bench/run.sh [--million] [--large-scans] [--jobs] [BUILD_DIR]
+#   bench/run.sh [--million] [--large-scans] [--jobs] [--scans] [BUILD_DIR]
 #
+# --scans times only the scanned sets.
 # Also times 8 files of 10,000 pages split with -j 2 against -j 1 (on a
 # machine of at least two cores), and again with their earlier outputs named
 # too; --jobs times only that.
@@ -50,12 +54,14 @@ set -euo pipefail
 
 million=false
 jobsOnly=false
+scansOnly=false
 largeScans=false
 while [[ ${1:-} == --* ]]; do
     case $1 in
     --million) million=true ;;
     --large-scans) largeScans=true ;;
     --jobs) jobsOnly=true ;;
+    --scans) scansOnly=true ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
@@ -69,22 +75,32 @@ timer=/usr/bin/time
 reference=${REFERENCE_BUILD:+$(cd "$REFERENCE_BUILD" && pwd)}
 
 for tool in "$build/bin/tobrinel" ${reference:+"$reference/bin/tobrinel"} "$build/bin/make_bench_pdf" \
-    "$build/bin/check_bench_split" "$build/bin/compare_outputs" "$timer" "$(command -v qpdf)" "$(command -v pdftoppm)"; do
+    "$build/bin/check_bench_split" "$build/bin/compare_outputs" "$timer" "$(command -v qpdf)" "$(command -v pdftoppm)" \
+    "$(command -v mutool)"; do
     [[ -x $tool ]] || { echo "missing: $tool" >&2; exit 2; }
 done
 mkdir -p "$work"
 
-declare -A elapsed cpu memory checked
+declare -A elapsed cpu memory checked bytesRead bytesWritten
 verdicts=()
 sizes=()
 
-# run NAME COMMAND...: runs the command once and keeps its fastest times and
-# largest peak memory under NAME.
+# run NAME COMMAND...: runs the command once and keeps its fastest times,
+# largest peak memory and bytes read and written under NAME. The bytes are
+# the kernel's count for the shell that runs the command, which takes in its
+# child's once it has ended (rchar and wchar: through read and write calls
+# and copies within the kernel alike, from the page cache or not).
 run() {
-    local name=$1 record="$work/time.txt" e u s m c
+    local name=$1 record="$work/time.txt" io="$work/io.txt" e u s m c r w
     shift
-    "$timer" -f "%e %U %S %M" -o "$record" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    "$timer" -f "%e %U %S %M" -o "$record" \
+        sh -c '"$@" >/dev/null 2>&1 || exit 1; grep -E "^(rchar|wchar)" /proc/$$/io >"$0"' "$io" "$@" ||
+        { echo "failed: $*" >&2; exit 1; }
     read -r e u s m <"$record"
+    r=$(awk '$1 == "rchar:" { print $2 }' "$io")
+    w=$(awk '$1 == "wchar:" { print $2 }' "$io")
+    bytesRead[$name]=$r
+    bytesWritten[$name]=$w
     c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
     if [[ -z ${elapsed[$name]:-} ]] || awk -v a="$e" -v b="${elapsed[$name]}" 'BEGIN { exit !(a < b) }'; then
         elapsed[$name]=$e
@@ -140,6 +156,16 @@ differ() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# heading, row NAME: a table of the commands' figures.
+heading() {
+    printf '  %-28s %9s %9s %11s %10s %10s\n' command "elapsed s" "cpu s" "peak KB" "read MB" "written MB"
+}
+row() {
+    printf '  %-28s %9s %9s %11s %10s %10s\n' "$1" "${elapsed[$1]}" "${cpu[$1]}" "${memory[$1]}" \
+        "$(awk -v b="${bytesRead[$1]}" 'BEGIN { printf "%.1f", b / 1e6 }')" \
+        "$(awk -v b="${bytesWritten[$1]}" 'BEGIN { printf "%.1f", b / 1e6 }')"
+}
+
 # verdict TEXT RATIO LIMIT: prints and keeps whether the ratio is within the limit.
 verdict() {
     local result=holds
@@ -172,7 +198,8 @@ bench() {
     for ((round = 0; round < rounds; ++round)); do
         run "cp $size" cp "$base" "$work/copy.pdf"
         run "qpdf $size" qpdf "$base" "$work/qpdf.pdf"
-        rm -f "$work/copy.pdf" "$work/qpdf.pdf"
+        run "mutool $size" mutool clean "$base" "$work/mutool.pdf"
+        rm -f "$work/copy.pdf" "$work/qpdf.pdf" "$work/mutool.pdf"
         # With a terminal (`script` gives it one) the progress line is drawn.
         run "terminal $size" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$base")" /dev/null
         rm -f "${base%.pdf}"_*
@@ -188,20 +215,22 @@ bench() {
 
     printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
         "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
-    printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
-    for command in "cp $size" "qpdf $size" "terminal $size" ${reference:+"reference $size"}; do
-        printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
+    heading
+    for command in "cp $size" "qpdf $size" "mutool $size" "terminal $size" ${reference:+"reference $size"}; do
+        row "$command"
     done
     for pdf in "${files[@]}"; do
         for command in tobrinel "tobrinel -b"; do
-            local name="$command $(basename "${pdf%.pdf}")"
-            printf '  %-28s %9s %9s %11s\n' "$name" "${elapsed[$name]}" "${cpu[$name]}" "${memory[$name]}"
+            row "$command $(basename "${pdf%.pdf}")"
         done
     done
     local split="tobrinel $size" rewrite="qpdf $size"
     printf '  tobrinel / qpdf: elapsed %s, cpu %s, peak memory %s\n' \
         "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" "$(ratio "${cpu[$split]}" "${cpu[$rewrite]}")" \
         "$(ratio "${memory[$split]}" "${memory[$rewrite]}")"
+    printf '  tobrinel / mutool clean: elapsed %s, cpu %s, peak memory %s\n' \
+        "$(ratio "${elapsed[$split]}" "${elapsed[mutool $size]}")" "$(ratio "${cpu[$split]}" "${cpu[mutool $size]}")" \
+        "$(ratio "${memory[$split]}" "${memory[mutool $size]}")"
     if ((pages >= 100000)); then
         ((pages >= 1000000)) ||
             verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.30
@@ -286,22 +315,45 @@ scans() {
     [[ -f $pdf ]] || "$build/bin/make_bench_pdf" "$pdf" "$pages" images
     cat "$pdf" >/dev/null
     for ((round = 0; round < rounds; ++round)); do
+        run "cp $size" cp "$pdf" "$work/copy.pdf"
         run "$rewrite" qpdf "$pdf" "$work/qpdf.pdf"
-        rm -f "$work/qpdf.pdf"
+        run "mutool $size" mutool clean "$pdf" "$work/mutool.pdf"
+        rm -f "$work/copy.pdf" "$work/qpdf.pdf" "$work/mutool.pdf"
         split "$pdf" "$pages"
     done
     printf '\n%s: %d pages of 10 MB images, %.1f MB; fastest of %d\n' "$size" "$pages" \
         "$(awk -v s="$(stat -c %s "$pdf")" 'BEGIN { print s / 1e6 }')" "$rounds"
-    printf '  %-28s %9s %9s %11s\n' command "elapsed s" "cpu s" "peak KB"
-    for command in "$rewrite" "$split"; do
-        printf '  %-28s %9s %9s %11s\n' "$command" "${elapsed[$command]}" "${cpu[$command]}" "${memory[$command]}"
+    heading
+    for command in "cp $size" "$rewrite" "mutool $size" "$split"; do
+        row "$command"
     done
     megabytes=$(awk -v k="${memory[$split]}" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+    printf '  tobrinel / mutool clean: elapsed %s, peak memory %s\n' \
+        "$(ratio "${elapsed[$split]}" "${elapsed[mutool $size]}")" "$(ratio "${memory[$split]}" "${memory[mutool $size]}")"
     verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.50
     verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
-    verdict "$size: tobrinel peak memory, MB" "$megabytes" 150
+    verdict "$size: tobrinel / cp, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[cp $size]}")" 1.00
+    verdict "$size: tobrinel peak memory, MB" "$megabytes" 25
+    verdict "$size: tobrinel bytes read / bytes written" \
+        "$(ratio "${bytesRead[$split]}" "${bytesWritten[$split]}")" 1.05
     rm -f "$pdf"
 }
+
+# The scanned sets: 1 GB, and with --large-scans 4 GB.
+allScans() {
+    scans scans1g 100 "${RUNS_SCANS:-3}"
+    if $largeScans; then
+        scans scans4g 400 "${RUNS_SCANS:-3}"
+    fi
+    rm -f "$work/time.txt" "$work/io.txt"
+}
+
+if $scansOnly; then
+    allScans
+    printf '\nTargets\n'
+    printf '  %s\n' "${verdicts[@]}"
+    exit 0
+fi
 
 bench mixed10k 10000 "$runs" compressed reversed shuffled
 benchJobs
@@ -333,11 +385,7 @@ if $million; then
     verdict "tobrinel, 1,000,000 / 100,001 pages, elapsed" \
         "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
 fi
-scans scans1g 100 "${RUNS_SCANS:-3}"
-if $largeScans; then
-    scans scans4g 400 "${RUNS_SCANS:-3}"
-fi
-rm -f "$work/time.txt"
+allScans
 
 printf '\nOutput sizes, all outputs of a split\n'
 printf '  %s\n' "${sizes[@]}"

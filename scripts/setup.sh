@@ -53,7 +53,7 @@ install_missing() {
 # draw pages with poppler's pdftoppm, make the Debian package (dpkg-dev, file),
 # read the manual page (man-db) and check the census's JSON (nlohmann-json3-dev).
 install_missing cmake ninja-build g++ pkg-config libqpdf-dev zlib1g-dev qpdf libgtest-dev libgoogle-perftools-dev \
-  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils dpkg-dev file man-db nlohmann-json3-dev
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686 python3 time poppler-utils mupdf-tools dpkg-dev file man-db nlohmann-json3-dev
 # The package is checked by Debian's own checkers, lintian and hardening-check
 # (from devscripts, whose many recommendations it does not need), and the
 # completion by typing at a bash with bash-completion in a tmux terminal.

@@ -94,7 +94,7 @@ size_t SourceFile::copyAt(qpdf_offset_t from, char* buffer, size_t length)
             break;
         }
         if (!inWindow)
-            loadWindow(at);
+            loadWindow(windowFor(at));
         size_t offset = static_cast<size_t>(at - windowStart);
         size_t part = std::min(windowLength - offset, wanted - done);
         std::memcpy(buffer + done, window.data() + offset, part);
@@ -148,6 +148,18 @@ bool SourceFile::byteAt(qpdf_offset_t at, char& byte)
         loadWindow(at);
     byte = window[static_cast<size_t>(at - windowStart)];
     return true;
+}
+
+// Where a window that holds `at` starts: at `at`, or, for a read just before
+// the window held, so that it ends where that one starts. The stored-bytes
+// writer meets the objects of many pages in the reverse of their order in the
+// file, and a window from each would read the file about once a page.
+qpdf_offset_t SourceFile::windowFor(qpdf_offset_t at) const
+{
+    const auto length = static_cast<qpdf_offset_t>(window.size());
+    if (windowLength == 0 || at >= windowStart || windowStart - at > length)
+        return at;
+    return std::max<qpdf_offset_t>(0, windowStart - length);
 }
 
 void SourceFile::loadWindow(qpdf_offset_t at)

@@ -76,6 +76,7 @@ public:
 
 private:
     bool byteAt(qpdf_offset_t at, char& byte);
+    qpdf_offset_t windowFor(qpdf_offset_t at) const;
     void loadWindow(qpdf_offset_t at);
     void readAt(char* buffer, size_t length, qpdf_offset_t at);
     void markRead(qpdf_offset_t at, size_t length);

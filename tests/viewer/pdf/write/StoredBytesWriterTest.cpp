@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +66,29 @@ TEST(StoredBytes, ReadsTheSourceAsOpenedWithoutMovingWhereLibqpdfReads)
     std::filesystem::resize_file(source.path, 1000);
     EXPECT_THROW(readStored(stored, 150000, 50), SourceFileChanged);
     EXPECT_THROW(source.file.requireUnchanged(), SourceFileChanged);
+}
+
+// The bytes this process has read through the kernel so far.
+unsigned long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Small reads that go back through the file, as the writer meets the objects
+// of pages in the reverse of their order, read each part of it about once.
+TEST(StoredBytes, ReadsGoingBackReadTheFileAboutOnce)
+{
+    OpenedSource source;
+    unsigned long long before = bytesReadSoFar();
+    for (unsigned long long offset = 190000; offset >= 10000; offset -= 1000)
+        EXPECT_EQ(readStored(source.stored, offset, 20), source.bytes.substr(offset, 20));
+    EXPECT_LT(bytesReadSoFar() - before, 2 * source.bytes.size());
 }
 
 // Copied in the kernel to a file at its offset, as far as the file goes as
