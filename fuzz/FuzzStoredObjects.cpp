@@ -2,7 +2,7 @@
 // given any bytes as the object stored at the start of a file: none may read
 // outside the bytes or fail other than by declining, and whatever they accept
 // must be what libqpdf reads there: the same dictionary, the same keys of a
-// number tree, every reference the object holds.
+// number tree, every reference the object holds, the /Parent a page's is.
 #include "tests/support/StoredBytesInMemory.h"
 #include "viewer/pdf/stored/StoredNumberKeys.h"
 #include "viewer/pdf/stored/StoredObjectScan.h"
@@ -141,6 +141,36 @@ void checkScan(const std::string& file, QPDFObjectHandle bylibqpdf)
             differ("the references an object holds");
 }
 
+// Asked for the dictionary's /Parent, the scan finds the reference libqpdf
+// reads there, and every other reference as before.
+void checkParent(const std::string& file, QPDF& pdf, QPDFObjectHandle bylibqpdf)
+{
+    std::vector<QPDFObjGen> references;
+    std::string buffer;
+    StoredSpan parent;
+    size_t length = scanStoredObject(
+        storedBytesOver(file), header.size(), stored, references, [](QPDFObjGen) { return -1LL; }, buffer, &parent);
+    if (length == 0 || !bylibqpdf.isInitialized())
+        return;
+    QPDFObjectHandle dictionary = bylibqpdf.isStream() ? bylibqpdf.getDict() : bylibqpdf;
+    QPDFObjectHandle value = dictionary.isDictionary() ? dictionary.getKey("/Parent") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle found;
+    try {
+        found = QPDFObjectHandle::parse(&pdf, file.substr(header.size() + parent.from, parent.to - parent.from));
+    } catch (const std::exception&) {
+        differ("a dictionary's /Parent");
+    }
+    if (!value.isIndirect() || !found.isIndirect() || value.getObjGen() != found.getObjGen())
+        differ("a dictionary's /Parent");
+    references.push_back(found.getObjGen());
+    std::vector<QPDFObjGen> all;
+    scanStoredObject(storedBytesOver(file), header.size(), stored, all, [](QPDFObjGen) { return -1LL; }, buffer);
+    std::sort(references.begin(), references.end());
+    std::sort(all.begin(), all.end());
+    if (references != all)
+        differ("the references beside a /Parent");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -152,5 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkDictionary(file, bylibqpdf);
     checkNumberKeys(file, pdf, bylibqpdf);
     checkScan(file, bylibqpdf);
+    checkParent(file, pdf, bylibqpdf);
     return 0;
 }

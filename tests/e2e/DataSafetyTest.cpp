@@ -706,18 +706,7 @@ void writeManyPagesPdf(const std::string& path, int count)
     for (int i = 0; i < count; ++i)
         objects.push_back(i % 2 == 0 ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"
                                      : "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
-    std::string file = "%PDF-1.4\n";
-    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t i = 0; i < objects.size(); ++i) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
-        xref += entry;
-        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    std::string start = std::to_string(file.size());
-    file += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            start + "\n%%EOF\n";
-    writeFileBytes(path, file);
+    writeObjectsPdf(path, objects);
 }
 
 // libqpdf reads an object it has no memory for as damage, and then the page

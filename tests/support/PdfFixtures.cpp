@@ -550,6 +550,22 @@ std::string shellQuoted(const std::string& text)
 
 }  // namespace
 
+void writeObjectsPdf(const std::string& path, const std::vector<std::string>& objects)
+{
+    std::string file = "%PDF-1.4\n";
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
+        xref += entry;
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    std::string start = std::to_string(file.size());
+    file += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            start + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << file;
+}
+
 void writePdf(const std::string& path, const PdfRecipe& recipe)
 {
     QPDF pdf;

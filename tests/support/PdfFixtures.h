@@ -86,6 +86,11 @@ struct PdfRecipe {
 // Writes the PDF; throws on failure.
 void writePdf(const std::string& path, const PdfRecipe& recipe);
 
+// A PDF of these objects, as written, numbered from 1, the first of them the
+// catalog, with a cross-reference table: for stored forms that libqpdf's
+// writer would not give, and files too large for it to write quickly.
+void writeObjectsPdf(const std::string& path, const std::vector<std::string>& objects);
+
 // Opens the PDF at the path, lets change edit it, and writes it back in place;
 // throws on failure.
 void editPdf(const std::string& path, const std::function<void(QPDF&)>& change);

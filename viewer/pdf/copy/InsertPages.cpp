@@ -73,8 +73,7 @@ bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source
 void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     pageAt(*source, index);
-    // Pages then carry what they inherit from the page tree, as an output's must.
-    source->qpdf.pushInheritedAttributesToPage();
+    pushInheritedToPages(*source);
     if (deferPage(target, source, index, bookmarks))
         return;
     makeReal(target);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,6 +84,10 @@ struct QpdfDocument {
     QPDF qpdf;
     const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
     bool repaired = false;   // the file was damaged and read only after repairs
+    // Before libqpdf pushed what pages inherit down into them, no inner node
+    // of the page tree held any of it: each page is as the file stores it.
+    // Unknown until then.
+    std::optional<bool> pagesAsStored;
     unsigned long failedAllocationsAtOpen = 0;   // see FailedAllocations.h
     // Made on first need, once per document, by the layers that use them: held
     // so that whoever makes one also says how it goes, and the document needs

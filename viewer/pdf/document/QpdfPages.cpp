@@ -109,6 +109,22 @@ const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc)
     return *doc.pageTreeNodes;
 }
 
+void pushInheritedToPages(QpdfDocument& doc)
+{
+    static const char* const inherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+    if (!doc.pagesAsStored.has_value()) {
+        bool none = true;
+        for (QPDFObjGen number : pageTreeNodes(doc)) {
+            QPDFObjectHandle node = doc.qpdf.getObject(number);
+            if (node.isDictionaryOfType("/Pages"))
+                for (const char* key : inherited)
+                    none = none && !node.hasKey(key);
+        }
+        doc.pagesAsStored = none;
+    }
+    doc.qpdf.pushInheritedAttributesToPage();
+}
+
 double userUnitOf(const QpdfDocument& doc, ASInt32 index)
 {
     QPDFObjectHandle unit = pageAt(doc, index).getKey("/UserUnit");

@@ -24,3 +24,7 @@ bool isPageTreeNode(QPDFObjectHandle object);
 // not the node they hang under: whatever reaches a page reaches one of these.
 // Found on first use.
 const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc);
+
+// Pages then carry what they inherit from the page tree, as an output's must;
+// notes first in `pagesAsStored` whether any inherits anything.
+void pushInheritedToPages(QpdfDocument& doc);

@@ -13,6 +13,8 @@ struct ScanEnd {
     bool stream = false;
     long long length = -1;   // the /Length of the stream dictionary, when direct
     QPDFObjGen lengthReference;
+    StoredSpan* parent = nullptr;   // asked for: where the dictionary's /Parent lies
+    int parents = 0;
 };
 
 // The end of line after the keyword "stream", at `at`: a line feed, with a
@@ -33,9 +35,12 @@ bool scanTokens(StoredTokens& tokens, std::string_view bytes, std::vector<QPDFOb
 {
     int depth = 0;
     bool lengthNext = false;   // the token read last was the stream dictionary's /Length
+    bool parentNext = false;   // or the dictionary's /Parent
+    size_t parentAt = 0;       // where the token after /Parent starts, white space and all
     for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         bool isLength = lengthNext;
-        lengthNext = false;
+        bool isParent = parentNext;
+        lengthNext = parentNext = false;
         QPDFObjGen reference;
         long long value = 0;
         if (token == "<<") {
@@ -44,9 +49,15 @@ bool scanTokens(StoredTokens& tokens, std::string_view bytes, std::vector<QPDFOb
             --depth;
         } else if (token[0] == '/') {
             lengthNext = depth == 1 && token == "/Length";
+            parentNext = depth == 1 && end.parent != nullptr && token == "/Parent";
+            end.parents += parentNext ? 1 : 0;
+            parentAt = tokens.position();
         } else if (readStoredWhole(token, true, value)) {
             if (readStoredReference(tokens, token, reference, true)) {
-                references.push_back(reference);
+                if (isParent)
+                    *end.parent = {parentAt, tokens.position()};
+                else
+                    references.push_back(reference);
                 if (isLength)
                     end.lengthReference = reference;
             } else if (isLength) {
@@ -54,6 +65,9 @@ bool scanTokens(StoredTokens& tokens, std::string_view bytes, std::vector<QPDFOb
             }
         } else if (token == "endobj" || token == "stream") {
             if (tokens.atEnd())
+                return false;
+            // A /Parent that is not one reference is not what was asked for.
+            if (end.parent != nullptr && (end.parents != 1 || end.parent->to == 0))
                 return false;
             end.at = tokens.position();
             end.stream = token == "stream";
@@ -95,7 +109,7 @@ bool endsAfterData(const StoredBytes& stored, unsigned long long offset, size_t 
 
 size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QPDFObjGen number,
                         std::vector<QPDFObjGen>& references, const std::function<long long(QPDFObjGen)>& lengthOf,
-                        std::string& buffer)
+                        std::string& buffer, StoredSpan* parent)
 {
     const size_t had = references.size();
     ScanEnd end;
@@ -103,6 +117,9 @@ size_t scanStoredObject(const StoredBytes& stored, unsigned long long offset, QP
     bool scanned = parseStoredObject(stored, offset, buffer, [&](StoredTokens& tokens) {
         references.resize(had);
         end = ScanEnd();
+        end.parent = parent;
+        if (parent != nullptr)
+            *parent = StoredSpan();
         tokens = StoredTokens(buffer, 0, StoredComments::white);
         return readStoredHeader(tokens, number) && scanTokens(tokens, buffer, references, end);
     }, 512);

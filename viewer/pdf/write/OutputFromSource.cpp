@@ -27,15 +27,22 @@ public:
     void keep(QPDFObjectHandle holder, const std::string& key)
     {
         changes.push_back({holder, key, holder.getKey(key)});
-        if (holder.isIndirect())
+        if (holder.isIndirect()) {
             changedObjects.insert(holder.getObjGen());
-        else if (!holder.isSameObjectAs(trailer))
+            if (key != "/Parent") {
+                otherKeys.insert(holder.getObjGen());
+                parents.erase(holder.getObjGen());
+            }
+        } else if (!holder.isSameObjectAs(trailer)) {
             directChanged = true;
+        }
     }
     void set(QPDFObjectHandle holder, const std::string& key, QPDFObjectHandle value)
     {
         keep(holder, key);
         holder.replaceKey(key, value);
+        if (key == "/Parent" && holder.isIndirect() && value.isIndirect() && otherKeys.count(holder.getObjGen()) == 0)
+            parents[holder.getObjGen()] = value.getObjGen();
     }
     // An object of the output's, made in the source for this write only.
     QPDFObjectHandle make(QPDFObjectHandle direct)
@@ -57,6 +64,8 @@ public:
 
     // The objects made or changed, by number; null once a direct object changed.
     const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
+    // Those of them whose only change is their /Parent, to its value.
+    const ObjGenMap<QPDFObjGen>& newParents() const { return parents; }
 
 private:
     struct Change {
@@ -88,6 +97,8 @@ private:
     std::vector<Change> changes;
     std::vector<QPDFObjGen> madeObjects;
     ObjGenSet changedObjects;
+    ObjGenSet otherKeys;   // changed objects with a key other than /Parent changed
+    ObjGenMap<QPDFObjGen> parents;
     bool directChanged = false;
 };
 
@@ -233,7 +244,8 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
-    write(OutputObjects{source.qpdf, changes.changed(), text},
+    write(OutputObjects{source.qpdf, changes.changed(), text,
+                        source.pagesAsStored.value_or(false) ? &changes.newParents() : nullptr},
           [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, wasWritten); });
     return alone;
 }

@@ -19,6 +19,10 @@ struct OutputObjects {
     // change fell inside a direct object, which no number names.
     const ObjGenSet* changed;
     const std::vector<TextObjects>& text;   // the made objects to be written as text
+    // Among those changed, the pages whose only change is their /Parent, to
+    // the output's page tree, where each such page is as its file stores it;
+    // null otherwise.
+    const ObjGenMap<QPDFObjGen>* newParents = nullptr;
 };
 
 // Whether the writer wrote the source object of that number.

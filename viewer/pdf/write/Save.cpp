@@ -408,7 +408,7 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                         wrote = writeStoredObjects(
                             {output.objects, *output.changed, stored, storedOffsetsOf(*deferred.source), newest, path,
                              id.first, id.second, output.text,
-                             structure != nullptr ? &structure->scanned : nullptr},
+                             structure != nullptr ? &structure->scanned : nullptr, output.newParents},
                             sink, written);
                     });
     return wrote;

@@ -254,6 +254,8 @@ struct OutputObject {
     size_t length;
     size_t block = noText;   // the objects written as text it is among, and where
     size_t at = 0;
+    QPDFObjGen newParent{};    // copied as stored with this reference at `parent`
+    StoredSpan parent{};
 };
 
 // Finds the output's objects from the trailer on: through the source's
@@ -409,10 +411,13 @@ private:
                 return true;
             made.push_back(objects.size());
         }
-        if (entry != nullptr && entry->getType() == 1 && output.changed.count(number) == 0) {
+        QPDFObjGen newParent = newParentOf(number);
+        bool unchanged = output.changed.count(number) == 0;
+        if (entry != nullptr && entry->getType() == 1 && (unchanged || newParent.getObj() != 0)) {
             auto offset = static_cast<unsigned long long>(entry->getOffset());
             references.clear();
-            size_t length = output.scanned != nullptr ? output.scanned->find(number, references) : 0;
+            StoredSpan parent;
+            size_t length = unchanged && output.scanned != nullptr ? output.scanned->find(number, references) : 0;
             if (length == 0)
                 length = scanStoredObject(
                     output.stored, offset, number, references,
@@ -420,19 +425,32 @@ private:
                         QPDFObjectHandle length = output.objects.getObject(reference);
                         return length.isInteger() ? length.getIntValue() : -1;
                     },
-                    bytes);
-            if (length == 0)
+                    bytes, unchanged ? nullptr : &parent);
+            if (length == 0 && unchanged)
                 return false;
-            objects.push_back({number, QPDFObjectHandle(), offset, length});
-            for (QPDFObjGen reference : references)
-                if (reached.insert(reference))
-                    pendingSource.push_back(reference);
-            return true;
+            if (length != 0) {
+                objects.push_back({number, QPDFObjectHandle(), offset, length, noText, 0, newParent, parent});
+                if (!unchanged)
+                    references.push_back(newParent);
+                for (QPDFObjGen reference : references)
+                    if (reached.insert(reference))
+                        pendingSource.push_back(reference);
+                return true;
+            }
         }
         QPDFObjectHandle object = output.objects.getObject(number);
         objects.push_back({number, object, 0, 0});
         pendingHandles.push_back(object);
         return true;
+    }
+
+    // The /Parent that a changed object takes as its only change; 0 0 for none.
+    QPDFObjGen newParentOf(QPDFObjGen number) const
+    {
+        if (output.newParents == nullptr)
+            return QPDFObjGen();
+        auto found = output.newParents->find(number);
+        return found != output.newParents->end() ? found->second : QPDFObjGen();
     }
 
     const StoredOutput& output;
@@ -479,6 +497,13 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
             else
                 serialise(object.object, true, walk.renumbered, text);
             out.write(text + "\nendobj\n");
+        } else if (object.newParent.getObj() != 0) {
+            out.copy(output.stored, object.offset, object.parent.from, bytes);
+            std::string parent;
+            appendReference(parent, "", walk.renumbered.of(object.newParent));
+            out.write(" " + parent);
+            out.copy(output.stored, object.offset + object.parent.to, object.length - object.parent.to, bytes);
+            out.write("\n", 1);
         } else {
             out.copy(output.stored, object.offset, object.length, bytes);
             out.write("\n", 1);

@@ -30,6 +30,9 @@ struct StoredOutput {
     const std::string& ownId;
     const std::vector<TextObjects>& text;   // made objects written as text, reached through `objects`
     const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
+    // Changed objects whose only change is their /Parent, to the new one:
+    // copied as stored, that reference put in place (OutputFromSource.h).
+    const ObjGenMap<QPDFObjGen>* newParents = nullptr;
 };
 
 // Where the output goes: a pipeline, and, where it is a file, a way to copy

@@ -71,6 +71,41 @@ TEST(StoredObjectScan, FindsTheEndAndTheReferencesOfAStoredObject)
     }
 }
 
+// Asked for, the /Parent to put another in place of: a reference, once, in
+// the dictionary itself; it is then not among the references.
+TEST(StoredObjectScan, FindsTheParentOfADictionary)
+{
+    struct ParentRow {
+        const char* name;
+        std::string object;
+        std::string parent;   // the bytes found; "" for an object turned down
+        std::vector<QPDFObjGen> references;
+    };
+    const ParentRow parentRows[] = {
+        {"a page", "5 0 obj\n<< /Type /Page /Parent 3 0 R /Contents 6 0 R >>\nendobj", " 3 0 R", {QPDFObjGen(6, 0)}},
+        {"no spaces, a comment before it", "5 0 obj<</Parent%x\n3 0 R/Type/Page>>endobj", "%x\n3 0 R", {}},
+        {"one in a nested dictionary beside it", "5 0 obj << /A << /Parent 7 0 R >> /Parent 3 0 R >> endobj",
+         " 3 0 R", {QPDFObjGen(7, 0)}},
+        {"twice", "5 0 obj << /Parent 3 0 R /Parent 4 0 R >> endobj", "", {}},
+        {"not a reference", "5 0 obj << /Parent null >> endobj", "", {}},
+        {"none", "5 0 obj << /Type /Page >> endobj", "", {}},
+        {"only in a nested dictionary", "5 0 obj << /A << /Parent 7 0 R >> >> endobj", "", {}},
+    };
+    for (const ParentRow& row : parentRows) {
+        const std::string file = row.object + "\nxref\n";
+        std::vector<QPDFObjGen> references;
+        std::string buffer;
+        StoredSpan parent;
+        size_t length = scanStoredObject(storedBytesOver(file), 0, QPDFObjGen(5, 0), references,
+                                         [](QPDFObjGen) { return -1LL; }, buffer, &parent);
+        EXPECT_EQ(length, row.parent.empty() ? 0 : row.object.size()) << row.name;
+        if (row.parent.empty())
+            continue;
+        EXPECT_EQ(file.substr(parent.from, parent.to - parent.from), row.parent) << row.name;
+        EXPECT_EQ(references, row.references) << row.name;
+    }
+}
+
 // A stream's data is skipped by its /Length, however long: only a few bytes
 // past its dictionary and around "endstream" are read.
 TEST(StoredObjectScan, ReadsNoStreamData)

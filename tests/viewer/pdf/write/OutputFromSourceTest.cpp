@@ -259,4 +259,37 @@ TEST(SaveFromSource, PagesThatReachAPageOutsideTheOutputAreCopiedInstead)
     EXPECT_EQ(pageTreeNodes, 2);
 }
 
+// A page that changes only in its /Parent goes as its file stores it, that
+// reference put in place; unless the page tree holds what its pages
+// inherit, which libqpdf has pushed into them, and the stored page lacks.
+TEST(SaveFromSource, PagesGoAsStoredWithTheirNewParentUnlessTheyInherit)
+{
+    const std::string folder = makeTestFolder();
+    const std::string stored = "<</Type/Page/MediaBox[0 0 595 842]/Parent 2 0 R>>";
+    for (bool inherits : {false, true}) {
+        const std::string source = folder + "/source.pdf";
+        writeObjectsPdf(source, {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 std::string("<< /Type /Pages /Kids [ 3 0 R 4 0 R ] /Count 2") +
+                                     (inherits ? " /Rotate 90 >>" : " >>"),
+                                 stored, stored});
+        AVDoc view = nullptr;
+        PDDoc doc = openSource(source, &view);
+        ASSERT_NE(doc, nullptr);
+        const std::string out = folder + "/out.pdf";
+        PDDoc copy = copyPages(doc, {1}, 0);
+        ASSERT_EQ(saveAs(copy, out), "");
+        pd().PDDocClose(copy);
+        closeDocumentView(view);
+        std::string written = contentsOf(out);
+        QPDF pdf;
+        pdf.processFile(out.c_str());
+        QPDFObjectHandle page = pdf.getAllPages().at(0);
+        EXPECT_TRUE(page.getKey("/Parent").isSameObjectAs(pdf.getRoot().getKey("/Pages"))) << inherits;
+        std::string asStored = "<</Type/Page/MediaBox[0 0 595 842]/Parent " +
+                               std::to_string(page.getKey("/Parent").getObjectID()) + " 0 R>>";
+        EXPECT_EQ(written.find(asStored) != std::string::npos, !inherits) << written;
+        EXPECT_EQ(page.getKey("/Rotate").isInteger() ? page.getKey("/Rotate").getIntValue() : 0, inherits ? 90 : 0);
+    }
+}
+
 }  // namespace
