@@ -7,6 +7,7 @@
 #include "viewer/pdf/stored/StoredNumberKeys.h"
 #include "viewer/pdf/stored/StoredObjectScan.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
+#include "viewer/pdf/stored/StoredTokens.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
@@ -143,7 +144,7 @@ void checkScan(const std::string& file, QPDFObjectHandle bylibqpdf)
 
 // Asked for the dictionary's /Parent, the scan finds the reference libqpdf
 // reads there, and every other reference as before.
-void checkParent(const std::string& file, QPDF& pdf, QPDFObjectHandle bylibqpdf)
+void checkParent(const std::string& file, QPDFObjectHandle bylibqpdf)
 {
     std::vector<QPDFObjGen> references;
     std::string buffer;
@@ -154,15 +155,19 @@ void checkParent(const std::string& file, QPDF& pdf, QPDFObjectHandle bylibqpdf)
         return;
     QPDFObjectHandle dictionary = bylibqpdf.isStream() ? bylibqpdf.getDict() : bylibqpdf;
     QPDFObjectHandle value = dictionary.isDictionary() ? dictionary.getKey("/Parent") : QPDFObjectHandle::newNull();
-    QPDFObjectHandle found;
-    try {
-        found = QPDFObjectHandle::parse(&pdf, file.substr(header.size() + parent.from, parent.to - parent.from));
-    } catch (const std::exception&) {
+    // The span holds "N G R" and white space: compared with libqpdf's reading,
+    // where a reference to no object reads as null, and its entry is dropped.
+    const std::string span = file.substr(header.size() + parent.from, parent.to - parent.from);
+    StoredTokens tokens(span, 0, StoredComments::white);
+    long long object = 0;
+    long long generation = 0;
+    if (!readStoredWhole(tokens.next(), true, object) || !readStoredWhole(tokens.next(), true, generation) ||
+        tokens.next() != "R" || !tokens.next().empty())
         differ("a dictionary's /Parent");
-    }
-    if (!value.isIndirect() || !found.isIndirect() || value.getObjGen() != found.getObjGen())
+    QPDFObjGen found(static_cast<int>(object), static_cast<int>(generation));
+    if (value.isIndirect() ? value.getObjGen() != found : !value.isNull())
         differ("a dictionary's /Parent");
-    references.push_back(found.getObjGen());
+    references.push_back(found);
     std::vector<QPDFObjGen> all;
     scanStoredObject(storedBytesOver(file), header.size(), stored, all, [](QPDFObjGen) { return -1LL; }, buffer);
     std::sort(references.begin(), references.end());
@@ -182,6 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkDictionary(file, bylibqpdf);
     checkNumberKeys(file, pdf, bylibqpdf);
     checkScan(file, bylibqpdf);
-    checkParent(file, pdf, bylibqpdf);
+    checkParent(file, bylibqpdf);
     return 0;
 }

@@ -43,9 +43,10 @@ bool scanTokens(StoredTokens& tokens, std::string_view bytes, std::vector<QPDFOb
         lengthNext = parentNext = false;
         QPDFObjGen reference;
         long long value = 0;
-        if (token == "<<") {
+        // Inside an array, a name is no key of the dictionary around it.
+        if (token == "<<" || token == "[") {
             ++depth;
-        } else if (token == ">>") {
+        } else if (token == ">>" || token == "]") {
             --depth;
         } else if (token[0] == '/') {
             lengthNext = depth == 1 && token == "/Length";

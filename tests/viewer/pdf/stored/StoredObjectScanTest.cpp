@@ -36,6 +36,8 @@ const std::vector<Row> rows = {
     {"endobj within stream data", "5 0 obj\n<< /Length 14 >>\nstream\nendobj endobj \nendstream\nendobj", {}},
     {"an indirect length, CR LF after stream",
      "5 0 obj << /Length 9 0 R /Filter /FlateDecode >> stream\r\n0123456789\nendstream endobj", {QPDFObjGen(9, 0)}},
+    {"a /Length within an array is not the stream's",
+     "5 0 obj << /Length 4 /A [ /Length 3 ] >>\nstream\nabcd\nendstream\nendobj", {}},
     {"a /Length within a nested dictionary is not the stream's",
      "5 0 obj << /Length 4 /DecodeParms << /Length 3 >> >>\nstream\nabcd\nendstream\nendobj", {}},
     {"a stream longer than its /Length", "5 0 obj << /Length 3 >>\nstream\nabcd\nendstream\nendobj", {}, false},
@@ -90,6 +92,7 @@ TEST(StoredObjectScan, FindsTheParentOfADictionary)
         {"not a reference", "5 0 obj << /Parent null >> endobj", "", {}},
         {"none", "5 0 obj << /Type /Page >> endobj", "", {}},
         {"only in a nested dictionary", "5 0 obj << /A << /Parent 7 0 R >> >> endobj", "", {}},
+        {"only in an array", "5 0 obj << /A [ /Parent 7 0 R ] >> endobj", "", {}},
     };
     for (const ParentRow& row : parentRows) {
         const std::string file = row.object + "\nxref\n";
