@@ -11,6 +11,7 @@ namespace {
 
 // Large enough that parsing objects costs few system calls, small beside a stream.
 const size_t windowSize = 64 * 1024;
+const size_t windowCount = 4;
 
 [[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
 
@@ -40,7 +41,9 @@ SourceFile::SourceFile(const char* path) : path(path)
         throw SourceFileError("not a regular file");
     }
     size = opened.st_size;
-    window.resize(windowSize);
+    windows.resize(windowCount);
+    for (Window& window : windows)
+        window.bytes.resize(windowSize);
     blocksRead.resize(static_cast<size_t>((size + static_cast<qpdf_offset_t>(windowSize) - 1) /
                                           static_cast<qpdf_offset_t>(windowSize)));
 }
@@ -88,16 +91,16 @@ size_t SourceFile::copyAt(qpdf_offset_t from, char* buffer, size_t length)
     size_t done = 0;
     while (done < wanted) {
         qpdf_offset_t at = from + static_cast<qpdf_offset_t>(done);
-        bool inWindow = at >= windowStart && at < windowStart + static_cast<qpdf_offset_t>(windowLength);
-        if (!inWindow && wanted - done >= window.size()) {
+        Window* held = windowHolding(at);
+        if (held == nullptr && wanted - done >= windowSize) {
             readAt(buffer + done, wanted - done, at);
             break;
         }
-        if (!inWindow)
-            loadWindow(windowFor(at));
-        size_t offset = static_cast<size_t>(at - windowStart);
-        size_t part = std::min(windowLength - offset, wanted - done);
-        std::memcpy(buffer + done, window.data() + offset, part);
+        if (held == nullptr)
+            held = &loadWindow(windowFor(at));
+        size_t offset = static_cast<size_t>(at - held->start);
+        size_t part = std::min(held->length - offset, wanted - done);
+        std::memcpy(buffer + done, held->bytes.data() + offset, part);
         done += part;
     }
     return wanted;
@@ -144,31 +147,52 @@ bool SourceFile::byteAt(qpdf_offset_t at, char& byte)
 {
     if (at >= size)
         return false;
-    if (at < windowStart || at >= windowStart + static_cast<qpdf_offset_t>(windowLength))
-        loadWindow(at);
-    byte = window[static_cast<size_t>(at - windowStart)];
+    Window* held = windowHolding(at);
+    if (held == nullptr)
+        held = &loadWindow(at);
+    byte = held->bytes[static_cast<size_t>(at - held->start)];
     return true;
 }
 
+// The one asked last first: libqpdf reads a few bytes at a time.
+SourceFile::Window* SourceFile::windowHolding(qpdf_offset_t at)
+{
+    if (lastWindow == nullptr || !lastWindow->holds(at)) {
+        auto found = std::find_if(windows.begin(), windows.end(), [at](const Window& window) { return window.holds(at); });
+        if (found == windows.end())
+            return nullptr;
+        lastWindow = &*found;
+    }
+    lastWindow->used = ++reads;
+    return lastWindow;
+}
+
 // Where a window that holds `at` starts: at `at`, or, for a read just before
-// the window held, so that it ends where that one starts. The stored-bytes
+// a window held, so that it ends where that one starts. The stored-bytes
 // writer meets the objects of many pages in the reverse of their order in the
 // file, and a window from each would read the file about once a page.
 qpdf_offset_t SourceFile::windowFor(qpdf_offset_t at) const
 {
-    const auto length = static_cast<qpdf_offset_t>(window.size());
-    if (windowLength == 0 || at >= windowStart || windowStart - at > length)
-        return at;
-    return std::max<qpdf_offset_t>(0, windowStart - length);
+    const auto length = static_cast<qpdf_offset_t>(windowSize);
+    for (const Window& window : windows)
+        if (window.length != 0 && at < window.start && window.start - at <= length)
+            return std::max<qpdf_offset_t>(0, window.start - length);
+    return at;
 }
 
-void SourceFile::loadWindow(qpdf_offset_t at)
+// Into the window read from longest ago.
+SourceFile::Window& SourceFile::loadWindow(qpdf_offset_t at)
 {
-    windowLength = 0;
-    size_t length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(window.size()), size - at));
-    readAt(window.data(), length, at);
-    windowStart = at;
-    windowLength = length;
+    Window& window = *std::min_element(windows.begin(), windows.end(),
+                                       [](const Window& a, const Window& b) { return a.used < b.used; });
+    window.length = 0;
+    size_t length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(windowSize), size - at));
+    readAt(window.bytes.data(), length, at);
+    window.start = at;
+    window.length = length;
+    window.used = ++reads;
+    lastWindow = &window;
+    return window;
 }
 
 // libqpdf takes some failed reads for damage and goes on, so each failure is

@@ -75,9 +75,19 @@ public:
     qpdf_offset_t findAndSkipNextEOL() override;
 
 private:
+    // Bytes of the file held from `start`.
+    struct Window {
+        std::vector<char> bytes;
+        qpdf_offset_t start = 0;
+        size_t length = 0;
+        unsigned long long used = 0;   // when last read from
+        bool holds(qpdf_offset_t at) const { return at >= start && at < start + static_cast<qpdf_offset_t>(length); }
+    };
+
     bool byteAt(qpdf_offset_t at, char& byte);
+    Window* windowHolding(qpdf_offset_t at);
     qpdf_offset_t windowFor(qpdf_offset_t at) const;
-    void loadWindow(qpdf_offset_t at);
+    Window& loadWindow(qpdf_offset_t at);
     void readAt(char* buffer, size_t length, qpdf_offset_t at);
     void markRead(qpdf_offset_t at, size_t length);
 
@@ -86,9 +96,11 @@ private:
     struct stat opened {};
     qpdf_offset_t size = 0;
     qpdf_offset_t position = 0;
-    std::vector<char> window;
-    qpdf_offset_t windowStart = 0;
-    size_t windowLength = 0;
+    // A few, as the writer reads pages and their contents from parts of the
+    // file far apart, in turn.
+    std::vector<Window> windows;
+    Window* lastWindow = nullptr;
+    unsigned long long reads = 0;
     int readError = 0;
     bool cutShort = false;
     std::vector<bool> blocksRead;   // a window's length each

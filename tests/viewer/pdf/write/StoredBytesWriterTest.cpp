@@ -81,14 +81,19 @@ unsigned long long bytesReadSoFar()
 }
 
 // Small reads that go back through the file, as the writer meets the objects
-// of pages in the reverse of their order, read each part of it about once.
-TEST(StoredBytes, ReadsGoingBackReadTheFileAboutOnce)
+// of pages in the reverse of their order, or in turn through two parts of it
+// far apart, as it meets pages and their contents, read each part about once.
+TEST(StoredBytes, ReadsGoingBackOrInTurnReadTheFileAboutOnce)
 {
-    OpenedSource source;
-    unsigned long long before = bytesReadSoFar();
-    for (unsigned long long offset = 190000; offset >= 10000; offset -= 1000)
-        EXPECT_EQ(readStored(source.stored, offset, 20), source.bytes.substr(offset, 20));
-    EXPECT_LT(bytesReadSoFar() - before, 2 * source.bytes.size());
+    for (bool inTurn : {false, true}) {
+        OpenedSource source;
+        unsigned long long before = bytesReadSoFar();
+        for (unsigned long long step = 0; step < 90; ++step) {
+            unsigned long long offset = inTurn ? (step % 2 == 0 ? 0 : 100000) + step / 2 * 1000 : 190000 - step * 2000;
+            EXPECT_EQ(readStored(source.stored, offset, 20), source.bytes.substr(offset, 20));
+        }
+        EXPECT_LT(bytesReadSoFar() - before, 2 * source.bytes.size()) << inTurn;
+    }
 }
 
 // Copied in the kernel to a file at its offset, as far as the file goes as
