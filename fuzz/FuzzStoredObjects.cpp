@@ -154,7 +154,9 @@ void checkParent(const std::string& file, QPDFObjectHandle bylibqpdf)
     if (length == 0 || !bylibqpdf.isInitialized())
         return;
     QPDFObjectHandle dictionary = bylibqpdf.isStream() ? bylibqpdf.getDict() : bylibqpdf;
-    QPDFObjectHandle value = dictionary.isDictionary() ? dictionary.getKey("/Parent") : QPDFObjectHandle::newNull();
+    if (!dictionary.isDictionary())
+        differ("a dictionary's /Parent");
+    QPDFObjectHandle value = dictionary.getKey("/Parent");
     // The span holds "N G R" and white space: compared with libqpdf's reading,
     // where a reference to no object reads as null, and its entry is dropped.
     const std::string span = file.substr(header.size() + parent.from, parent.to - parent.from);

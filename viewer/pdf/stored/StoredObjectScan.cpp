@@ -37,7 +37,11 @@ bool scanTokens(StoredTokens& tokens, std::string_view bytes, std::vector<QPDFOb
     bool lengthNext = false;   // the token read last was the stream dictionary's /Length
     bool parentNext = false;   // or the dictionary's /Parent
     size_t parentAt = 0;       // where the token after /Parent starts, white space and all
-    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
+    std::string_view first = tokens.next();
+    // A /Parent asked for is a dictionary's.
+    if (end.parent != nullptr && first != "<<")
+        return false;
+    for (std::string_view token = first; !token.empty(); token = tokens.next()) {
         bool isLength = lengthNext;
         bool isParent = parentNext;
         lengthNext = parentNext = false;

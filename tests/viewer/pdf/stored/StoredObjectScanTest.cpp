@@ -93,6 +93,7 @@ TEST(StoredObjectScan, FindsTheParentOfADictionary)
         {"none", "5 0 obj << /Type /Page >> endobj", "", {}},
         {"only in a nested dictionary", "5 0 obj << /A << /Parent 7 0 R >> >> endobj", "", {}},
         {"only in an array", "5 0 obj << /A [ /Parent 7 0 R ] >> endobj", "", {}},
+        {"in an array that is the object", "5 0 obj [ /Parent 7 0 R ] endobj", "", {}},
     };
     for (const ParentRow& row : parentRows) {
         const std::string file = row.object + "\nxref\n";
