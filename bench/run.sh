@@ -37,7 +37,8 @@
 # timed in the same rounds, and this build's must be no slower.
 #
 # The split also runs on a terminal (through `script`), where it draws its
-# progress line: no slower than with stderr thrown away.
+# progress line: no slower than with stderr thrown away. Where the desktop
+# window is built, bench/window.sh times its split against the terminal's.
 #
 # After every timed split the report must count every page of the input, and
 # the outputs are checked: their page counts, and a sample of pages by the text
@@ -386,6 +387,14 @@ if $million; then
         "$(ratio "${elapsed[tobrinel mixed1m]}" "${elapsed[tobrinel mixed100001]}")" 10.50
 fi
 allScans
+
+# The desktop window's split, where the window is built and can be shown.
+if [[ -x $build/bin/tobrinel-window ]] && command -v Xvfb xdotool tmux >/dev/null; then
+    windowLines=$(BENCH_DIR=$work RUNS=$runs "$root/bench/window.sh" "$build") ||
+        { echo "failed: bench/window.sh" >&2; exit 1; }
+    printf '%s\n' "$windowLines"
+    verdicts+=("$(grep '^window / terminal with a thread' <<<"$windowLines")")
+fi
 
 printf '\nOutput sizes, all outputs of a split\n'
 printf '  %s\n' "${sizes[@]}"
