@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,27 @@ public:
     // The numbers below which other tables by number serve too: 0 when they
     // are too sparse for one.
     size_t numberBound() const { return byNumber.size(); }
+
+    // The first of `count` numbers in a row, from `from` on, for which the
+    // file has no entry; -1 when no such run ends below the highest number.
+    int freeRun(int from, int count) const
+    {
+        long long start = from;
+        auto holds = [&](long long number) {
+            if (number - start >= count)
+                return false;
+            if (number >= start)
+                start = number + 1;
+            return true;
+        };
+        for (size_t number = static_cast<size_t>(std::max(from, 0)); number < byNumber.size(); ++number)
+            if (byNumber[number].getType() != 0 && !holds(static_cast<long long>(number)))
+                return static_cast<int>(start);
+        for (const auto& entry : others)
+            if (!holds(entry.first.getObj()))
+                return static_cast<int>(start);
+        return start + count <= std::numeric_limits<int>::max() ? static_cast<int>(start) : -1;
+    }
 
 private:
     bool dense(QPDFObjGen number) const { return isNumberedBelow(number, byNumber.size()); }

@@ -399,7 +399,7 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
-    StoredObjectMaker maker = storedObjectMaker(deferred.source->qpdf);
+    StoredObjectMaker maker = storedObjectMaker(deferred.source->qpdf, storedOffsetsOf(*deferred.source));
     writeFromSource(deferred, maker.make, maker.reserve,
                     [&](const OutputObjects& output, const WrittenCheck& written) {
                         if (output.changed == nullptr)
@@ -423,9 +423,10 @@ void writeDocument(QpdfDocument& doc, const char* path)
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](FileSink& sink, const OutputId& id) {
-        QPDF& source = doc.deferred->source->qpdf;
-        MakeIndirect make = [&source](QPDFObjectHandle direct) { return source.makeIndirectObject(direct); };
-        return writeFromSource(*doc.deferred, make, nullptr,
+        // Not libqpdf's own numbering, which a source numbering an object
+        // near the highest number a file may use leaves no room.
+        StoredObjectMaker maker = storedObjectMaker(doc.deferred->source->qpdf, storedOffsetsOf(*doc.deferred->source));
+        return writeFromSource(*doc.deferred, maker.make, nullptr,
                                [&](const OutputObjects& output, const WrittenCheck& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, id, written);
                                });

@@ -15,6 +15,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -135,48 +136,77 @@ std::string headerOf(QPDFObjGen number)
 }
 
 // The cross-reference stream's entries: type 1 at the offset for each object
-// written, type 0 (free) for every other number.
+// written, in subsections of the numbers written (/Index), with the free
+// numbers between them within a subsection where the gap is short. An output
+// keeps its source's numbers, and a source may number an object in the
+// billions: the entries follow the objects written, never the highest number.
 struct CrossReference {
-    std::vector<unsigned long long> offsets;   // by number; 0 for free
-    std::vector<int> generations;
+    struct Entry {
+        int number;
+        int generation;
+        unsigned long long offset;
+    };
+    std::vector<Entry> written;   // by increasing number
 
-    // Sized once for the numbers up to `highest`: a source of many objects
-    // has many numbers in every output.
-    void holdUpTo(QPDFObjGen highest)
-    {
-        if (highest.getObj() > 0) {
-            offsets.resize(static_cast<size_t>(highest.getObj()) + 1);
-            generations.resize(offsets.size());
-        }
-    }
+    // Free entries bridge a gap up to this long; a longer one starts a new
+    // subsection, which costs two numbers in /Index.
+    static constexpr int bridged = 64;
 
+    void holdFor(size_t count) { written.reserve(count + 1); }
+
+    // Numbers come in increasing order; one noted twice keeps the last.
     void note(QPDFObjGen number, unsigned long long offset)
     {
-        size_t at = static_cast<size_t>(number.getObj());
-        if (offsets.size() <= at) {
-            offsets.resize(at + 1);
-            generations.resize(at + 1);
-        }
-        offsets[at] = offset;
-        generations[at] = number.getGen();
+        if (!written.empty() && written.back().number == number.getObj())
+            written.pop_back();
+        written.push_back({number.getObj(), number.getGen(), offset});
     }
 
-    // Big-endian fields of widths 1, `width` and 2, into a buffer sized
-    // once: a source of many objects has many entries in every output.
-    std::string entries(int width) const
+    // One past the highest number noted: the trailer's /Size.
+    long long size() const { return written.empty() ? 1 : static_cast<long long>(written.back().number) + 1; }
+
+    // The subsections, as first number and count each.
+    std::vector<std::pair<int, int>> subsections() const
+    {
+        std::vector<std::pair<int, int>> runs{{0, 1}};
+        for (const Entry& entry : written) {
+            std::pair<int, int>& last = runs.back();
+            long long next = static_cast<long long>(last.first) + last.second;
+            if (entry.number < next)
+                continue;
+            if (entry.number - next <= bridged)
+                last.second = entry.number - last.first + 1;
+            else
+                runs.push_back({entry.number, 1});
+        }
+        return runs;
+    }
+
+    // Big-endian fields of widths 1, `width` and 2, for the subsections,
+    // into a buffer sized once: a source of many objects has many entries
+    // in every output.
+    std::string entries(int width, const std::vector<std::pair<int, int>>& runs) const
     {
         size_t size = static_cast<size_t>(width) + 3;
-        std::string data(offsets.size() * size, '\0');
+        size_t count = 0;
+        for (const auto& run : runs)
+            count += static_cast<size_t>(run.second);
+        std::string data(count * size, '\0');
         char* entry = &data[0];
-        for (size_t i = 0; i < offsets.size(); ++i, entry += size) {
-            unsigned long long offset = offsets[i];
-            int generation = i == 0 ? 65535 : generations[i];
-            entry[0] = static_cast<char>(offset != 0 ? 1 : 0);
-            for (int byte = 0; byte < width; ++byte)
-                entry[width - byte] = static_cast<char>((offset >> (8 * byte)) & 0xff);
-            entry[size - 2] = static_cast<char>((generation >> 8) & 0xff);
-            entry[size - 1] = static_cast<char>(generation & 0xff);
-        }
+        auto next = written.begin();
+        for (const auto& [first, length] : runs)
+            for (int number = first; number - first < length; ++number, entry += size) {
+                while (next != written.end() && next->number < number)
+                    ++next;
+                bool used = next != written.end() && next->number == number;
+                unsigned long long offset = used ? next->offset : 0;
+                int generation = number == 0 ? 65535 : used ? next->generation : 0;
+                entry[0] = static_cast<char>(used ? 1 : 0);
+                for (int byte = 0; byte < width; ++byte)
+                    entry[width - byte] = static_cast<char>((offset >> (8 * byte)) & 0xff);
+                entry[size - 2] = static_cast<char>((generation >> 8) & 0xff);
+                entry[size - 1] = static_cast<char>(generation & 0xff);
+            }
         return data;
     }
 };
@@ -209,17 +239,23 @@ std::string deflated(const std::string& data)
 void writeCrossReference(CountingSink& out, CrossReference& xref, const StoredOutput& output,
                          const Numbering& renumbered)
 {
-    QPDFObjGen self(static_cast<int>(std::max<size_t>(xref.offsets.size(), 1)), 0);
+    QPDFObjGen self(static_cast<int>(xref.size()), 0);
     unsigned long long start = out.position();
     xref.note(self, start);
     int width = 1;
     while (width < 8 && (start >> (8 * width)) != 0)
         ++width;
-    std::string entries = xref.entries(width);
-    std::string data = deflated(entries);
+    std::vector<std::pair<int, int>> runs = xref.subsections();
+    std::string data = deflated(xref.entries(width, runs));
     QPDFObjectHandle trailer = output.objects.getTrailer();
-    std::string dictionary = "<< /Type /XRef /Size " + std::to_string(xref.offsets.size()) + " /W [ 1 " +
-                             std::to_string(width) + " 2 ] /Root ";
+    std::string dictionary = "<< /Type /XRef /Size " + std::to_string(xref.size());
+    if (runs.size() > 1) {
+        dictionary += " /Index [";
+        for (const auto& [first, count] : runs)
+            dictionary += " " + std::to_string(first) + " " + std::to_string(count);
+        dictionary += " ]";
+    }
+    dictionary += " /W [ 1 " + std::to_string(width) + " 2 ] /Root ";
     serialise(trailer.getKey("/Root"), false, renumbered, dictionary);
     QPDFObjectHandle info = trailer.getKey("/Info");
     if (!info.isNull()) {
@@ -300,7 +336,8 @@ public:
             if (!take(number))
                 return false;
         }
-        numberMade();
+        if (!numberMade())
+            return false;
         std::sort(objects.begin(), objects.end(), [](const OutputObject& a, const OutputObject& b) {
             return a.number.getObj() < b.number.getObj();
         });
@@ -322,8 +359,10 @@ private:
     }
 
     // After every number the source's objects hold or refer to, so that no
-    // reference to a missing object, which reads as null, meets one of them.
-    void numberMade()
+    // reference to a missing object, which reads as null, meets one of them;
+    // false when they and the cross-reference stream would pass the highest
+    // number a file may use.
+    bool numberMade()
     {
         ObjGenSet madeNumbers;
         for (size_t at : made)
@@ -333,6 +372,8 @@ private:
         for (QPDFObjGen number : reached.members())
             if (madeNumbers.count(number) == 0)
                 next = std::max(next, number.getObj() + 1);
+        if (static_cast<long long>(next) + static_cast<long long>(made.size()) > std::numeric_limits<int>::max())
+            return false;
         renumbered.lowestMade = std::numeric_limits<int>::max();
         for (size_t at : made) {
             OutputObject& object = objects[at];
@@ -343,6 +384,7 @@ private:
                 renumbered.firstOfText[object.block] = next;
             object.number = QPDFObjGen(next++, 0);
         }
+        return true;
     }
 
     // The block of objects written as text that a reference leads to: the
@@ -478,8 +520,7 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
     CountingSink out(sink);
     out.write(versionHeader(output.version));
     CrossReference xref;
-    if (!walk.objects.empty())
-        xref.holdUpTo(walk.objects.back().number);
+    xref.holdFor(walk.objects.size());
     std::string bytes;
     std::function<void(int)> advanced = followSave(output.path);
     int percent = 0;
@@ -513,18 +554,34 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
     return true;
 }
 
-StoredObjectMaker storedObjectMaker(QPDF& source)
+StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets)
 {
-    auto next = std::make_shared<int>(1 << 30);
-    MakeIndirect make = [&source, next](QPDFObjectHandle direct) {
+    // Above the numbers of the source's objects where there is room, which a
+    // file numbering its objects from 1 up always leaves; else in the first
+    // run of free numbers long enough.
+    int first = -1;
+    int room = 0;
+    for (int want : {1 << 24, 1 << 16, 1 << 8})
+        for (int from : {1 << 30, 1})
+            if (first < 0 && (first = offsets.freeRun(from, want)) >= 0)
+                room = want;
+    if (first < 0)
+        throw std::range_error("the source leaves no numbers free for the objects an output makes");
+    auto next = std::make_shared<int>(first);
+    int end = first + room;
+    MakeIndirect make = [&source, next, end](QPDFObjectHandle direct) {
+        if (*next >= end)
+            throw std::range_error("the source leaves too few numbers free for the objects an output makes");
         QPDFObjGen number((*next)++, 0);
         source.replaceObject(number, direct);
         return source.getObject(number);
     };
     // The first number holds a stand-in that the reference leads to (libqpdf
     // takes a reference to a null for no value); the others stay free in the source.
-    ReserveText reserve = [make, next](size_t count) {
+    ReserveText reserve = [make, next, end](size_t count) {
         QPDFObjectHandle first = make(QPDFObjectHandle::newDictionary());
+        if (count > static_cast<size_t>(end - *next) + 1)
+            throw std::range_error("the source leaves too few numbers free for the objects an output makes");
         *next += static_cast<int>(count) - 1;
         return first;
     };

@@ -63,13 +63,15 @@ using AcceptReached = std::function<bool(const std::function<bool(QPDFObjGen)>& 
 // the objects.
 bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const AcceptReached& accept);
 
-// Makes the output's new objects in the source under numbers far above any
-// that a file can use, without libqpdf's own numbering, which resolves every
-// object of the source first, and reserves numbers there for those written
-// as text; the writer gives them numbers of the output's. Each output's
-// objects take the same numbers again.
+// Makes the output's new objects in the source under numbers that its
+// cross-reference data (`offsets`) gives no object, far above those of its
+// objects wherever that leaves room, without libqpdf's own numbering, which
+// resolves every object of the source first and fails past the highest
+// number a file may use; and reserves numbers there for those written as
+// text. The writers give them numbers of the output's. Each output's objects
+// take the same numbers again.
 struct StoredObjectMaker {
     MakeIndirect make;
     ReserveText reserve;
 };
-StoredObjectMaker storedObjectMaker(QPDF& source);
+StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets);
