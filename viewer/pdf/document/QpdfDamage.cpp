@@ -1,9 +1,113 @@
 #include "viewer/pdf/document/QpdfDamage.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How deep libqpdf's recursion into a page tree may go. libqpdf walks the
+// tree by calling itself for each level (listing the pages, pushing what
+// pages inherit down to them): with the default 8 MiB stack it overflows
+// at about 19,000 levels, and at about 4,800 on a 2 MiB one. A real file is
+// a few levels deep (a million pages in nodes of eight kids: seven), so
+// 4,000 leaves room both ways.
+const size_t deepestPageTree = 4000;
+
+struct PageTreeShape {
+    size_t depth = 0;
+    unsigned long long pages = 0;   // as libqpdf lists them: a node listed twice lists its pages twice
+    unsigned long long kids = 0;    // entries of the /Kids of every node, each node counted once
+};
+
+// libqpdf takes any kid with /Kids for a node.
+bool isNode(QPDFObjectHandle kid) { return kid.isDictionary() && kid.hasKey("/Kids"); }
+
+// The tree's shape, found without calling itself, each node walked once:
+// what a node lists is noted by its number for the other places it is
+// listed. A kid that leads back to a node being walked is passed over:
+// libqpdf finds the loop itself.
+PageTreeShape shapeOf(QPDFObjectHandle root)
+{
+    struct Noted {
+        size_t depth;
+        unsigned long long pages;
+    };
+    struct Step {
+        QPDFObjectHandle node;
+        QPDFObjectHandle kids;
+        int next = 0;
+        size_t depth = 0;               // of the deepest kid so far
+        unsigned long long pages = 0;
+    };
+    PageTreeShape shape;
+    std::map<QPDFObjGen, Noted> noted;
+    std::set<QPDFObjGen> walking;
+    std::vector<Step> steps;
+    auto enter = [&](QPDFObjectHandle node) {
+        if (node.isIndirect())
+            walking.insert(node.getObjGen());
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        shape.kids += kids.isArray() ? static_cast<unsigned long long>(kids.getArrayNItems()) : 0;
+        steps.push_back({node, kids});
+        shape.depth = std::max(shape.depth, steps.size());
+    };
+    enter(root);
+    while (!steps.empty() && shape.depth <= deepestPageTree) {
+        Step& step = steps.back();
+        if (step.kids.isArray() && step.next < step.kids.getArrayNItems()) {
+            QPDFObjectHandle kid = step.kids.getArrayItem(step.next++);
+            if (!isNode(kid)) {
+                ++step.pages;
+                continue;
+            }
+            if (kid.isIndirect()) {
+                auto found = noted.find(kid.getObjGen());
+                if (found != noted.end()) {
+                    step.depth = std::max(step.depth, found->second.depth);
+                    step.pages += found->second.pages;
+                    continue;
+                }
+                if (walking.count(kid.getObjGen()) != 0)
+                    continue;
+            }
+            enter(kid);
+            continue;
+        }
+        Noted done{step.depth + 1, step.pages};
+        if (step.node.isIndirect()) {
+            walking.erase(step.node.getObjGen());
+            noted[step.node.getObjGen()] = done;
+        }
+        steps.pop_back();
+        if (!steps.empty()) {
+            steps.back().depth = std::max(steps.back().depth, done.depth);
+            steps.back().pages += done.pages;
+        } else {
+            shape.pages = done.pages;
+        }
+        shape.depth = std::max(shape.depth, done.depth);
+    }
+    return shape;
+}
+
+}  // namespace
+
 void checkPageTree(QPDF& qpdf)
 {
     QPDFObjectHandle pages = qpdf.getRoot().getKey("/Pages");
     if (!pages.isDictionary() || !pages.getKey("/Kids").isArray())
+        throw SourceFileError("file is damaged: its page tree is missing or broken");
+    PageTreeShape shape = shapeOf(pages);
+    if (shape.depth > deepestPageTree)
+        throw SourceFileError("file is damaged: its page tree is more than " + std::to_string(deepestPageTree) +
+                              " levels deep");
+    // Nodes listed in many places list their pages as many times over: a
+    // few hundred bytes could list more pages than there are atoms.
+    if (shape.pages > 2 * shape.kids + 10000)
         throw SourceFileError("file is damaged: its page tree is missing or broken");
 }
 

@@ -25,12 +25,14 @@ class StoredOffsets {
 public:
     explicit StoredOffsets(const std::map<QPDFObjGen, QPDFXRefEntry>& table)
     {
-        // A table by number only where the numbers are not so sparse that it
-        // would take more room than libqpdf's (a damaged file may number an
-        // object in the billions).
+        // A table by number only where the numbers are dense, counted by
+        // the objects the file has: at a quarter of the numbers used, a place
+        // for every number costs what a node of libqpdf's table does for each
+        // object, here and in the tables sized by numberBound. A file may
+        // number an object in the billions.
         if (!table.empty()) {
             auto highest = static_cast<size_t>(std::max(table.rbegin()->first.getObj(), 0));
-            if (highest < 64 * table.size() + 4096)
+            if (highest < 4 * table.size() + 4096)
                 byNumber.resize(highest + 1);
         }
         for (const auto& [number, entry] : table) {
