@@ -349,3 +349,85 @@ TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The annotations in the file whose /Contents is `text`, and whether the
+// first page's own annotation still names another by `key`.
+struct AnnotationsKept {
+    int withText = 0;
+    bool keyKept = false;
+};
+
+AnnotationsKept annotationsIn(const std::string& path, const std::string& text, const std::string& key)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    AnnotationsKept kept;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        QPDFObjectHandle contents = object.isDictionary() ? object.getKey("/Contents") : QPDFObjectHandle();
+        kept.withText += contents.isInitialized() && contents.isString() && contents.getUTF8Value() == text;
+    }
+    QPDFObjectHandle first = pdf.getAllPages().front();
+    for (QPDFObjectHandle annotation : first.getKey("/Annots").aitems())
+        if (annotation.getKey("/Contents").isString() && annotation.getKey("/Contents").getUTF8Value() == "from page 1")
+            kept.keyKept = annotation.getKey(key).isDictionary();
+    return kept;
+}
+
+}  // namespace
+
+// A comment on a page that an output leaves out stays out of it, however an
+// annotation of its own pages names it: as the comment it answers, its
+// pop-up, or the comment a pop-up belongs to, and whether or not the comment
+// names its page. On a page the output holds, the reference stays. Through
+// each way of writing: from the stored bytes, by libqpdf's writer from the
+// source, and copied (page 1 reaching the other page by a key of another
+// writer's, which only a copy cuts). Cut, a reference no longer keeps the
+// output from being written from the stored bytes.
+TEST(WriterDifferential, AnnotationsOfPagesLeftOutStayOut)
+{
+    TempDir dir;
+    ViewerInstall viewer = installViewer(dir.file("viewer"), &noSizeTable);
+    struct Case {
+        const char* name;
+        const char* key;
+        int notePage;   // 2: A3, left out of the A4 output; 3: A4, in it
+        bool namePage;
+        bool noteNamesPage;
+    } cases[] = {
+        {"a reply to a comment on A3", "/IRT", 2, false, true},
+        {"a reply to a comment on A3 naming no page", "/IRT", 2, false, false},
+        {"a reply to a comment on A3, copied", "/IRT", 2, true, true},
+        {"a markup shown in a pop-up on A3", "/Popup", 2, false, true},
+        {"a markup shown in a pop-up on A3 naming no page", "/Popup", 2, false, false},
+        {"a pop-up of a comment on A3", "/Parent", 2, false, true},
+        {"a pop-up of a comment on A3, copied", "/Parent", 2, true, true},
+        {"a reply to a comment on A4", "/IRT", 3, false, true},
+        {"a markup shown in a pop-up on A4", "/Popup", 3, false, true},
+    };
+    const std::pair<const char*, std::vector<std::string>> writers[] = {
+        {"stored bytes", {}}, {"libqpdf", {"TOBRINEL_WRITER=libqpdf"}}};
+    for (const Case& c : cases) {
+        const std::string source = dir.file(std::string(c.name) + ".pdf");
+        PdfRecipe recipe;
+        recipe.pages = {{595, 842}, {842, 1191}, {595, 842}};
+        writePdf(source, recipe);
+        addNoteNamedFromPage1(source, c.notePage, c.key, c.namePage, c.noteNamesPage);
+        for (const auto& [writer, environment] : writers) {
+            const std::string row = std::string(c.name) + ", " + writer;
+            const std::string folder = dir.file(row);
+            std::vector<std::string> outputs = splitIn(folder, source, viewer, {}, environment);
+            ASSERT_EQ(outputs, (std::vector<std::string>{"book_11.69x16.54.pdf", "book_8.26x11.69.pdf"})) << row;
+            AnnotationsKept a4 = annotationsIn(folder + "/book_8.26x11.69.pdf", "note", c.key);
+            bool along = c.notePage == 3;
+            EXPECT_EQ(a4.withText, along ? 1 : 0) << row;
+            EXPECT_EQ(a4.keyKept, along) << row;
+            EXPECT_EQ(annotationsIn(folder + "/book_8.26x11.69.pdf", "from page 1", c.key).withText, 1) << row;
+            EXPECT_EQ(annotationsIn(folder + "/book_11.69x16.54.pdf", "note", c.key).withText, along ? 0 : 1) << row;
+            EXPECT_EQ(readPdf(folder + "/book_8.26x11.69.pdf").problems, std::vector<std::string>{}) << row;
+            EXPECT_EQ(endsInCrossReferenceStream(folder + "/book_8.26x11.69.pdf"), environment.empty() && !c.namePage)
+                << row;
+        }
+    }
+}

@@ -587,23 +587,40 @@ void editPdf(const std::string& path, const std::function<void(QPDF&)>& change)
     std::filesystem::rename(edited, path);
 }
 
-void addReplyAcrossPages(const std::string& path)
+void addNoteNamedFromPage1(const std::string& path, int notePage, const std::string& key, bool namePage,
+                           bool noteNamesPage)
 {
-    editPdf(path, [](QPDF& pdf) {
+    editPdf(path, [&](QPDF& pdf) {
         std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle page = pages.at(static_cast<size_t>(notePage - 1));
         QPDFObjectHandle note = pdf.makeIndirectObject(
             QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (note) >>"));
-        note.replaceKey("/P", pages[1]);
-        QPDFObjectHandle reply = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (reply) >>"));
-        reply.replaceKey("/P", pages[0]);
-        reply.replaceKey("/IRT", note);
-        pages[1].replaceKey("/Annots", QPDFObjectHandle::newArray({note}));
+        QPDFObjectHandle popup = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Popup /Rect [92 92 200 150] >>"));
+        note.replaceKey("/Popup", popup);
+        popup.replaceKey("/Parent", note);
+        if (noteNamesPage) {
+            note.replaceKey("/P", page);
+            popup.replaceKey("/P", page);
+        }
+        if (!page.getKey("/Annots").isArray())
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray());
+        page.getKey("/Annots").appendItem(note);
+        page.getKey("/Annots").appendItem(popup);
+        QPDFObjectHandle from = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            key == "/Parent" ? "<< /Type /Annot /Subtype /Popup /Rect [72 72 92 92] /Contents (from page 1) >>"
+                             : "<< /Type /Annot /Subtype /Text /Rect [72 72 92 92] /Contents (from page 1) >>"));
+        from.replaceKey("/P", pages[0]);
+        from.replaceKey(key, key == "/Popup" ? popup : note);
+        if (namePage)
+            from.replaceKey("/OtherWritersPage", page);
         if (!pages[0].getKey("/Annots").isArray())
             pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray());
-        pages[0].getKey("/Annots").appendItem(reply);
+        pages[0].getKey("/Annots").appendItem(from);
     });
 }
+
+void addReplyAcrossPages(const std::string& path) { addNoteNamedFromPage1(path, 2, "/IRT", true); }
 
 void writeDamagedPdf(const std::string& path)
 {

@@ -95,9 +95,19 @@ void writeObjectsPdf(const std::string& path, const std::vector<std::string>& ob
 // throws on failure.
 void editPdf(const std::string& path, const std::function<void(QPDF&)>& change);
 
-// Puts a note on page 2 of the PDF and, on page 1, a note that answers it: page
-// 1's objects then reach page 2.
+// Puts a note on page 2 of the PDF and, on page 1, a note that answers it and
+// names page 2 by a key of another writer's: page 1's objects then reach page 2.
 void addReplyAcrossPages(const std::string& path);
+
+// Puts a note "note" with a pop-up of its own on page `notePage` of the PDF,
+// and on page 1 an annotation "from page 1" that names one of them by `key`:
+// /IRT, a reply to the note; /Popup, a markup annotation shown in the note's
+// pop-up; /Parent, a pop-up of the note's. With `namePage`, that annotation
+// names page `notePage` itself too, by a key of another writer's. Without
+// `noteNamesPage`, the note and its pop-up have no /P: only the page's
+// /Annots tells where they are.
+void addNoteNamedFromPage1(const std::string& path, int notePage, const std::string& key, bool namePage,
+                           bool noteNamesPage = true);
 
 // A three-page PDF cut off in the middle: no cross-reference table, no trailer.
 void writeDamagedPdf(const std::string& path);

@@ -1,5 +1,6 @@
 #include "viewer/pdf/write/OutputFromSource.h"
 
+#include "viewer/pdf/copy/AnnotationReferences.h"
 #include "viewer/pdf/copy/Destinations.h"
 #include "viewer/pdf/copy/Links.h"
 #include "viewer/pdf/document/QpdfPages.h"
@@ -239,6 +240,10 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
+    findReferencesLeaving(output.pages, [&changes](QPDFObjectHandle annotation, const std::string& key) {
+        changes.keep(annotation, key);
+        annotation.removeKey(key);
+    });
     std::vector<TextObjects> text;
     QPDFObjectHandle catalog = makeCatalog(output, deferred, changes, reserve, text);
     QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);

@@ -1,5 +1,6 @@
 #include "viewer/pdf/write/Save.h"
 
+#include "viewer/pdf/copy/AnnotationReferences.h"
 #include "viewer/pdf/copy/InsertPages.h"
 #include "viewer/pdf/copy/Links.h"
 #include "viewer/pdf/copy/PageCopier.h"
@@ -297,6 +298,7 @@ void settleCopies(QpdfDocument& doc)
     }
     added->lastBefore = added->outlines.getKey("/Last");
     bool anyBookmarks = false;
+    findReferencesLeaving(*doc.pages, [](QPDFObjectHandle annotation, const std::string& key) { annotation.removeKey(key); });
     for (CopiedSource& from : doc.copiedSources) {
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
