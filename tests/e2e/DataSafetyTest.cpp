@@ -4,6 +4,7 @@
 // that nothing is left behind (a temporary file would show in the folder).
 #include "tests/support/ImagePdf.h"
 #include "tests/support/PdfFixtures.h"
+#include "tests/support/PdfMeaning.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/ViewerInstall.h"
 
@@ -731,6 +732,72 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
         }
         EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << megabytes << " MiB";
     }
+}
+
+// A PDF of the objects given by number, its cross-reference table in a
+// subsection for each, as a writer numbering them sparsely writes it.
+void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects)
+{
+    std::string file = "%PDF-1.4\n";
+    std::string xref = "xref\n0 1\n0000000000 65535 f \n";
+    for (const auto& [number, text] : objects) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
+        xref += std::to_string(number) + " 1\n" + entry;
+        file += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+    }
+    std::string start = std::to_string(file.size());
+    file += xref + "trailer\n<< /Size " + std::to_string(objects.rbegin()->first + 1LL) +
+            " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
+    writeFileBytes(path, file);
+}
+
+// An A4 and an A3 page, the A4 page naming object `number`, there or not.
+void writeNamingPdf(const std::string& path, int number, bool there)
+{
+    std::map<int, std::string> objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Thing " + std::to_string(number) +
+                " 0 R >>"},
+        {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /Contents 5 0 R >>"},
+        {5, "<< /Length 0 >>\nstream\n\nendstream"},
+    };
+    if (there)
+        objects[number] = "<< /Marker (here) >>";
+    writeNumberedPdf(path, objects);
+}
+
+// A file of six objects costs what it costs however high the number its page
+// names: with either writer, it splits within an address space that a table
+// by number up to it would pass many times over, into outputs that mean what
+// those of its twin numbered from 1 up mean.
+TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
+{
+    if (TOBRINEL_SANITIZE)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+    const std::vector<std::string> outputs{"plan_11.69x16.54.pdf", "plan_A4.pdf"};
+    const std::vector<std::string> writers[] = {{}, {"TOBRINEL_WRITER=libqpdf"}};
+    for (int number : {100000000, 1 << 30, 2147483646})
+        for (bool there : {true, false})
+            for (const std::vector<std::string>& writer : writers) {
+                std::string row = std::to_string(number) + (there ? ", there" : ", not there") +
+                                  (writer.empty() ? "" : ", libqpdf's writer");
+                UserFolder dense;
+                writeNamingPdf(dense.path("plan.pdf"), 6, there);
+                ASSERT_EQ(runProgram(dense.argv({"plan.pdf"})).exitCode, 0) << row;
+                UserFolder sparse;
+                writeNamingPdf(sparse.path("plan.pdf"), number, there);
+                ProgramOptions limited;
+                limited.addressSpaceLimit = 512L << 20;
+                limited.environment = writer;
+                ProgramResult result = runProgram(sparse.argv({"plan.pdf"}), limited);
+
+                ASSERT_EQ(result.exitCode, 0) << row << ": " << result.err;
+                EXPECT_EQ(result.err, "") << row;
+                for (const std::string& name : outputs)
+                    EXPECT_EQ(pdfMeaning(sparse.path(name)), pdfMeaning(dense.path(name))) << row << ": " << name;
+            }
 }
 
 // The bytes of the first page's image as stored.

@@ -401,7 +401,8 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
-    StoredObjectMaker maker = storedObjectMaker(deferred.source->qpdf, storedOffsetsOf(*deferred.source));
+    StoredObjectMaker maker =
+        storedObjectMaker(deferred.source->qpdf, storedOffsetsOf(*deferred.source), deferred.held);
     writeFromSource(deferred, maker.make, maker.reserve,
                     [&](const OutputObjects& output, const WrittenCheck& written) {
                         if (output.changed == nullptr)
@@ -425,10 +426,19 @@ void writeDocument(QpdfDocument& doc, const char* path)
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](FileSink& sink, const OutputId& id) {
-        // Not libqpdf's own numbering, which a source numbering an object
-        // near the highest number a file may use leaves no room.
-        StoredObjectMaker maker = storedObjectMaker(doc.deferred->source->qpdf, storedOffsetsOf(*doc.deferred->source));
-        return writeFromSource(*doc.deferred, maker.make, nullptr,
+        QPDF& source = doc.deferred->source->qpdf;
+        MakeIndirect beside = storedObjectMaker(source, storedOffsetsOf(*doc.deferred->source), doc.deferred->held).make;
+        // libqpdf's own numbering, past every number it has met, unless a
+        // source numbering an object near the highest a file may use leaves
+        // it no room.
+        MakeIndirect make = [&source, beside](QPDFObjectHandle direct) {
+            try {
+                return source.makeIndirectObject(direct);
+            } catch (const std::range_error&) {
+                return beside(direct);
+            }
+        };
+        return writeFromSource(*doc.deferred, make, nullptr,
                                [&](const OutputObjects& output, const WrittenCheck& written) {
                                    writeObjects(doc, output.objects, path, newest, sink, id, written);
                                });

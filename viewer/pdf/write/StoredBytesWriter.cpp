@@ -471,6 +471,11 @@ private:
             if (length == 0 && unchanged)
                 return false;
             if (length != 0) {
+                for (QPDFObjGen reference : references)
+                    // A number with no object in the source that an object
+                    // made for the output took: the reference would lead there.
+                    if (output.changed.count(reference) != 0 && stored.find(reference) == nullptr)
+                        return false;
                 objects.push_back({number, QPDFObjectHandle(), offset, length, noText, 0, newParent, parent});
                 if (!unchanged)
                     references.push_back(newParent);
@@ -554,15 +559,41 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
     return true;
 }
 
-StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets)
+namespace {
+
+// The highest number the pages' own entries refer to, there or not.
+int highestNamedBy(const ObjGenMap<QPDFObjectHandle>& pages)
 {
-    // Above the numbers of the source's objects where there is room, which a
-    // file numbering its objects from 1 up always leaves; else in the first
-    // run of free numbers long enough.
+    int highest = 0;
+    auto note = [&highest](QPDFObjectHandle value) {
+        if (value.isIndirect())
+            highest = std::max(highest, value.getObjGen().getObj());
+    };
+    for (const auto& held : pages) {
+        QPDFObjectHandle page = held.second;
+        for (auto& entry : page.getDictAsMap()) {
+            note(entry.second);
+            if (entry.second.isArray())
+                for (QPDFObjectHandle item : entry.second.aitems())
+                    note(item);
+        }
+    }
+    return highest;
+}
+
+}  // namespace
+
+StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets,
+                                    const ObjGenMap<QPDFObjectHandle>& pages)
+{
+    // Above the numbers of the source's objects and those its pages name
+    // where there is room, which a file numbering its objects from 1 up
+    // always leaves; else in the first run of free numbers long enough.
+    int above = std::max(1 << 30, highestNamedBy(pages) + 1);
     int first = -1;
     int room = 0;
     for (int want : {1 << 24, 1 << 16, 1 << 8})
-        for (int from : {1 << 30, 1})
+        for (int from : {above, 1 << 30, 1})
             if (first < 0 && (first = offsets.freeRun(from, want)) >= 0)
                 room = want;
     if (first < 0)
