@@ -800,6 +800,146 @@ TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
             }
 }
 
+// An A4 page, its content one piece of marked content, and an A3 page, as
+// objects 1 to 6, the catalog's and the first page's keys as given; the
+// numbers from 10 on are free for the trees below.
+std::map<int, std::string> twoPages(const std::string& catalogKeys, const std::string& pageKeys = "")
+{
+    return {
+        {1, "<< /Type /Catalog /Pages 2 0 R " + catalogKeys + " >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R " + pageKeys + " >>"},
+        {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /Contents 6 0 R >>"},
+        {5, "<< /Length 26 >>\nstream\n/P << /MCID 0 >> BDC EMC\n\nendstream"},
+        {6, "<< /Length 0 >>\nstream\n\nendstream"},
+    };
+}
+
+// The pages under a chain of `depth` page tree nodes of one kid each, the
+// last with both pages; or with every node listing the next twice.
+std::map<int, std::string> deepPageTree(int depth, bool twice)
+{
+    std::map<int, std::string> objects = twoPages("");
+    objects[2] = "<< /Type /Pages /Kids [10 0 R" + std::string(twice ? " 10 0 R" : "") + "] /Count 2 >>";
+    for (int level = 0; level < depth; ++level) {
+        int node = 10 + level;
+        std::string kids = level + 1 < depth ? std::to_string(node + 1) + " 0 R" : "3 0 R 4 0 R";
+        if (twice && level + 1 < depth)
+            kids += " " + kids;
+        objects[node] = "<< /Type /Pages /Parent " + std::to_string(level == 0 ? 2 : node - 1) + " 0 R /Kids [" +
+                        kids + "] /Count 2 >>";
+    }
+    int last = 10 + depth - 1;
+    objects[3].replace(objects[3].find("/Parent 2"), 9, "/Parent " + std::to_string(last));
+    objects[4].replace(objects[4].find("/Parent 2"), 9, "/Parent " + std::to_string(last));
+    return objects;
+}
+
+// Bookmarks of the first page: a chain of `depth`, each the only child of
+// the one before, or as many siblings.
+std::map<int, std::string> deepOutline(int depth, bool siblings)
+{
+    std::map<int, std::string> objects = twoPages("/Outlines 7 0 R");
+    int last = siblings ? 10 + depth - 1 : 10;
+    objects[7] = "<< /Type /Outlines /First 10 0 R /Last " + std::to_string(last) + " 0 R /Count " +
+                 std::to_string(depth) + " >>";
+    for (int at = 0; at < depth; ++at) {
+        int item = 10 + at;
+        std::string text = "<< /Title (Item " + std::to_string(at) + ") /Dest [3 0 R /Fit] /Parent " +
+                           std::to_string(siblings || at == 0 ? 7 : item - 1) + " 0 R";
+        if (at + 1 < depth)
+            text += siblings ? " /Next " + std::to_string(item + 1) + " 0 R"
+                             : " /First " + std::to_string(item + 1) + " 0 R /Last " + std::to_string(item + 1) +
+                                   " 0 R /Count " + std::to_string(depth - at - 1);
+        if (siblings && at > 0)
+            text += " /Prev " + std::to_string(item - 1) + " 0 R";
+        objects[item] = text + " >>";
+    }
+    return objects;
+}
+
+// A structure tree of a chain of `depth` elements, the last holding the
+// first page's marked content.
+std::map<int, std::string> deepStructure(int depth)
+{
+    std::map<int, std::string> objects =
+        twoPages("/StructTreeRoot 7 0 R /MarkInfo << /Marked true >>", "/StructParents 0");
+    int leaf = 10 + depth - 1;
+    objects[7] = "<< /Type /StructTreeRoot /K 10 0 R /ParentTree 8 0 R >>";
+    objects[8] = "<< /Nums [0 [" + std::to_string(leaf) + " 0 R]] >>";
+    for (int at = 0; at < depth; ++at) {
+        int element = 10 + at;
+        objects[element] = "<< /Type /StructElem /S /" + std::string(element == leaf ? "P" : "Div") + " /P " +
+                           std::to_string(at == 0 ? 7 : element - 1) + " 0 R /Pg 3 0 R /K " +
+                           (element == leaf ? "0" : std::to_string(element + 1) + " 0 R") + " >>";
+    }
+    return objects;
+}
+
+// The objects of the file that are dictionaries with the key.
+int objectsWithKey(const std::string& path, const std::string& key)
+{
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    int count = 0;
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+        count += object.isDictionary() && object.hasKey(key);
+    return count;
+}
+
+// libqpdf walks a page tree by calling itself for each level, and overflows
+// the stack some 19,000 levels down: a deeper tree is refused as damaged,
+// by the split and the census alike, before libqpdf walks it, and so is one
+// whose nodes list the next twice each, which would list its page a
+// trillion times. Trees libqpdf walks without recursion (bookmarks, the
+// structure tree) are split whatever their depth, and keep every entry.
+TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
+{
+    struct Case {
+        const char* name;
+        std::map<int, std::string> objects;
+        std::string note;   // "" for a split
+        const char* key;    // of the entries the A4 output keeps
+        int kept;
+    } cases[] = {
+        {"a page tree 100,000 deep", deepPageTree(100000, false),
+         "file is damaged: its page tree is more than 4000 levels deep", nullptr, 0},
+        {"a page tree 4,000 deep", deepPageTree(3999, false), "", nullptr, 0},
+        {"a page tree listing each node twice", deepPageTree(40, true),
+         "file is damaged: its page tree is missing or broken", nullptr, 0},
+        {"bookmarks 100,000 deep", deepOutline(100000, false), "", "/Title", 100000},
+        {"100,000 bookmarks side by side", deepOutline(100000, true), "", "/Title", 100000},
+        {"a structure tree 100,000 deep", deepStructure(100000), "", "/S", 100000},
+    };
+    // Within an address space that a tree listing its page that often
+    // would run out of at once.
+    ProgramOptions limited;
+    if (!TOBRINEL_SANITIZE)
+        limited.addressSpaceLimit = 512L << 20;
+    for (const Case& c : cases) {
+        UserFolder folder;
+        writeNumberedPdf(folder.path("plan.pdf"), c.objects);
+        for (const char* mode : {"-b", "--census"}) {
+            std::string row = std::string(c.name) + ", " + mode;
+            ProgramResult result = runProgram(folder.argv({mode, "plan.pdf"}), limited);
+            if (!c.note.empty()) {
+                EXPECT_EQ(result.exitCode, 1) << row;
+                EXPECT_EQ(result.err, "Cannot open " + folder.path("plan.pdf") + ": " + c.note + "\n") << row;
+                EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << row;
+                continue;
+            }
+            ASSERT_EQ(result.exitCode, 0) << row << ": " << result.err;
+            if (std::string(mode) == "--census")
+                continue;
+            EXPECT_EQ(listFolder(folder.work), (std::vector<std::string>{"plan.pdf", "plan_11.69x16.54.pdf",
+                                                                          "plan_A4.pdf", "plan_split_report.txt"}))
+                << row;
+            if (c.key != nullptr)
+                EXPECT_EQ(objectsWithKey(folder.path("plan_A4.pdf"), c.key), c.kept) << row;
+        }
+    }
+}
+
 // The bytes of the first page's image as stored.
 size_t imageBytes(const std::string& path)
 {
