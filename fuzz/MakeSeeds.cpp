@@ -2,13 +2,18 @@
 // inputs of each kind that reach the readers' main paths.
 //   make_fuzz_seeds FOLDER SIZE_TABLE RESOURCES... 
 #include "resources/ResourceNumbers.h"
+#include "tests/support/NumberedPdf.h"
 #include "tests/support/PdfFixtures.h"
 #include "viewer/winapi/Resources.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,19 @@ void resourceSeeds(const fs::path& resourceFolder, const fs::path& templateFolde
     }
 }
 
+// The objects, packed in object streams by libqpdf's writer.
+void writePackedPdf(const fs::path& path, const std::map<int, std::string>& objects)
+{
+    const fs::path loose = path.string() + ".loose";
+    writeNumberedPdf(loose.string(), objects);
+    QPDF pdf;
+    pdf.processFile(loose.c_str());
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    fs::remove(loose);
+}
+
 void pdfSeeds(const fs::path& folder)
 {
     PdfRecipe mixed;
@@ -74,6 +92,23 @@ void pdfSeeds(const fs::path& folder)
     writePdf((folder / "inherited.pdf").string(), inherited);
 
     writeDamagedPdf((folder / "damaged.pdf").string());
+
+    // Numbers far apart and near the highest a file may use, as the numbers
+    // of objects and of references to none.
+    writeNamingPdf((folder / "sparse-numbers.pdf").string(), 2147483646, true);
+    writeNamingPdf((folder / "missing-object-high.pdf").string(), 1 << 30, false);
+    // Trees just past the depth refused and deep enough to find recursion,
+    // in object streams to fit the inputs' length; one listing each node
+    // twice; annotations naming others across pages.
+    writePackedPdf(folder / "deep-page-tree.pdf", deepPageTree(4001, false));
+    writePackedPdf(folder / "deep-outline.pdf", deepOutline(3000, false));
+    writePackedPdf(folder / "deep-structure.pdf", deepStructure(4000));
+    writeNumberedPdf((folder / "page-tree-listed-twice.pdf").string(), deepPageTree(30, true));
+    PdfRecipe replies;
+    replies.pages = {{595, 842}, {842, 1191}, {595, 842}};
+    writePdf((folder / "replies.pdf").string(), replies);
+    addNoteNamedFromPage1((folder / "replies.pdf").string(), 2, "/IRT", false, false);
+    addNoteNamedFromPage1((folder / "replies.pdf").string(), 3, "/Popup", false);
 }
 
 // Objects as a source stores them, after their "1 0 obj" header: outline

@@ -3,6 +3,7 @@
 // status, the note, the files that must not change (by their SHA-256) and
 // that nothing is left behind (a temporary file would show in the folder).
 #include "tests/support/ImagePdf.h"
+#include "tests/support/NumberedPdf.h"
 #include "tests/support/PdfFixtures.h"
 #include "tests/support/PdfMeaning.h"
 #include "tests/support/ProgramRunner.h"
@@ -734,40 +735,6 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
     }
 }
 
-// A PDF of the objects given by number, its cross-reference table in a
-// subsection for each, as a writer numbering them sparsely writes it.
-void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects)
-{
-    std::string file = "%PDF-1.4\n";
-    std::string xref = "xref\n0 1\n0000000000 65535 f \n";
-    for (const auto& [number, text] : objects) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", file.size());
-        xref += std::to_string(number) + " 1\n" + entry;
-        file += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
-    }
-    std::string start = std::to_string(file.size());
-    file += xref + "trailer\n<< /Size " + std::to_string(objects.rbegin()->first + 1LL) +
-            " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
-    writeFileBytes(path, file);
-}
-
-// An A4 and an A3 page, the A4 page naming object `number`, there or not.
-void writeNamingPdf(const std::string& path, int number, bool there)
-{
-    std::map<int, std::string> objects{
-        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
-        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
-        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Thing " + std::to_string(number) +
-                " 0 R >>"},
-        {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /Contents 5 0 R >>"},
-        {5, "<< /Length 0 >>\nstream\n\nendstream"},
-    };
-    if (there)
-        objects[number] = "<< /Marker (here) >>";
-    writeNumberedPdf(path, objects);
-}
-
 // A file of six objects costs what it costs however high the number its page
 // names: with either writer, it splits within an address space that a table
 // by number up to it would pass many times over, into outputs that mean what
@@ -798,82 +765,6 @@ TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
                 for (const std::string& name : outputs)
                     EXPECT_EQ(pdfMeaning(sparse.path(name)), pdfMeaning(dense.path(name))) << row << ": " << name;
             }
-}
-
-// An A4 page, its content one piece of marked content, and an A3 page, as
-// objects 1 to 6, the catalog's and the first page's keys as given; the
-// numbers from 10 on are free for the trees below.
-std::map<int, std::string> twoPages(const std::string& catalogKeys, const std::string& pageKeys = "")
-{
-    return {
-        {1, "<< /Type /Catalog /Pages 2 0 R " + catalogKeys + " >>"},
-        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
-        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R " + pageKeys + " >>"},
-        {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /Contents 6 0 R >>"},
-        {5, "<< /Length 26 >>\nstream\n/P << /MCID 0 >> BDC EMC\n\nendstream"},
-        {6, "<< /Length 0 >>\nstream\n\nendstream"},
-    };
-}
-
-// The pages under a chain of `depth` page tree nodes of one kid each, the
-// last with both pages; or with every node listing the next twice.
-std::map<int, std::string> deepPageTree(int depth, bool twice)
-{
-    std::map<int, std::string> objects = twoPages("");
-    objects[2] = "<< /Type /Pages /Kids [10 0 R" + std::string(twice ? " 10 0 R" : "") + "] /Count 2 >>";
-    for (int level = 0; level < depth; ++level) {
-        int node = 10 + level;
-        std::string kids = level + 1 < depth ? std::to_string(node + 1) + " 0 R" : "3 0 R 4 0 R";
-        if (twice && level + 1 < depth)
-            kids += " " + kids;
-        objects[node] = "<< /Type /Pages /Parent " + std::to_string(level == 0 ? 2 : node - 1) + " 0 R /Kids [" +
-                        kids + "] /Count 2 >>";
-    }
-    int last = 10 + depth - 1;
-    objects[3].replace(objects[3].find("/Parent 2"), 9, "/Parent " + std::to_string(last));
-    objects[4].replace(objects[4].find("/Parent 2"), 9, "/Parent " + std::to_string(last));
-    return objects;
-}
-
-// Bookmarks of the first page: a chain of `depth`, each the only child of
-// the one before, or as many siblings.
-std::map<int, std::string> deepOutline(int depth, bool siblings)
-{
-    std::map<int, std::string> objects = twoPages("/Outlines 7 0 R");
-    int last = siblings ? 10 + depth - 1 : 10;
-    objects[7] = "<< /Type /Outlines /First 10 0 R /Last " + std::to_string(last) + " 0 R /Count " +
-                 std::to_string(depth) + " >>";
-    for (int at = 0; at < depth; ++at) {
-        int item = 10 + at;
-        std::string text = "<< /Title (Item " + std::to_string(at) + ") /Dest [3 0 R /Fit] /Parent " +
-                           std::to_string(siblings || at == 0 ? 7 : item - 1) + " 0 R";
-        if (at + 1 < depth)
-            text += siblings ? " /Next " + std::to_string(item + 1) + " 0 R"
-                             : " /First " + std::to_string(item + 1) + " 0 R /Last " + std::to_string(item + 1) +
-                                   " 0 R /Count " + std::to_string(depth - at - 1);
-        if (siblings && at > 0)
-            text += " /Prev " + std::to_string(item - 1) + " 0 R";
-        objects[item] = text + " >>";
-    }
-    return objects;
-}
-
-// A structure tree of a chain of `depth` elements, the last holding the
-// first page's marked content.
-std::map<int, std::string> deepStructure(int depth)
-{
-    std::map<int, std::string> objects =
-        twoPages("/StructTreeRoot 7 0 R /MarkInfo << /Marked true >>", "/StructParents 0");
-    int leaf = 10 + depth - 1;
-    objects[7] = "<< /Type /StructTreeRoot /K 10 0 R /ParentTree 8 0 R >>";
-    objects[8] = "<< /Nums [0 [" + std::to_string(leaf) + " 0 R]] >>";
-    for (int at = 0; at < depth; ++at) {
-        int element = 10 + at;
-        objects[element] = "<< /Type /StructElem /S /" + std::string(element == leaf ? "P" : "Div") + " /P " +
-                           std::to_string(at == 0 ? 7 : element - 1) + " 0 R /Pg 3 0 R /K " +
-                           (element == leaf ? "0" : std::to_string(element + 1) + " 0 R") + " >>";
-    }
-    return objects;
 }
 
 // The objects of the file that are dictionaries with the key.
