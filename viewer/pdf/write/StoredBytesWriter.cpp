@@ -589,7 +589,8 @@ StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets,
     // Above the numbers of the source's objects and those its pages name
     // where there is room, which a file numbering its objects from 1 up
     // always leaves; else in the first run of free numbers long enough.
-    int above = std::max(1 << 30, highestNamedBy(pages) + 1);
+    int named = highestNamedBy(pages);
+    int above = named < std::numeric_limits<int>::max() ? std::max(1 << 30, named + 1) : 1 << 30;
     int first = -1;
     int room = 0;
     for (int want : {1 << 24, 1 << 16, 1 << 8})
