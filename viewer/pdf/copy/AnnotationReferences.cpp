@@ -2,12 +2,6 @@
 
 namespace {
 
-std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
-{
-    QPDFObjectHandle annotations = page.getKey("/Annots");
-    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
-}
-
 // The keys that name another annotation; a widget's /Parent is its field.
 std::vector<std::string> keysNamingAnnotations(QPDFObjectHandle annotation)
 {
@@ -17,6 +11,12 @@ std::vector<std::string> keysNamingAnnotations(QPDFObjectHandle annotation)
 }
 
 }  // namespace
+
+std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
+{
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
+}
 
 void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
                            const std::function<void(QPDFObjectHandle annotation, const std::string& key)>& cut)

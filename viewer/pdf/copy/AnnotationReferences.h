@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The page's annotations; none when /Annots is no array.
+std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page);
+
 // Calls `cut` with each annotation of the pages and each of its keys that
 // names an annotation that does not come along: one that no page of `pages`
 // lists in its /Annots and whose /P is none of them either.

@@ -117,13 +117,6 @@ struct Output {
     }
 };
 
-// The page's annotations; none when /Annots is no array.
-std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
-{
-    QPDFObjectHandle annotations = page.getKey("/Annots");
-    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
-}
-
 // Every link that leads within the source leads to its page in the output,
 // or nowhere when that page is not in it.
 void pointOutputLinks(const Output& output, SourceChanges& changes)
