@@ -379,12 +379,14 @@ AnnotationsKept annotationsIn(const std::string& path, const std::string& text, 
 
 // A comment on a page that an output leaves out stays out of it, however an
 // annotation of its own pages names it: as the comment it answers, its
-// pop-up, or the comment a pop-up belongs to, and whether or not the comment
-// names its page. On a page the output holds, the reference stays. Through
-// each way of writing: from the stored bytes, by libqpdf's writer from the
-// source, and copied (page 1 reaching the other page by a key of another
-// writer's, which only a copy cuts). Cut, a reference no longer keeps the
-// output from being written from the stored bytes.
+// pop-up, the comment a pop-up belongs to, or by a key of another writer's,
+// and whether or not the comment names its page. On a page the output
+// holds, the reference stays. Through each way of writing: from the stored
+// bytes, by libqpdf's writer from the source, and copied (page 1 reaching
+// the other page by a key of another writer's, which only a copy cuts). A
+// reference of a reply or a pop-up, cut, no longer keeps the output from
+// being written from the stored bytes; one by another writer's key turns the
+// writing from the source down, and the copy cuts it.
 TEST(WriterDifferential, AnnotationsOfPagesLeftOutStayOut)
 {
     TempDir dir;
@@ -403,6 +405,8 @@ TEST(WriterDifferential, AnnotationsOfPagesLeftOutStayOut)
         {"a markup shown in a pop-up on A3 naming no page", "/Popup", 2, false, false},
         {"a pop-up of a comment on A3", "/Parent", 2, false, true},
         {"a pop-up of a comment on A3, copied", "/Parent", 2, true, true},
+        {"a comment on A3 named by another writer's key", "/OtherWritersNote", 2, false, true},
+        {"a comment on A3 naming no page named by another writer's key", "/OtherWritersNote", 2, false, false},
         {"a reply to a comment on A4", "/IRT", 3, false, true},
         {"a markup shown in a pop-up on A4", "/Popup", 3, false, true},
     };
@@ -426,7 +430,8 @@ TEST(WriterDifferential, AnnotationsOfPagesLeftOutStayOut)
             EXPECT_EQ(annotationsIn(folder + "/book_8.26x11.69.pdf", "from page 1", c.key).withText, 1) << row;
             EXPECT_EQ(annotationsIn(folder + "/book_11.69x16.54.pdf", "note", c.key).withText, along ? 0 : 1) << row;
             EXPECT_EQ(readPdf(folder + "/book_8.26x11.69.pdf").problems, std::vector<std::string>{}) << row;
-            EXPECT_EQ(endsInCrossReferenceStream(folder + "/book_8.26x11.69.pdf"), environment.empty() && !c.namePage)
+            bool copied = c.namePage || (!along && std::string(c.key) == "/OtherWritersNote");
+            EXPECT_EQ(endsInCrossReferenceStream(folder + "/book_8.26x11.69.pdf"), environment.empty() && !copied)
                 << row;
         }
     }

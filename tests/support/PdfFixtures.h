@@ -102,10 +102,10 @@ void addReplyAcrossPages(const std::string& path);
 // Puts a note "note" with a pop-up of its own on page `notePage` of the PDF,
 // and on page 1 an annotation "from page 1" that names one of them by `key`:
 // /IRT, a reply to the note; /Popup, a markup annotation shown in the note's
-// pop-up; /Parent, a pop-up of the note's. With `namePage`, that annotation
-// names page `notePage` itself too, by a key of another writer's. Without
-// `noteNamesPage`, the note and its pop-up have no /P: only the page's
-// /Annots tells where they are.
+// pop-up; /Parent, a pop-up of the note's; any other key names the note.
+// With `namePage`, that annotation names page `notePage` itself too, by a
+// key of another writer's. Without `noteNamesPage`, the note and its pop-up
+// have no /P: only the page's /Annots tells where they are.
 void addNoteNamedFromPage1(const std::string& path, int notePage, const std::string& key, bool namePage,
                            bool noteNamesPage = true);
 

@@ -1,5 +1,9 @@
 #include "viewer/pdf/copy/AnnotationReferences.h"
 
+#include "viewer/pdf/document/QpdfPages.h"
+
+#include <utility>
+
 namespace {
 
 // The keys that name another annotation; a widget's /Parent is its field.
@@ -47,4 +51,50 @@ void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
                 if (annotation.hasKey(key) && !comesAlong(annotation.getKey(key)))
                     cut(annotation, key);
         }
+}
+
+namespace {
+
+const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& pageAnnotationsOf(QpdfDocument& doc)
+{
+    if (!doc.pageAnnotations) {
+        auto listed = std::make_shared<std::vector<std::pair<QPDFObjGen, QPDFObjGen>>>();
+        for (QPDFObjectHandle page : *doc.pages)
+            for (QPDFObjectHandle annotation : annotationsOf(page))
+                if (annotation.isIndirect())
+                    listed->emplace_back(page.getObjGen(), annotation.getObjGen());
+        doc.pageAnnotations = std::move(listed);
+    }
+    return *doc.pageAnnotations;
+}
+
+}  // namespace
+
+std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjGenSet& pages)
+{
+    const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& listed = pageAnnotationsOf(doc);
+    ObjGenSet along;
+    for (const auto& [page, annotation] : listed)
+        if (pages.count(page) != 0)
+            along.insert(annotation);
+    std::vector<QPDFObjGen> leftOut;
+    for (const auto& [page, annotation] : listed)
+        if (pages.count(page) == 0 && along.insert(annotation).second)
+            leftOut.push_back(annotation);
+    return leftOut;
+}
+
+void cutAnnotationsLeftOut(QpdfDocument& target, CopiedSource& from)
+{
+    ObjGenSet pages;
+    for (ASInt32 index : from.pages)
+        pages.insert(pageAt(*from.source, index).getObjGen());
+    for (QPDFObjGen annotation : annotationsLeftOut(*from.source, pages)) {
+        auto copy = from.copies.find(annotation);
+        if (copy == from.copies.end())
+            continue;
+        // A later copy of a page that lists it makes it afresh.
+        target.qpdf.replaceObject(copy->second.getObjGen(), QPDFObjectHandle::newNull());
+        from.copies.erase(copy);
+    }
 }

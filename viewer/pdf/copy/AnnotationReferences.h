@@ -2,7 +2,8 @@
 // (/IRT), a markup annotation its pop-up (/Popup), a pop-up its markup
 // annotation (/Parent). An output takes only the annotations of its own
 // pages; a reference to one on another page would carry that page's comment
-// along, on no page, so it goes.
+// along, on no page, so it goes; and an output that reaches one by any
+// other way is copied, where it is cut.
 #pragma once
 
 #include "viewer/pdf/document/QpdfDocument.h"
@@ -19,3 +20,11 @@ std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page);
 // lists in its /Annots and whose /P is none of them either.
 void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
                            const std::function<void(QPDFObjectHandle annotation, const std::string& key)>& cut);
+
+// The annotations that pages of the document other than `pages` list in
+// their /Annots and none of `pages` does. What each page lists is read once.
+std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjGenSet& pages);
+
+// Before a save: the copies of the source's annotations that the target's
+// pages leave out are null wherever the copies refer to them.
+void cutAnnotationsLeftOut(QpdfDocument& target, CopiedSource& from);

@@ -96,6 +96,7 @@ struct QpdfDocument {
     std::shared_ptr<OutlineIndex> outline;
     std::shared_ptr<StructureIndex> structure;
     std::shared_ptr<std::vector<QPDFObjGen>> pageTreeNodes;
+    std::shared_ptr<std::vector<std::pair<QPDFObjGen, QPDFObjGen>>> pageAnnotations;   // copy/AnnotationReferences.h
     std::shared_ptr<StoredOffsets> storedOffsets;   // StoredReading.h
 
     QpdfDocument();

@@ -134,12 +134,15 @@ void pointOutputLinks(const Output& output, SourceChanges& changes)
 
 // A page outside the output that the written objects reach brings its
 // /Parent along, and so the source's page tree: a written node of that tree,
-// or a page that does not hang under its /Parent, shows it.
-bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const WasWritten& wasWritten)
+// or a page that does not hang under its /Parent, shows it. An annotation
+// of such a page brings its comment along, whether or not it names its page.
+bool reachedOtherPages(const std::vector<QPDFObjGen>& pageTree, const std::vector<QPDFObjGen>& annotationsLeftOut,
+                       const WasWritten& wasWritten)
 {
-    for (QPDFObjGen node : pageTree)
-        if (wasWritten(node))
-            return true;
+    for (const std::vector<QPDFObjGen>* objects : {&pageTree, &annotationsLeftOut})
+        for (QPDFObjGen object : *objects)
+            if (wasWritten(object))
+                return true;
     return false;
 }
 
@@ -231,6 +234,10 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
         output.pages.push_back(pageAt(source, page.index));
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
+    ObjGenSet outputPages;
+    for (QPDFObjectHandle page : output.pages)
+        outputPages.insert(page.getObjGen());
+    std::vector<QPDFObjGen> leftOut = annotationsLeftOut(source, outputPages);
     SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
     findReferencesLeaving(output.pages, [&changes](QPDFObjectHandle annotation, const std::string& key) {
@@ -244,6 +251,6 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     bool alone = true;
     write(OutputObjects{source.qpdf, changes.changed(), text,
                         source.pagesAsStored.value_or(false) ? &changes.newParents() : nullptr},
-          [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, wasWritten); });
+          [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, leftOut, wasWritten); });
     return alone;
 }

@@ -300,6 +300,7 @@ void settleCopies(QpdfDocument& doc)
     bool anyBookmarks = false;
     findReferencesLeaving(*doc.pages, [](QPDFObjectHandle annotation, const std::string& key) { annotation.removeKey(key); });
     for (CopiedSource& from : doc.copiedSources) {
+        cutAnnotationsLeftOut(doc, from);
         pointLinks(from);
         PageInOutput copyOf = [&from](QPDFObjGen page) { return copyOfPage(from, page); };
         MakeIndirect make = [&doc](QPDFObjectHandle direct) { return doc.qpdf.makeIndirectObject(direct); };
