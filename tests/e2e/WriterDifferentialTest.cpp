@@ -316,8 +316,8 @@ TEST(WriterDifferential, StoredBytesAndLibqpdfsWriterGiveOutputsThatMeanTheSame)
     }
 }
 
-// Page 1's note answers one on page 2, so page 1's output reaches the other
-// page: the stored-bytes writer turns it down, and so does libqpdf's writer
+// Page 1's note answers one on page 2 and names that page by a key of
+// another writer's, so page 1's output reaches the other page: the stored-bytes writer turns it down, and so does libqpdf's writer
 // from the source, before it is copied. The terminal shows each output saved
 // once, whichever writer wrote it, and the note after the split counts it once.
 TEST(WriterDifferential, AnOutputTurnedDownIsShownSavedOnce)
