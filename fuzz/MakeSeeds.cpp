@@ -103,7 +103,9 @@ void pdfSeeds(const fs::path& folder)
     writePackedPdf(folder / "deep-page-tree.pdf", deepPageTree(4001, false));
     writePackedPdf(folder / "deep-outline.pdf", deepOutline(3000, false));
     writePackedPdf(folder / "deep-structure.pdf", deepStructure(4000));
+    writePackedPdf(folder / "deep-layer-order.pdf", deepLayerOrder(4000, false));
     writeNumberedPdf((folder / "page-tree-listed-twice.pdf").string(), deepPageTree(30, true));
+    writeNumberedPdf((folder / "layers-holding-themselves.pdf").string(), deepLayerOrder(1, true));
     PdfRecipe replies;
     replies.pages = {{595, 842}, {842, 1191}, {595, 842}};
     writePdf((folder / "replies.pdf").string(), replies);

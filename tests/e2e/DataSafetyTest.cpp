@@ -783,7 +783,8 @@ int objectsWithKey(const std::string& path, const std::string& key)
 // by the split and the census alike, before libqpdf walks it, and so is one
 // whose nodes list the next twice each, which would list its page a
 // trillion times. Trees libqpdf walks without recursion (bookmarks, the
-// structure tree) are split whatever their depth, and keep every entry.
+// structure tree) are split whatever their depth, and keep every entry; the
+// lists of a layer configuration keep their first levels.
 TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
 {
     struct Case {
@@ -801,6 +802,8 @@ TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
         {"bookmarks 100,000 deep", deepOutline(100000, false), "", "/Title", 100000},
         {"100,000 bookmarks side by side", deepOutline(100000, true), "", "/Title", 100000},
         {"a structure tree 100,000 deep", deepStructure(100000), "", "/S", 100000},
+        {"layers listed 100,000 deep", deepLayerOrder(100000, false), "", "/OCProperties", 1},
+        {"a list of layers holding itself", deepLayerOrder(1, true), "", "/OCProperties", 1},
     };
     // Within an address space that a tree listing its page that often
     // would run out of at once.
@@ -819,8 +822,8 @@ TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
                 EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << row;
                 continue;
             }
-            ASSERT_EQ(result.exitCode, 0) << row << ": " << result.err;
-            if (std::string(mode) == "--census")
+            EXPECT_EQ(result.exitCode, 0) << row << ": " << result.err;
+            if (result.exitCode != 0 || std::string(mode) == "--census")
                 continue;
             EXPECT_EQ(listFolder(folder.work), (std::vector<std::string>{"plan.pdf", "plan_11.69x16.54.pdf",
                                                                           "plan_A4.pdf", "plan_split_report.txt"}))

@@ -101,3 +101,14 @@ std::map<int, std::string> deepStructure(int depth)
     }
     return objects;
 }
+
+std::map<int, std::string> deepLayerOrder(int depth, bool loop)
+{
+    std::map<int, std::string> objects = twoPages("/OCProperties << /OCGs [7 0 R] /D << /Order 10 0 R >> >>",
+                                                  "/Resources << /Properties << /L 7 0 R >> >>");
+    objects[5] = "<< /Length 27 >>\nstream\n/OC /L BDC 0 0 10 10 re f EMC\nendstream";
+    objects[7] = "<< /Type /OCG /Name (Layer) >>";
+    for (int at = 0; at < depth; ++at)
+        objects[10 + at] = "[7 0 R" + (loop || at + 1 < depth ? " " + std::to_string(loop ? 10 : 11 + at) + " 0 R" : "") + "]";
+    return objects;
+}

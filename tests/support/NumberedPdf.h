@@ -29,3 +29,8 @@ std::map<int, std::string> deepOutline(int depth, bool siblings);
 // A structure tree of a chain of `depth` elements, the last holding the
 // first page's marked content.
 std::map<int, std::string> deepStructure(int depth);
+
+// The first page drawn in a layer whose configuration's /Order nests lists
+// `depth` deep, each an object of its own; or, `loop`, one list that holds
+// itself.
+std::map<int, std::string> deepLayerOrder(int depth, bool loop);

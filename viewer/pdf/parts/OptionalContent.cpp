@@ -52,14 +52,39 @@ bool isEmptied(QPDFObjectHandle list)
     return items == 0 || (items == 1 && list.getArrayItem(0).isString());
 }
 
+// How deep the arrays within one array of a configuration nest. A layer
+// tree is a few levels deep; deeper arrays, and an array met again (a loop,
+// or one list in two places), are left out, so that the output's arrays,
+// which the writers write by calling themselves, stay shallow and no larger
+// than the source's.
+const int deepestNesting = 64;
+struct Nesting {
+    int depth = 0;
+    GroupSet met;
+};
+
+QPDFObjectHandle restrictedNesting(QPDFObjectHandle array, const GroupSet& used, const SourceParts& parts,
+                                   Nesting& nesting);
+
 // The array less the groups not used; nested arrays (an /Order's subtrees)
 // likewise, and left out once emptied.
 QPDFObjectHandle restrictedArray(QPDFObjectHandle array, const GroupSet& used, const SourceParts& parts)
 {
+    Nesting nesting;
+    return restrictedNesting(array, used, parts, nesting);
+}
+
+QPDFObjectHandle restrictedNesting(QPDFObjectHandle array, const GroupSet& used, const SourceParts& parts,
+                                   Nesting& nesting)
+{
     std::vector<QPDFObjectHandle> kept;
     for (QPDFObjectHandle item : array.aitems()) {
         if (item.isArray()) {
-            QPDFObjectHandle inner = restrictedArray(item, used, parts);
+            if (nesting.depth + 1 >= deepestNesting || (item.isIndirect() && !nesting.met.insert(item.getObjGen()).second))
+                continue;
+            ++nesting.depth;
+            QPDFObjectHandle inner = restrictedNesting(item, used, parts, nesting);
+            --nesting.depth;
             if (!isEmptied(inner))
                 kept.push_back(inner);
         } else if (!item.isDictionaryOfType("/OCG") || isUsed(item, used)) {
@@ -69,17 +94,20 @@ QPDFObjectHandle restrictedArray(QPDFObjectHandle array, const GroupSet& used, c
     return QPDFObjectHandle::newArray(kept);
 }
 
-QPDFObjectHandle restrictedConfiguration(QPDFObjectHandle config, const GroupSet& used, const SourceParts& parts)
+// A configuration, or within one (`application`) a usage application,
+// which holds no applications of its own.
+QPDFObjectHandle restrictedConfiguration(QPDFObjectHandle config, const GroupSet& used, const SourceParts& parts,
+                                         bool application = false)
 {
     QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
     for (auto& [key, value] : config.getDictAsMap()) {
-        if (key == "/AS" && value.isArray()) {
+        if (key == "/AS" && value.isArray() && !application) {
             // Usage applications: each names the groups it switches.
             std::vector<QPDFObjectHandle> applications;
             for (QPDFObjectHandle application : value.aitems()) {
                 if (!application.isDictionary())
                     continue;
-                QPDFObjectHandle kept = restrictedConfiguration(application, used, parts);
+                QPDFObjectHandle kept = restrictedConfiguration(application, used, parts, true);
                 if (kept.getKey("/OCGs").isArray() && kept.getKey("/OCGs").getArrayNItems() > 0)
                     applications.push_back(kept);
             }
