@@ -781,8 +781,8 @@ int objectsWithKey(const std::string& path, const std::string& key)
 // libqpdf walks a page tree by calling itself for each level, and overflows
 // the stack some 19,000 levels down: a deeper tree is refused as damaged,
 // by the split and the census alike, before libqpdf walks it, and so is one
-// whose nodes list the next twice each, which would list its page a
-// trillion times. Trees libqpdf walks without recursion (bookmarks, the
+// whose nodes list the next twice each, which would list its page 2^70
+// times (more than a count of 64 bits holds). Trees libqpdf walks without recursion (bookmarks, the
 // structure tree) are split whatever their depth, and keep every entry; the
 // lists of a layer configuration keep their first levels.
 TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
@@ -797,7 +797,7 @@ TEST(DataSafety, TreesOfAnyDepthSplitOrAreDamaged)
         {"a page tree 100,000 deep", deepPageTree(100000, false),
          "file is damaged: its page tree is more than 4000 levels deep", nullptr, 0},
         {"a page tree 4,000 deep", deepPageTree(3999, false), "", nullptr, 0},
-        {"a page tree listing each node twice", deepPageTree(40, true),
+        {"a page tree listing each node twice", deepPageTree(70, true),
          "file is damaged: its page tree is missing or broken", nullptr, 0},
         {"bookmarks 100,000 deep", deepOutline(100000, false), "", "/Title", 100000},
         {"100,000 bookmarks side by side", deepOutline(100000, true), "", "/Title", 100000},

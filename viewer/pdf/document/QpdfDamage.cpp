@@ -26,6 +26,11 @@ struct PageTreeShape {
 // libqpdf takes any kid with /Kids for a node.
 bool isNode(QPDFObjectHandle kid) { return kid.isDictionary() && kid.hasKey("/Kids"); }
 
+// Pages counted stay below this, which no sum of two can pass.
+const unsigned long long manyPages = 1ULL << 62;
+
+void addPages(unsigned long long& pages, unsigned long long more) { pages = std::min(pages + more, manyPages); }
+
 // The tree's shape, found without calling itself, each node walked once:
 // what a node lists is noted by its number for the other places it is
 // listed. A kid that leads back to a node being walked is passed over:
@@ -68,7 +73,7 @@ PageTreeShape shapeOf(QPDFObjectHandle root)
                 auto found = noted.find(kid.getObjGen());
                 if (found != noted.end()) {
                     step.depth = std::max(step.depth, found->second.depth);
-                    step.pages += found->second.pages;
+                    addPages(step.pages, found->second.pages);
                     continue;
                 }
                 if (walking.count(kid.getObjGen()) != 0)
@@ -85,7 +90,7 @@ PageTreeShape shapeOf(QPDFObjectHandle root)
         steps.pop_back();
         if (!steps.empty()) {
             steps.back().depth = std::max(steps.back().depth, done.depth);
-            steps.back().pages += done.pages;
+            addPages(steps.back().pages, done.pages);
         } else {
             shape.pages = done.pages;
         }

@@ -8,7 +8,9 @@
 #include <qpdf/QPDF.hh>
 
 // Throws SourceFileError when the catalog has no page tree: a missing or
-// damaged one would otherwise read as a document without pages.
+// damaged one would otherwise read as a document without pages; and when
+// the tree is deeper than libqpdf can walk, or lists its pages many times
+// over through nodes listed in several places.
 void checkPageTree(QPDF& qpdf);
 
 // True when reading the file needed repairs (libqpdf warned while reading it).
