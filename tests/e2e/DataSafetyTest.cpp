@@ -737,12 +737,11 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
 
 // A file of six objects costs what it costs however high the number its page
 // names: with either writer, it splits within an address space that a table
-// by number up to it would pass many times over, into outputs that mean what
-// those of its twin numbered from 1 up mean.
+// by number up to it would pass many times over (not under AddressSanitizer,
+// which reserves far more address space than that), into outputs that mean
+// what those of its twin numbered from 1 up mean.
 TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
 {
-    if (TOBRINEL_SANITIZE)
-        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     const std::vector<std::string> outputs{"plan_11.69x16.54.pdf", "plan_A4.pdf"};
     const std::vector<std::string> writers[] = {{}, {"TOBRINEL_WRITER=libqpdf"}};
     for (int number : {100000000, 1 << 30, 2147483646})
@@ -756,7 +755,8 @@ TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
                 UserFolder sparse;
                 writeNamingPdf(sparse.path("plan.pdf"), number, there);
                 ProgramOptions limited;
-                limited.addressSpaceLimit = 512L << 20;
+                if (!TOBRINEL_SANITIZE)
+                    limited.addressSpaceLimit = 512L << 20;
                 limited.environment = writer;
                 ProgramResult result = runProgram(sparse.argv({"plan.pdf"}), limited);
 
