@@ -402,8 +402,7 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
 {
     StoredBytes stored = storedBytesOf(*deferred.source->file);
     bool wrote = false;
-    StoredObjectMaker maker =
-        storedObjectMaker(deferred.source->qpdf, storedOffsetsOf(*deferred.source), deferred.held);
+    StoredObjectMaker maker = storedObjectMaker(deferred.source->qpdf, storedOffsetsOf(*deferred.source));
     writeFromSource(deferred, maker.make, maker.reserve,
                     [&](const OutputObjects& output, const WrittenCheck& written) {
                         if (output.changed == nullptr)
@@ -427,15 +426,17 @@ void writeDocument(QpdfDocument& doc, const char* path)
     mode_t mode = modeFor(path);
     PDFVersion newest = newestVersion(doc);
     auto fromSource = [&](FileSink& sink, const OutputId& id) {
-        QPDF& source = doc.deferred->source->qpdf;
-        MakeIndirect beside = storedObjectMaker(source, storedOffsetsOf(*doc.deferred->source), doc.deferred->held).make;
+        QpdfDocument& from = *doc.deferred->source;
         // libqpdf's own numbering, past every number it has met, unless a
         // source numbering an object near the highest a file may use leaves
         // it no room.
-        MakeIndirect make = [&source, beside](QPDFObjectHandle direct) {
+        MakeIndirect beside;
+        MakeIndirect make = [&from, beside](QPDFObjectHandle direct) mutable {
             try {
-                return source.makeIndirectObject(direct);
+                return from.qpdf.makeIndirectObject(direct);
             } catch (const std::range_error&) {
+                if (!beside)
+                    beside = storedObjectMaker(from.qpdf, storedOffsetsOf(from)).make;
                 return beside(direct);
             }
         };

@@ -326,9 +326,8 @@ public:
             if (!pendingHandles.empty()) {
                 QPDFObjectHandle object = pendingHandles.back();
                 pendingHandles.pop_back();
-                if (object.isStream())
+                if (object.isStream() || !followWithin(object))
                     return false;
-                followWithin(object);
                 continue;
             }
             QPDFObjGen number = pendingSource.back();
@@ -416,9 +415,17 @@ private:
     }
 
 
-    // The references within an object libqpdf holds, through its direct parts.
-    void followWithin(QPDFObjectHandle object)
+    // Whether an object made for the output took the number of a reference
+    // that leads to no object of the source.
+    bool isMade(QPDFObjGen number) const { return output.changed.count(number) != 0 && stored.find(number) == nullptr; }
+
+    // The references within an object libqpdf holds, through its direct
+    // parts; false when it is a page that refers to an object made for the
+    // output by a key of its own: a page is changed for the output, and so
+    // read through libqpdf, only in its /Parent.
+    bool followWithin(QPDFObjectHandle object)
     {
+        bool page = object.isDictionaryOfType("/Page");
         std::vector<QPDFObjectHandle> parts{object};
         while (!parts.empty()) {
             QPDFObjectHandle part = parts.back();
@@ -427,8 +434,13 @@ private:
             if (part.isArray()) {
                 values = part.getArrayAsVector();
             } else if (part.isDictionary()) {
-                for (auto& entry : part.getDictAsMap())
+                for (auto& entry : part.getDictAsMap()) {
+                    if (page && entry.first != "/Parent" && entry.second.isIndirect() &&
+                        isMade(entry.second.getObjGen()))
+                        return false;
                     values.push_back(entry.second);
+                }
+                page = false;
             }
             for (QPDFObjectHandle value : values) {
                 if (value.isIndirect())
@@ -437,6 +449,7 @@ private:
                     parts.push_back(value);
             }
         }
+        return true;
     }
 
     // An object of the source's: copied as stored when it is stored whole and
@@ -472,9 +485,8 @@ private:
                 return false;
             if (length != 0) {
                 for (QPDFObjGen reference : references)
-                    // A number with no object in the source that an object
-                    // made for the output took: the reference would lead there.
-                    if (output.changed.count(reference) != 0 && stored.find(reference) == nullptr)
+                    // The reference would lead to the made object.
+                    if (isMade(reference))
                         return false;
                 objects.push_back({number, QPDFObjectHandle(), offset, length, noText, 0, newParent, parent});
                 if (!unchanged)
@@ -559,42 +571,15 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
     return true;
 }
 
-namespace {
-
-// The highest number the pages' own entries refer to, there or not.
-int highestNamedBy(const ObjGenMap<QPDFObjectHandle>& pages)
+StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets)
 {
-    int highest = 0;
-    auto note = [&highest](QPDFObjectHandle value) {
-        if (value.isIndirect())
-            highest = std::max(highest, value.getObjGen().getObj());
-    };
-    for (const auto& held : pages) {
-        QPDFObjectHandle page = held.second;
-        for (auto& entry : page.getDictAsMap()) {
-            note(entry.second);
-            if (entry.second.isArray())
-                for (QPDFObjectHandle item : entry.second.aitems())
-                    note(item);
-        }
-    }
-    return highest;
-}
-
-}  // namespace
-
-StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets,
-                                    const ObjGenMap<QPDFObjectHandle>& pages)
-{
-    // Above the numbers of the source's objects and those its pages name
-    // where there is room, which a file numbering its objects from 1 up
-    // always leaves; else in the first run of free numbers long enough.
-    int named = highestNamedBy(pages);
-    int above = named < std::numeric_limits<int>::max() ? std::max(1 << 30, named + 1) : 1 << 30;
+    // Above the numbers of the source's objects where there is room, which a
+    // file numbering its objects from 1 up always leaves; else in the first
+    // run of free numbers long enough.
     int first = -1;
     int room = 0;
     for (int want : {1 << 24, 1 << 16, 1 << 8})
-        for (int from : {above, 1 << 30, 1})
+        for (int from : {1 << 30, 1})
             if (first < 0 && (first = offsets.freeRun(from, want)) >= 0)
                 room = want;
     if (first < 0)

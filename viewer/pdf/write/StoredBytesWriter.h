@@ -65,16 +65,15 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
 
 // Makes the output's new objects in the source under numbers that its
 // cross-reference data (`offsets`) gives no object, far above those of its
-// objects and those its `pages` name wherever that leaves room, without
-// libqpdf's own numbering, which resolves every object of the source first
-// and fails past the highest number a file may use; and reserves numbers
-// there for those written as text. The writers give them numbers of the
-// output's; the stored-bytes writer turns down an output whose source
-// objects refer to one of those numbers. Each output's objects take the same
-// numbers again.
+// objects wherever that leaves room, without libqpdf's own numbering, which
+// resolves every object of the source first and fails past the highest
+// number a file may use; and reserves numbers there for those written as
+// text. The writers give them numbers of the output's; the stored-bytes
+// writer turns down an output whose source objects refer to one of those
+// numbers, which leads to no object of the source. Each output's objects
+// take the same numbers again.
 struct StoredObjectMaker {
     MakeIndirect make;
     ReserveText reserve;
 };
-StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets,
-                                    const ObjGenMap<QPDFObjectHandle>& pages);
+StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets);
