@@ -4,18 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-// The keys that name another annotation; a widget's /Parent is its field.
-std::vector<std::string> keysNamingAnnotations(QPDFObjectHandle annotation)
-{
-    if (annotation.getKey("/Subtype").isNameAndEquals("/Popup"))
-        return {"/IRT", "/Popup", "/Parent"};
-    return {"/IRT", "/Popup"};
-}
-
-}  // namespace
-
 std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
 {
     QPDFObjectHandle annotations = page.getKey("/Annots");
@@ -27,29 +15,36 @@ void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
 {
     ObjGenSet onPages;
     ObjGenSet listed;
+    std::vector<std::vector<QPDFObjectHandle>> annotations;
     for (QPDFObjectHandle page : pages) {
         if (page.isIndirect())
             onPages.insert(page.getObjGen());
-        for (QPDFObjectHandle annotation : annotationsOf(page))
+        annotations.push_back(annotationsOf(page));
+        for (QPDFObjectHandle annotation : annotations.back())
             if (annotation.isIndirect())
                 listed.insert(annotation.getObjGen());
     }
     auto comesAlong = [&](QPDFObjectHandle target) {
-        if (!target.isIndirect())
-            return !target.isDictionary() || !target.getKey("/P").isIndirect() ||
-                   onPages.count(target.getKey("/P").getObjGen()) != 0;
-        if (listed.count(target.getObjGen()) != 0)
+        if (target.isIndirect() && listed.count(target.getObjGen()) != 0)
             return true;
+        if (!target.isDictionary())
+            return !target.isIndirect();
         QPDFObjectHandle page = target.getKey("/P");
-        return target.isDictionary() && page.isIndirect() && onPages.count(page.getObjGen()) != 0;
+        return page.isIndirect() ? onPages.count(page.getObjGen()) != 0 : !target.isIndirect();
     };
-    for (QPDFObjectHandle page : pages)
-        for (QPDFObjectHandle annotation : annotationsOf(page)) {
+    static const std::string keys[] = {"/IRT", "/Popup", "/Parent"};
+    for (const std::vector<QPDFObjectHandle>& onPage : annotations)
+        for (QPDFObjectHandle annotation : onPage) {
             if (!annotation.isDictionary())
                 continue;
-            for (const std::string& key : keysNamingAnnotations(annotation))
-                if (annotation.hasKey(key) && !comesAlong(annotation.getKey(key)))
+            for (const std::string& key : keys) {
+                // A widget's /Parent is its field; only a pop-up's names an annotation.
+                if (!annotation.hasKey(key) ||
+                    (key == "/Parent" && !annotation.getKey("/Subtype").isNameAndEquals("/Popup")))
+                    continue;
+                if (!comesAlong(annotation.getKey(key)))
                     cut(annotation, key);
+            }
         }
 }
 
