@@ -744,16 +744,18 @@ TEST(DataSafety, AnObjectNumberInTheBillionsCostsWhatASmallOneDoes)
 {
     const std::vector<std::string> outputs{"plan_11.69x16.54.pdf", "plan_A4.pdf"};
     const std::vector<std::string> writers[] = {{}, {"TOBRINEL_WRITER=libqpdf"}};
+    // A page that inherits its box is written anew, its references renumbered.
     for (int number : {100000000, 1 << 30, 2147483646})
         for (bool there : {true, false})
+            for (bool inherited : {false, true})
             for (const std::vector<std::string>& writer : writers) {
                 std::string row = std::to_string(number) + (there ? ", there" : ", not there") +
-                                  (writer.empty() ? "" : ", libqpdf's writer");
+                                  (inherited ? ", box inherited" : "") + (writer.empty() ? "" : ", libqpdf's writer");
                 UserFolder dense;
-                writeNamingPdf(dense.path("plan.pdf"), 6, there);
+                writeNamingPdf(dense.path("plan.pdf"), 6, there, inherited);
                 ASSERT_EQ(runProgram(dense.argv({"plan.pdf"})).exitCode, 0) << row;
                 UserFolder sparse;
-                writeNamingPdf(sparse.path("plan.pdf"), number, there);
+                writeNamingPdf(sparse.path("plan.pdf"), number, there, inherited);
                 ProgramOptions limited;
                 if (!TOBRINEL_SANITIZE)
                     limited.addressSpaceLimit = 512L << 20;

@@ -20,13 +20,14 @@ void writeNumberedPdf(const std::string& path, const std::map<int, std::string>&
     writeFileBytes(path, file);
 }
 
-void writeNamingPdf(const std::string& path, int number, bool there)
+void writeNamingPdf(const std::string& path, int number, bool there, bool inherited)
 {
+    std::string box = "/MediaBox [0 0 595 842]";
     std::map<int, std::string> objects{
         {1, "<< /Type /Catalog /Pages 2 0 R >>"},
-        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
-        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Thing " + std::to_string(number) +
-                " 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 " + (inherited ? box : "") + " >>"},
+        {3, "<< /Type /Page /Parent 2 0 R " + (inherited ? "" : box) + " /Contents 5 0 R /Thing " +
+                std::to_string(number) + " 0 R >>"},
         {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /Contents 5 0 R >>"},
         {5, "<< /Length 0 >>\nstream\n\nendstream"},
     };

@@ -10,8 +10,9 @@
 // numbering them sparsely writes it; throws when it cannot be written.
 void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects);
 
-// An A4 and an A3 page, the A4 page naming object `number`, there or not.
-void writeNamingPdf(const std::string& path, int number, bool there);
+// An A4 and an A3 page, the A4 page naming object `number`, there or not;
+// with `inherited`, the A4 page inherits its media box from the page tree.
+void writeNamingPdf(const std::string& path, int number, bool there, bool inherited = false);
 
 // An A4 page, its content one piece of marked content, and an A3 page, as
 // objects 1 to 6, the catalog's and the first page's keys as given; the

@@ -586,21 +586,34 @@ StoredObjectMaker storedObjectMaker(QPDF& source, const StoredOffsets& offsets)
         throw std::range_error("the source leaves no numbers free for the objects an output makes");
     auto next = std::make_shared<int>(first);
     int end = first + room;
-    MakeIndirect make = [&source, next, end](QPDFObjectHandle direct) {
-        if (*next >= end)
-            throw std::range_error("the source leaves too few numbers free for the objects an output makes");
-        QPDFObjGen number((*next)++, 0);
+    // The first of `count` numbers in a row from `next` on that libqpdf holds
+    // no object under either: it makes some itself (the boxes it pushes into
+    // pages), past every number it has met, and the file does not list them.
+    auto take = [&source, next, end](size_t count) {
+        for (int at = *next; at < end;) {
+            size_t free = 0;
+            while (free < count && at + static_cast<long long>(free) < end &&
+                   source.getObject(QPDFObjGen(at + static_cast<int>(free), 0)).isNull())
+                ++free;
+            if (free == count) {
+                *next = at + static_cast<int>(count);
+                return at;
+            }
+            at += static_cast<int>(free) + 1;
+        }
+        throw std::range_error("the source leaves too few numbers free for the objects an output makes");
+    };
+    MakeIndirect make = [&source, take](QPDFObjectHandle direct) {
+        QPDFObjGen number(take(1), 0);
         source.replaceObject(number, direct);
         return source.getObject(number);
     };
     // The first number holds a stand-in that the reference leads to (libqpdf
     // takes a reference to a null for no value); the others stay free in the source.
-    ReserveText reserve = [make, next, end](size_t count) {
-        QPDFObjectHandle first = make(QPDFObjectHandle::newDictionary());
-        if (count > static_cast<size_t>(end - *next) + 1)
-            throw std::range_error("the source leaves too few numbers free for the objects an output makes");
-        *next += static_cast<int>(count) - 1;
-        return first;
+    ReserveText reserve = [&source, take](size_t count) {
+        QPDFObjGen number(take(std::max<size_t>(count, 1)), 0);
+        source.replaceObject(number, QPDFObjectHandle::newDictionary());
+        return source.getObject(number);
     };
     return {make, reserve};
 }
