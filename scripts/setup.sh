@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs (when it is missing) and builds into build/.
 #   setup.sh            the Linux build: plug-in, stand-in viewer, tests
-#   setup.sh --windows  also the 32-bit Windows plug-in (build-windows/) and
-#                       Wine to run it; without Wine the Windows test is skipped
+#   setup.sh --windows  also the 32-bit Windows plug-in and its installer
+#                       (build-windows/) and Wine to run them; without Wine
+#                       the Windows tests are skipped
 #   setup.sh --sanitize only the sanitizer build (build-sanitize/): the Linux
 #                       build with clang, AddressSanitizer and
 #                       UndefinedBehaviorSanitizer, and the fuzz targets
@@ -79,15 +80,19 @@ fi
 
 configure=()
 if $windows; then
-  install_missing g++-mingw-w64-i686
+  # makensis makes the installer, as part of the Windows build.
+  install_missing g++-mingw-w64-i686 nsis
   cmake --preset windows -S "$root" >/dev/null
   cmake --build --preset windows -j "$(nproc)" >&2
   configure+=(-DTOBRINEL_WINDOWS_BUILD_DIR="$root/build-windows")
-  # Wine runs the Windows test; a machine that cannot have it skips that test.
+  # Wine runs the Windows tests; a machine that cannot have it skips them.
+  # The installer's test needs the 64-bit Wine too, for a prefix with both
+  # Program Files folders.
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386 && updated=false
   fi
-  install_missing wine wine32:i386 xvfb xauth || echo "Wine could not be installed: the Windows test will be skipped" >&2
+  install_missing wine wine32:i386 wine64 xvfb xauth ||
+    echo "Wine could not be installed: the Windows tests will be skipped" >&2
 fi
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null

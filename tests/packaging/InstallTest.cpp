@@ -194,7 +194,8 @@ TEST(Install, DebianPackage)
                               "./usr/share/doc/tobrinel/README.md",
                               "./usr/share/doc/tobrinel/copyright",
                               "./usr/share/doc/tobrinel/changelog.gz",
-                              "./usr/share/bash-completion/completions/tobrinel"};
+                              "./usr/share/bash-completion/completions/tobrinel",
+                              "./usr/share/lintian/overrides/tobrinel"};
     for (const char* entry : expected)
         EXPECT_EQ(entries.count(entry), 1u) << entry << " is not in the package";
     const char* desktopEntries[] = {"./usr/bin/tobrinel-window -> ../lib/tobrinel/tobrinel-window",
@@ -255,9 +256,10 @@ TEST(Install, DebianPackage)
     if (lintian.empty()) {
         std::cout << "lintian is missing (apt-get install lintian): the package is not checked by it\n";
     } else {
+        // Not a tag, pedantic ones included: what must stay as it is carries an override.
         ProgramResult check = runProgram({lintian, "-I", "--pedantic", deb});
         for (const std::string& line : lines(check.out))
-            EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+            EXPECT_FALSE(std::regex_search(line, std::regex("^[EWIPX]: "))) << line;
     }
     std::string hardeningCheck = findProgram("hardening-check");
     if (!TOBRINEL_HARDENED) {
@@ -410,8 +412,8 @@ const std::string bashCompletionScript = "/usr/share/bash-completion/bash_comple
 
 // Options complete from their first letters; file names to PDFs and folders
 // by prefix and inside folders, to any file when no PDF matches, and after --
-// to file names only; the size table to .ini files. With bash-completion's
-// helpers and without them.
+// to file names only; the size table to .ini files, also after
+// --size-table=. With bash-completion's helpers and without them.
 TEST(Install, BashCompletion)
 {
     std::string bash = findProgram("bash");
@@ -438,6 +440,9 @@ TEST(Install, BashCompletion)
         {"tobrinel -b -- -w", {"-weird.pdf"}},
         {"tobrinel --size-table m", {"mine.ini"}},
         {"tobrinel --password-file n", {"notes.txt"}},
+        {"tobrinel --size-table=m", {"mine.ini"}},
+        {"tobrinel --size-table=", {"drawings", "mine.ini"}},
+        {"tobrinel --password-file=", {"-weird.pdf", "PLAN2.PDF", "drawings", "mine.ini", "notes.txt", "plan.pdf"}},
     };
     std::vector<std::string> helpers = {""};
     if (fs::exists(bashCompletionScript))
@@ -447,7 +452,8 @@ TEST(Install, BashCompletion)
             std::string script = (helper.empty() ? "" : "source '" + helper + "'\n") +
                                  "source '" + sourceDir + "/packaging/tobrinel.bash-completion'\n"
                                  "COMP_LINE='" + row.line + "'; COMP_POINT=${#COMP_LINE}\n"
-                                 "read -ra COMP_WORDS <<<\"$COMP_LINE\"\n"
+                                 // bash makes words of the = in --option=VALUE too.
+                                 "read -ra COMP_WORDS <<<\"${COMP_LINE//=/ = }\"\n"
                                  "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
                                  "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
                                  "_tobrinel\n"
@@ -462,7 +468,8 @@ TEST(Install, BashCompletion)
     }
 }
 
-// A bash at a terminal of tmux's: tobrinel ab<Tab> completes to the one PDF.
+// A bash at a terminal of tmux's: tobrinel ab<Tab> completes to the one PDF,
+// --size-table=si<Tab> to the table beside a PDF of that name.
 class InteractiveBash {
 public:
     InteractiveBash(const std::string& tmux, const std::string& bash, const std::string& folder) : tmux(tmux)
@@ -515,7 +522,7 @@ TEST(Install, TabCompletesAPdfInAnInteractiveBash)
     if (!fs::exists(bashCompletionScript))
         GTEST_SKIP() << bashCompletionScript << " is missing (apt-get install bash-completion)";
     TempDir dir;
-    for (const char* file : {"abc.pdf", "abd.txt", "sub/plan.pdf"}) {
+    for (const char* file : {"abc.pdf", "abd.txt", "sizes.ini", "sizes.pdf", "sub/plan.pdf"}) {
         fs::create_directories(fs::path(dir.file(file)).parent_path());
         writeFileBytes(dir.file(file), "");
     }
@@ -528,6 +535,17 @@ TEST(Install, TabCompletesAPdfInAnInteractiveBash)
     shell.type("tobrinel sub/");
     shell.press("Tab");
     EXPECT_TRUE(shell.waitFor("tobrinel sub/plan.pdf")) << shell.screen;
+    // The =FILE forms that --help shows, as the terminal's bash splits them:
+    // the size table is a .ini before a PDF, the password file any file.
+    shell.press("C-u");
+    shell.type("tobrinel --size-table=si");
+    shell.press("Tab");
+    EXPECT_TRUE(shell.waitFor("tobrinel --size-table=sizes.ini")) << shell.screen;
+    shell.press("C-u");
+    shell.type("tobrinel --password-file=ab");
+    shell.press("Tab");
+    shell.press("Tab");
+    EXPECT_TRUE(shell.waitFor("abd.txt")) << shell.screen;
 }
 
 }  // namespace

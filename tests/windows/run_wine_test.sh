@@ -22,47 +22,9 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$target" ] || { sed -n '2,9p' "${BASH_SOURCE[0]}" >&2; exit 2; }
 
-skip() { echo "skipped: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-# What the test needs from the machine; without it the test is skipped, never passed.
-for tool in i686-w64-mingw32-g++; do
-  command -v "$tool" >/dev/null ||
-    skip "the MinGW-w64 i686 toolchain is missing (apt-get install g++-mingw-w64-i686 binutils-mingw-w64-i686)"
-done
-command -v wine >/dev/null || skip "Wine is missing (apt-get install wine wine32:i386)"
-if command -v dpkg >/dev/null; then
-  dpkg --print-foreign-architectures | grep -qx i386 ||
-    skip "the i386 architecture is not enabled (dpkg --add-architecture i386; apt-get update)"
-  dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed" ||
-    skip "the 32-bit Wine is missing (apt-get install wine32:i386)"
-fi
-if command -v xvfb-run >/dev/null; then
-  display=(xvfb-run -a -s "-screen 0 1024x768x24")
-elif [ -n "${DISPLAY:-}" ]; then
-  display=()
-else
-  skip "no X display for the dialogs and no xvfb-run (apt-get install xvfb)"
-fi
-for tool in cmake ninja python3; do
-  command -v "$tool" >/dev/null || skip "$tool is missing"
-done
-
-mkdir -p "$work"
-# Some kernels refuse every 32-bit program; Wine cannot run the DLL there,
-# whatever our code does, so that alone is a skip.
-probe_status=0
-probe_reason=$(python3 "$here/probe_i386.py" "$work/i386-probe") || probe_status=$?
-[ "$probe_status" -ne 77 ] || skip "$probe_reason"
-[ "$probe_status" -eq 0 ] || fail "$probe_reason"
-
-echo "Building the Windows test host in $work/host"
-cmake -S "$here/host" -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86 \
-  -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++ >"$work/host-configure.log" 2>&1 ||
-  { cat "$work/host-configure.log"; fail "the test host does not configure"; }
-cmake --build "$work/host" -j 2 >"$work/host-build.log" 2>&1 ||
-  { cat "$work/host-build.log"; fail "the test host does not build"; }
+. "$here/wine_machine.sh"
+wine_machine_checks "$work"
+build_test_host "$work"
 
 if [ -d "$target" ]; then
   plugin=""
@@ -88,9 +50,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 pictures="$work/pictures"
 rm -rf "$pictures"
 mkdir -p "$pictures"
-# Wine's drive Z: is the Unix root. (Asking winepath instead would start Wine
-# outside the display, and the windows made later would have no screen.)
-windows_path() { local path; path=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${path//\//\\}"; }
 windows_pictures=$(windows_path "$pictures")
 windows_plugin=$(windows_path "$plugin")
 
