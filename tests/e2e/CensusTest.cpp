@@ -156,32 +156,44 @@ TEST(Census, AgreesWithTheSplitClassByClass)
     EXPECT_EQ(listFolder(viewer.dir.path()), expectedFiles) << "the split wrote other files than the census told";
 }
 
-// One JSON object per file, in the order given; a file that cannot be opened
-// is said on stderr, gives no object, and makes the exit status 1.
+// One JSON object per file: first one for each file that the run refuses,
+// then the others in the order given; a file that cannot be opened is said
+// on stderr and gets an object with the note, and the exit status is 1.
 TEST(Census, JsonPerFileFromRelativePaths)
 {
     Viewer viewer("SIZE;A4;290;300;205;215\n");
     writePdf(viewer.dir.file("one.pdf"), pagesOf({a4, a4, letter, a4}));
     writePdf(viewer.dir.file("empty.pdf"), pagesOf({}));
     writeDamagedPdf(viewer.dir.file("damaged.pdf"));
+    writePdf(viewer.dir.file("plan.pdf"), pagesOf({a4}));
+    writePdf(viewer.dir.file("plan_A4.pdf"), pagesOf({a4}));
     ProgramOptions inFolder;
     inFolder.workingFolder = viewer.dir.path();
-    ProgramResult result = viewer.run({"--census", "--json", "one.pdf", "damaged.pdf", "empty.pdf"}, inFolder);
+    ProgramResult result =
+        viewer.run({"--census", "--json", "one.pdf", "damaged.pdf", "empty.pdf", "plan.pdf", "plan_A4.pdf"}, inFolder);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("damaged.pdf"), std::string::npos) << result.err;
+    std::string cannotOpen = "Cannot open " + viewer.dir.file("damaged.pdf") + ": file is damaged";
+    std::string notSplitting =
+        "Not splitting " + viewer.dir.file("plan.pdf") + ": its outputs could replace " + viewer.dir.file("plan_A4.pdf");
+    EXPECT_NE(result.err.find(cannotOpen + "\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(notSplitting + "\n"), std::string::npos) << result.err;
     std::vector<nlohmann::json> objects = jsonLines(result.out);
-    ASSERT_EQ(objects.size(), 2u) << result.out;
+    ASSERT_EQ(objects.size(), 5u) << result.out;
 
+    EXPECT_EQ(objects[0], (nlohmann::json{{"source", viewer.dir.file("plan.pdf")}, {"error", notSplitting}}));
     nlohmann::json one = nlohmann::json::parse(R"({"source": "DIR/one.pdf", "totalPages": 4, "classes": [
         {"label": "A4", "pages": 3, "output": "DIR/one_A4.pdf", "pageRanges": [[1, 2], [4, 4]]},
         {"label": "8.50x11.00", "pages": 1, "output": "DIR/one_8.50x11.00.pdf", "pageRanges": [[3, 3]]}]})");
     one["source"] = viewer.dir.file("one.pdf");
     one["classes"][0]["output"] = viewer.dir.file("one_A4.pdf");
     one["classes"][1]["output"] = viewer.dir.file("one_8.50x11.00.pdf");
-    EXPECT_EQ(objects[0], one);
-    EXPECT_EQ(objects[1].at("source"), viewer.dir.file("empty.pdf"));
-    EXPECT_EQ(objects[1].at("totalPages"), 0);
-    EXPECT_TRUE(objects[1].at("classes").empty());
+    EXPECT_EQ(objects[1], one);
+    EXPECT_EQ(objects[2], (nlohmann::json{{"source", viewer.dir.file("damaged.pdf")}, {"error", cannotOpen}}));
+    EXPECT_EQ(objects[3].at("source"), viewer.dir.file("empty.pdf"));
+    EXPECT_EQ(objects[3].at("totalPages"), 0);
+    EXPECT_TRUE(objects[3].at("classes").empty());
+    EXPECT_EQ(objects[4].at("source"), viewer.dir.file("plan_A4.pdf"));
+    EXPECT_EQ(objects[4].at("totalPages"), 1);
 }
 
 // Where python3 is found on the PATH; "" when it is not.

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -453,7 +454,7 @@ TEST(CommandUse, NamesThatHoldControlBytesAreShownQuoted)
     EXPECT_FALSE(fileExists(folder.pdf("v\r\n_split_report.txt")));
 
     // Its own report read back: the next run skips the outputs as such.
-    ProgramResult again = folder.run({"--quiet", "@" + titled + "_8.26x11.69.pdf"});
+    ProgramResult again = folder.run({"@" + titled + "_8.26x11.69.pdf"});
     EXPECT_EQ(plainErr(folder, again.err), "Skipping " + shownTitled + "_8.26x11.69.pdf': it is an output of " +
                                                shownTitled + ".pdf', listed in " + shownTitled +
                                                "_split_report.txt'\n");
@@ -470,6 +471,52 @@ TEST(CommandUse, NamesThatHoldControlBytesAreShownQuoted)
     EXPECT_EQ(terminal.exitCode(), 1);
     EXPECT_NE(terminal.output().find("Reading $'x\\033]0;owned\\a.pdf'"), std::string::npos) << terminal.output();
     EXPECT_EQ(terminal.output().find("\033]0;"), std::string::npos) << "the title was set";
+}
+
+// The lines of `err` that begin with `start`.
+std::vector<std::string> linesStarting(const std::string& err, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream said(err);
+    for (std::string line; std::getline(said, line);)
+        if (line.rfind(start, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+// A second run over every PDF of a folder names all the outputs of the first:
+// one line tells how many were skipped and where, one alone is named with its
+// source and report, and --quiet tells none of them.
+TEST(CommandUse, EarlierOutputsAreToldInOneLine)
+{
+    Folder folder;
+    writePdf(folder.pdf("a.pdf"), pagesOf({a4, letter}));
+    writePdf(folder.pdf("b.pdf"), pagesOf({a4, letter, a3}));
+    ASSERT_EQ(folder.run({"--quiet", "@a.pdf", "@b.pdf"}).exitCode, 0);
+    std::vector<std::string> everyPdf;
+    for (const std::string& name : folder.files())
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf")
+            everyPdf.push_back("@" + name);
+    ASSERT_EQ(everyPdf.size(), 7u);
+
+    ProgramResult again = folder.run(everyPdf);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(linesStarting(again.err, "Skipping"),
+              std::vector<std::string>{"Skipping 5 earlier outputs of 2 sources in " + folder.dir.path() +
+                                       ", listed in the reports beside their sources"})
+        << again.err;
+    EXPECT_EQ(linesStarting(again.err, "split ").size(), 2u) << "both sources are split again: " << again.err;
+
+    ProgramResult one = folder.run({"@a.pdf", "@a_8.50x11.00.pdf"});
+    EXPECT_EQ(linesStarting(one.err, "Skipping"),
+              std::vector<std::string>{"Skipping " + folder.pdf("a_8.50x11.00.pdf") + ": it is an output of " +
+                                       folder.pdf("a.pdf") + ", listed in " + folder.pdf("a_split_report.txt")})
+        << one.err;
+
+    everyPdf.insert(everyPdf.begin(), "--quiet");
+    ProgramResult quiet = folder.run(everyPdf);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
 }
 
 // Long enough to split that a person would wonder whether anything happens.

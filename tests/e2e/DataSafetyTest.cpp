@@ -234,8 +234,7 @@ TEST(DataSafety, EarlierOutputsNamedAgainAreSkipped)
          [](const UserFolder& f) { splitBefore(f, {a4, letter}); },
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"},
          0,
-         {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
-          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
+         {},   // under --quiet (CommandLine.EarlierOutputsAreToldInOneLine has the line)
          {"plan.pdf"},
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf", "plan_split_report.txt"}},
         {"a file of the output's name that the report does not list is the user's",
@@ -1165,7 +1164,7 @@ TEST(DataSafety, FilesAroundTheSourcesCannotMisleadTheRun)
          },
          {"--census", "plan.pdf", "plan_A4.pdf"},
          0,
-         {"Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt"},
+         {},   // under --quiet
          {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
          {"plan.pdf", "plan_A4.pdf", "plan_split_report.txt"},
          "Page sizes of \"$/plan.pdf\": 1 pages\n\"A4\" = 1 Pages -> \"$/plan_A4.pdf\" (pages 1)\n"},

@@ -310,29 +310,36 @@ TEST(SplitEndToEnd, SeveralFilesAndTheExitStatus)
 
 struct RefusedCase {
     const char* name;
-    const char* userPassword;
-    bool damaged;
-    const char* message;
+    std::function<void(const std::string& path)> make;
+    const char* message;   // what the note says after "Cannot open PATH: "
 };
 
+// Each named by the note for what it is: a PDF cut short is damaged, a text
+// file (or nothing) that never was a PDF is not a PDF file.
 TEST(SplitEndToEnd, FilesThatCannotBeReadAreRefusedClearly)
 {
     const RefusedCase cases[] = {
-        {"damaged", "", true, "damaged"},
-        {"needs a password", "secret", false, "password"},
+        {"damaged", writeDamagedPdf, "file is damaged"},
+        {"text", [](const std::string& path) { writeFileBytes(path, "Minutes of the meeting\n"); }, "not a PDF file"},
+        {"empty", [](const std::string& path) { writeFileBytes(path, ""); }, "not a PDF file"},
+        // The header where readers look for it, in the first 1024 bytes, and nothing after it.
+        {"header after 1000 bytes", [](const std::string& path) { writeFileBytes(path, std::string(1000, ' ') + "%PDF-1.7\n"); },
+         "file is damaged"},
+        {"needs a password",
+         [](const std::string& path) {
+             PdfRecipe recipe = pagesOf({a4, letter});
+             recipe.userPassword = "secret";
+             recipe.ownerPassword = "owner";
+             writePdf(path, recipe);
+         },
+         "needs a password"},
     };
     for (const RefusedCase& c : cases) {
         Split split;
-        if (c.damaged) {
-            writeDamagedPdf(split.pdf("plan.pdf"));
-        } else {
-            PdfRecipe recipe = pagesOf({a4, letter});
-            recipe.userPassword = c.userPassword;
-            recipe.ownerPassword = "owner";
-            writePdf(split.pdf("plan.pdf"), recipe);
-        }
+        c.make(split.pdf("plan.pdf"));
         EXPECT_EQ(split.run({split.pdf("plan.pdf")}).exitCode, 1) << c.name;
-        EXPECT_NE(split.result.err.find(c.message), std::string::npos) << c.name << ": " << split.result.err;
+        std::string note = "Cannot open " + split.pdf("plan.pdf") + ": " + c.message;
+        EXPECT_NE(split.result.err.find(note), std::string::npos) << c.name << ": " << split.result.err;
         EXPECT_EQ(split.files(), std::vector<std::string>{"plan.pdf"}) << c.name;
     }
 }

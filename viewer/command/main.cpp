@@ -92,7 +92,7 @@ int splitFiles(const CommandLine& options)
     viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     clearLeftoversBeside(options.files);
-    RunPlan plan = planRun(options.files, options.session.replace);
+    RunPlan plan = planRun(options.files, options.session.replace, options.session.quiet);
     SessionOptions session = options.session;
     session.severalFiles = plan.toSplit.size() > 1;
     int jobs = options.jobs == 0 ? usableCores() : options.jobs;
@@ -123,7 +123,11 @@ int countFiles(const CommandLine& options)
     viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     // The files a split would take, with the same notes for the others.
-    RunPlan plan = planRun(options.files, false);
+    RunPlan plan = planRun(options.files, false, options.session.quiet);
+    if (options.json) {
+        for (const auto& [file, note] : plan.refused)
+            printCensusFailure(file, note);
+    }
     return runCensusSession(plan.toSplit, options.json, viewer) && !plan.anyRefused ? 0 : 1;
 }
 

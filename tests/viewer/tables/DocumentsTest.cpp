@@ -105,8 +105,8 @@ TEST(Documents, FilesThatCannotBeOpenedAreRefusedClearly)
     const UnopenableFile files[] = {
         {"missing", [](const std::string&) {}, "No such file or directory"},
         {"damaged", [](const std::string& path) { writeDamagedPdf(path); }, "file is damaged"},
-        {"not a PDF", [](const std::string& path) { std::ofstream(path) << "just some text\n"; }, "file is damaged"},
-        {"empty", [](const std::string& path) { std::ofstream{path}; }, "file is damaged"},
+        {"not a PDF", [](const std::string& path) { std::ofstream(path) << "just some text\n"; }, "not a PDF file"},
+        {"empty", [](const std::string& path) { std::ofstream{path}; }, "not a PDF file"},
         {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
         {"user password",
          [](const std::string& path) {

@@ -73,3 +73,8 @@ std::string censusJson(const Census& census)
     }
     return json + "]}";
 }
+
+std::string censusErrorJson(const std::string& source, const std::string& error)
+{
+    return "{\"source\": " + jsonString(source) + ", \"error\": " + jsonString(error) + "}";
+}

@@ -13,5 +13,9 @@
 
 std::string censusJson(const Census& census);
 
+// A file that gives no census, with the note that says why, on one line:
+//   {"source": "/home/me/notes.pdf", "error": "Cannot open /home/me/notes.pdf: not a PDF file"}
+std::string censusErrorJson(const std::string& source, const std::string& error);
+
 // The text as a JSON string, quotes included.
 std::string jsonString(const std::string& text);

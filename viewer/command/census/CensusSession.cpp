@@ -24,6 +24,7 @@ public:
     bool counted = false;
     std::string note;
     Census census;
+    std::string lastNote;   // of the others, as the user reads it
 
     void showNote(const char* message) override
     {
@@ -31,7 +32,8 @@ public:
             counted = true;
             note = message;
         } else {
-            user.showNote(noteUnderFile(file, message).c_str());
+            lastNote = noteUnderFile(file, message);
+            user.showNote(lastNote.c_str());
         }
     }
     bool askConfirm(const char* question) override { return user.askConfirm(question); }
@@ -50,12 +52,11 @@ void printCensus(const CensusCatcher& catcher, bool json, bool first)
     std::fflush(stdout);
 }
 
-bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
+bool censusOf(CensusCatcher& catcher, const std::string& file, bool json, bool first, const CensusSteps& viewer)
 {
     unsigned long mark = failedAllocations();
     if (!viewer.openFile(file))
         return false;
-    CensusCatcher catcher(file);
     bool commandEnded = viewer.chooseCensusItem();
     viewer.closeFile();
     if (!catcher.counted)
@@ -66,11 +67,23 @@ bool countFile(const std::string& file, bool json, bool first, const CensusSteps
         printCensus(catcher, json, first);
     } catch (const std::bad_alloc&) {
         // After the file is closed, outside any viewer call: the note is
-        // this file's all the same.
+        // this file's all the same, and the census void.
+        catcher.counted = false;
         catcher.showNote(outOfMemoryMessage);
         return false;
     }
     return commandEnded;
+}
+
+// A file that gives no census still gets its JSON object, with the note that
+// said why, so that a script reading the objects accounts for every file.
+bool countFile(const std::string& file, bool json, bool first, const CensusSteps& viewer)
+{
+    CensusCatcher catcher(file);
+    bool counted = censusOf(catcher, file, json, first, viewer);
+    if (json && !catcher.counted)
+        printCensusFailure(file, catcher.lastNote.empty() ? "not counted" : catcher.lastNote);
+    return counted;
 }
 
 }  // namespace
@@ -85,4 +98,10 @@ bool runCensusSession(const std::vector<std::string>& files, bool json, const Ce
         allCounted = counted && allCounted;
     }
     return allCounted;
+}
+
+void printCensusFailure(const std::string& file, const std::string& note)
+{
+    std::printf("%s\n", censusErrorJson(file, note).c_str());
+    std::fflush(stdout);
 }

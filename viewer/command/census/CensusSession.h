@@ -18,6 +18,11 @@ struct CensusSteps {
 };
 
 // For each file: opens it, chooses the item and prints the census note on
-// standard output (as it stands, or as one JSON object per line with json);
-// other notes go to stderr. True when every file gave its census.
+// standard output (as it stands, or as one JSON object per line with json,
+// a file that gives none included); other notes go to stderr. True when
+// every file gave its census.
 bool runCensusSession(const std::vector<std::string>& files, bool json, const CensusSteps& viewer);
+
+// With --json: the object of a file that gives no census, its source and the
+// note that told why (also for a file the run refused before counting).
+void printCensusFailure(const std::string& file, const std::string& note);

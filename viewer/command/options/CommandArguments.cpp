@@ -7,15 +7,17 @@
 #include <cstring>
 
 const char usageText[] =
+    "tobrinel splits each PDF into one PDF per page size, with a short report.\n"
     "Usage: tobrinel [OPTION]... [--] FILE.pdf...\n"
     "       tobrinel -i FILE.pdf...\n"
     "       tobrinel --census [--json] FILE.pdf...\n"
     "       tobrinel --about\n"
     "       tobrinel --list [FILE.pdf...]\n"
-    "Loads the plug-ins in the Plug_ins folder beside the program, then opens each\n"
-    "PDF, presses the Tobrinel button and answers its Options dialog with \"Split\",\n"
-    "which splits the PDF into one PDF per page size, beside it: FILE_<size>.pdf,\n"
-    "pages in source order, and writes the report FILE_split_report.txt.\n"
+    "The outputs stand beside each PDF: FILE_<size>.pdf, pages in source order,\n"
+    "and the report FILE_split_report.txt. The split is the Tobrinel plug-in's:\n"
+    "tobrinel loads the plug-ins in the Plug_ins folder beside the program, opens\n"
+    "each PDF, presses the Tobrinel button and answers its Options dialog with\n"
+    "\"Split\".\n"
     "  -b, --keep-bookmarks  tick \"Keep bookmarks\": each output keeps the\n"
     "                        bookmarks of its own pages\n"
     "      --open-report     open each report when done (default: leave it)\n"

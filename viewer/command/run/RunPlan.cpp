@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -107,42 +108,85 @@ std::string refusalOf(const fs::path& source, const NamedEntries& named,
 // A file as the system knows it, however its path is spelt.
 using FileIdentity = std::pair<dev_t, ino_t>;
 
-// Why a named file is passed over, through no fault of its own: it was named
-// before under another path, or an earlier split wrote it; "" when neither.
-std::string reasonToSkip(const fs::path& file, std::map<FileIdentity, std::string>& named)
+// The path under which the file was named before, "" when it was not.
+std::string namedBefore(const fs::path& file, std::map<FileIdentity, std::string>& named)
 {
     struct stat status;
     if (stat(file.c_str(), &status) == 0) {
         auto entry = named.emplace(FileIdentity(status.st_dev, status.st_ino), file.string());
         if (!entry.second)
-            return "it is the same file as " + shownName(entry.first->second) + ", named before it";
+            return entry.first->second;
     }
-    EarlierOutput output;
-    if (findEarlierOutput(file.string(), output))
-        return "it is an output of " + shownName(output.source) + ", listed in " + shownName(output.report);
     return "";
+}
+
+// Earlier outputs named again, told in one line: a second run over a folder
+// names every output of the first, and a line for each would bury the rest.
+struct SkippedOutputs {
+    int count = 0;
+    std::string firstNote;              // the line for one alone
+    std::set<std::string> sources;
+    std::vector<std::string> folders;   // in the order met
+};
+
+void noteSkipped(SkippedOutputs& skipped, const fs::path& file, const EarlierOutput& output)
+{
+    if (++skipped.count == 1)
+        skipped.firstNote = "Skipping " + shownName(file.string()) + ": it is an output of " + shownName(output.source) +
+                            ", listed in " + shownName(output.report);
+    skipped.sources.insert(output.source);
+    std::string folder = file.parent_path().string();
+    if (std::find(skipped.folders.begin(), skipped.folders.end(), folder) == skipped.folders.end())
+        skipped.folders.push_back(folder);
+}
+
+void tellSkipped(const SkippedOutputs& skipped)
+{
+    if (skipped.count == 0)
+        return;
+    if (skipped.count == 1) {
+        frontEnd().showNote(skipped.firstNote.c_str());
+        return;
+    }
+    std::string folders;
+    for (const std::string& folder : skipped.folders)
+        folders += (folders.empty() ? "" : ", ") + shownName(folder);
+    std::string sources = std::to_string(skipped.sources.size()) + (skipped.sources.size() == 1 ? " source" : " sources");
+    frontEnd().showNote(("Skipping " + std::to_string(skipped.count) + " earlier outputs of " + sources + " in " +
+                         folders + ", listed in the reports beside their sources")
+                            .c_str());
 }
 
 }  // namespace
 
-RunPlan planRun(const std::vector<std::string>& named, bool replaceAny)
+RunPlan planRun(const std::vector<std::string>& named, bool replaceAny, bool quiet)
 {
     std::vector<fs::path> kept;   // every file named but those skipped
     NamedEntries entries;
     std::map<FileIdentity, std::string> identities;
+    SkippedOutputs skipped;
     for (const std::string& name : named) {
         // The path as the viewer opens it, and as the report shows it.
         std::error_code error;
         fs::path file = fs::absolute(name, error).lexically_normal();
-        std::string skip = reasonToSkip(file, identities);
-        if (!skip.empty()) {
-            frontEnd().showNote(("Skipping " + shownName(file.string()) + ": " + skip).c_str());
+        std::string before = namedBefore(file, identities);
+        if (!before.empty()) {
+            frontEnd().showNote(("Skipping " + shownName(file.string()) + ": it is the same file as " +
+                                 shownName(before) + ", named before it")
+                                    .c_str());
+            continue;
+        }
+        EarlierOutput output;
+        if (findEarlierOutput(file.string(), output)) {
+            noteSkipped(skipped, file, output);
             continue;
         }
         kept.push_back(file);
         entries.add(file);
         keepFile(file.string());
     }
+    if (!quiet)
+        tellSkipped(skipped);
     RunPlan plan;
     std::map<std::pair<std::string, std::string>, std::string> places;
     for (const fs::path& file : kept) {
@@ -150,8 +194,10 @@ RunPlan planRun(const std::vector<std::string>& named, bool replaceAny)
         if (refusal.empty()) {
             plan.toSplit.push_back(file.string());
         } else {
-            frontEnd().showNote(("Not splitting " + shownName(file.string()) + ": " + refusal).c_str());
+            std::string note = "Not splitting " + shownName(file.string()) + ": " + refusal;
+            frontEnd().showNote(note.c_str());
             plan.anyRefused = true;
+            plan.refused.emplace_back(file.string(), note);
         }
     }
     return plan;

@@ -7,18 +7,23 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunPlan {
     std::vector<std::string> toSplit;   // in the order named
     bool anyRefused = false;            // a file was not split for a clash
+    // The files refused for a clash, each with the note that told why.
+    std::vector<std::pair<std::string, std::string>> refused;
 };
 
 // Shows a note for every file refused or skipped, naming the file and the one
-// it would clash with, and has the viewer keep every file named that is not
-// an earlier output, so that no save replaces it. Unless `replaceAny`, a file
-// is refused whose report would replace a file that is no report of it.
-RunPlan planRun(const std::vector<std::string>& named, bool replaceAny);
+// it would clash with, but one line for all the earlier outputs skipped (how
+// many, and in which folders), and none for them when `quiet`; has the viewer
+// keep every file named that is not an earlier output, so that no save
+// replaces it. Unless `replaceAny`, a file is refused whose report would
+// replace a file that is no report of it.
+RunPlan planRun(const std::vector<std::string>& named, bool replaceAny, bool quiet);
 
 // Before a split: what stopped runs left in the folders of the files named
 // is put right (Leftovers.h), with a note for each split put back and each

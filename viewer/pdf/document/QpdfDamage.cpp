@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -117,3 +118,19 @@ void checkPageTree(QPDF& qpdf)
 }
 
 bool wasRepaired(const QPDF& qpdf) { return qpdf.anyWarnings(); }
+
+bool hasPdfHeader(SourceFile& file)
+{
+    static const char header[] = "%PDF-";
+    char start[1024];
+    size_t length = 0;
+    try {
+        length = file.copyAt(0, start, sizeof start);
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (size_t at = 0; at + sizeof header - 1 <= length; ++at)
+        if (std::memcmp(start + at, header, sizeof header - 1) == 0)
+            return true;
+    return false;
+}

@@ -1,6 +1,7 @@
 // What a document's own structure says about damage: a page tree that is not
-// there cannot be split, and a file that libqpdf had to repair to read it
-// deserves a word to the user.
+// there cannot be split, a file that libqpdf had to repair to read it
+// deserves a word to the user, and a file that fails to open without a PDF
+// header was never a PDF.
 #pragma once
 
 #include "viewer/pdf/source/SourceFile.h"
@@ -15,3 +16,7 @@ void checkPageTree(QPDF& qpdf);
 
 // True when reading the file needed repairs (libqpdf warned while reading it).
 bool wasRepaired(const QPDF& qpdf);
+
+// True when "%PDF-" stands in the file's first 1024 bytes, where readers
+// (libqpdf among them) look for the header. A failed read counts as none.
+bool hasPdfHeader(SourceFile& file);

@@ -33,9 +33,15 @@ std::runtime_error openFailure(const char* path, unsigned long mark, const std::
 std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::string& password)
 {
     unsigned long mark = failedAllocations();
+    std::shared_ptr<SourceFile> file;
+    // What libqpdf could not read is damaged, unless it was never a PDF.
+    auto damage = [&file](const char* reason) {
+        return file && !hasPdfHeader(*file) ? "not a PDF file" : reason;
+    };
     try {
         auto doc = std::make_shared<QpdfDocument>();
-        doc->file = std::make_shared<SourceFile>(path);
+        file = std::make_shared<SourceFile>(path);
+        doc->file = file;
         doc->qpdf.setSuppressWarnings(true);
         doc->qpdf.processInputSource(doc->file, password.c_str());
         checkPageTree(doc->qpdf);
@@ -53,13 +59,13 @@ std::shared_ptr<QpdfDocument> openWithPassword(const char* path, const std::stri
     } catch (const QPDFExc& error) {
         if (error.getErrorCode() == qpdf_e_password)
             throw PasswordRefused();
-        throw openFailure(path, mark, reasonOf(error));
+        throw openFailure(path, mark, damage(reasonOf(error)));
     } catch (const std::system_error& error) {
         throw openFailure(path, mark, error.code().message());
     } catch (const std::bad_alloc&) {
         throw openFailure(path, mark, "not enough memory");
     } catch (const std::exception&) {
-        throw openFailure(path, mark, "file is damaged");
+        throw openFailure(path, mark, damage("file is damaged"));
     }
 }
 
