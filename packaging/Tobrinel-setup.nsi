@@ -396,7 +396,9 @@ Section "Tobrinel" plugInSection
     Call fail
   ${EndIf}
   ; A size table of the user's own is kept; the uninstaller keeps it too.
+  SetDetailsPrint none
   File "/oname=$PLUGINSDIR\Tobrinel.ini" "${SIZE_TABLE}"
+  SetDetailsPrint both
   ${If} ${FileExists} "$INSTDIR\Tobrinel.ini"
     Push "$INSTDIR\Tobrinel.ini"
     Push "$PLUGINSDIR\Tobrinel.ini"

@@ -91,7 +91,8 @@ if $windows; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386 && updated=false
   fi
-  install_missing wine wine32:i386 wine64 xvfb xauth ||
+  # xdotool presses the setup's buttons, and ImageMagick pictures its pages.
+  install_missing wine wine32:i386 wine64 xvfb xauth xdotool imagemagick ||
     echo "Wine could not be installed: the Windows tests will be skipped" >&2
 fi
 

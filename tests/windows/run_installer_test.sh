@@ -23,6 +23,7 @@ if [ -z "${TOBRINEL_INSTALLER_TEST_DISPLAY:-}" ]; then
     dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "install ok installed" ||
       skip "the 64-bit Wine is missing (apt-get install wine64): a 32-bit prefix has no Program Files (x86)"
   fi
+  command -v xdotool >/dev/null || skip "xdotool is missing (apt-get install xdotool): nobody to press the setup's buttons"
   installer="$build/Tobrinel-$version-setup.exe"
   [ -f "$installer" ] || fail "no $installer (the Windows build makes it when makensis is installed)"
   build_test_host "$work"
@@ -73,6 +74,24 @@ value_is() { grep -qE "^ +$1 +REG_[A-Z]+ +$2\$" "$work/key" || { echo "  the key
 installed_in() { [ -f "$1/Tobrinel.api" ] && cmp -s "$1/Tobrinel.ini" "$shipped_table"; }
 nothing_in() { [ ! -e "$1/Tobrinel.api" ] && [ ! -e "$1/Tobrinel.ini" ] && [ -f "$1/Other.api" ]; }
 uninstalled() { ! registered && [ ! -e "$drive/Program Files (x86)/Tobrinel" ]; }
+# A window by its title, once it shows.
+window_titled() {
+  local id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -z "$id" ] || { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# The Return key, as typed into the window (no window manager gives it the focus).
+press_return() { xdotool windowfocus "$1" && sleep 0.3 && xdotool key Return; }
+# Waits up to 30 seconds for process PID to end with status 0.
+wait_for() {
+  for _ in $(seq 150); do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$1" 2>/dev/null && { kill "$1"; echo "  it did not end"; return 1; }
+  wait "$1"
+}
 
 echo "Case: two 32-bit viewers and a 64-bit one; /S alone cannot choose"
 check "/S fails with exit status 2" fails_with_2 "$installer" /S
@@ -130,6 +149,28 @@ check "it says that it keeps the table" said "was changed after it was installed
 check "the plug-in is gone" eval '[ ! -e "$some/Tobrinel.api" ]'
 check "the changed table is there as it was" cmp -s "$some/Tobrinel.ini" "$work/changed.ini"
 check "the entry and the uninstaller are gone" uninstalled
+
+echo "Case: a person installs: the page offers the one folder found, Enter installs there"
+rm -f "$some/Tobrinel.ini"
+pictures="$work/pictures"
+rm -rf "$pictures"
+mkdir -p "$pictures"
+wine "$installer" >"$work/said.txt" 2>&1 &
+setup=$!
+if window=$(window_titled "Tobrinel $version Setup"); then
+  import -window root "$pictures/installer-folder-page.png" 2>/dev/null || true
+  press_return "$window"   # Install
+  for _ in $(seq 100); do [ -f "$drive/Program Files (x86)/Tobrinel/Uninstall Tobrinel.exe" ] && break; sleep 0.2; done
+  sleep 1
+  import -window root "$pictures/installer-done.png" 2>/dev/null || true
+  press_return "$window"   # Close
+fi
+check "the setup window opens and ends" eval 'wait_for $setup'
+wineserver -w
+check "the plug-in and the shipped size table are in the folder offered" installed_in "$some"
+check "the list of programs has Tobrinel" registered
+check "the uninstaller removes them" eval 'run "$uninstaller_windows" /S && nothing_in "$some" && uninstalled'
+echo "pictures for a person to look at: $pictures"
 
 echo "Case: no 32-bit viewer"
 rm "$some/Other.api"
