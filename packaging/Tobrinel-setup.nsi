@@ -11,6 +11,7 @@
 ; Running it:
 ;   setup.exe                  asks, offering the Plug_ins folders it found
 ;   setup.exe /S               installs into the one Plug_ins folder found
+;                              (or again where Tobrinel is)
 ;   setup.exe /S /D=FOLDER     installs into FOLDER (NSIS's own switch: last,
 ;                              and without quotes, even when FOLDER has blanks)
 ; A silent run that cannot install writes why to its console or standard
@@ -256,6 +257,23 @@ Function findPlugInsFolders
     Push ${SEARCH_DEPTH}
     Call searchBelow
   ${EndIf}
+  ; Installing again: the folder of the last install, though Tobrinel be the
+  ; only plug-in there or the folder lie elsewhere.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\Tobrinel.api"
+    StrCpy $2 0
+    ${For} $1 0 $foundCount
+      ${If} $1 < $foundCount
+        ReadINIStr $3 "$PLUGINSDIR\found.ini" folders $1
+        ${IfThen} $3 == $0 ${|} StrCpy $2 1 ${|}
+      ${EndIf}
+    ${Next}
+    ${If} $2 = 0
+      WriteINIStr "$PLUGINSDIR\found.ini" folders $foundCount "$0"
+      IntOp $foundCount $foundCount + 1
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Function .onInit
@@ -289,6 +307,14 @@ Function .onInit
         ${Break}
       ${EndIf}
     ${Next}
+  ${EndIf}
+  ; Installing again goes where Tobrinel is, unless told otherwise.
+  ${If} $INSTDIR == ""
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" InstallLocation
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\Tobrinel.api"
+      StrCpy $INSTDIR $0
+    ${EndIf}
   ${EndIf}
   ${If} $INSTDIR != ""
     ${If} ${Silent}
@@ -462,11 +488,14 @@ FunctionEnd
 Section "Uninstall"
   ReadRegStr $plugInsFolder HKLM "${UNINSTALL_KEY}" InstallLocation
   ${If} $plugInsFolder != ""
-    ClearErrors
-    Delete "$plugInsFolder\Tobrinel.api"
-    ${If} ${Errors}
-      Push "Cannot remove $plugInsFolder\Tobrinel.api: close your PDF viewer and run the uninstaller again."
-      Call un.fail
+    ; A plug-in removed by hand already is no reason to stop.
+    ${If} ${FileExists} "$plugInsFolder\Tobrinel.api"
+      ClearErrors
+      Delete "$plugInsFolder\Tobrinel.api"
+      ${If} ${Errors}
+        Push "Cannot remove $plugInsFolder\Tobrinel.api: close your PDF viewer and run the uninstaller again."
+        Call un.fail
+      ${EndIf}
     ${EndIf}
     ${If} ${FileExists} "$plugInsFolder\Tobrinel.ini"
       File "/oname=$PLUGINSDIR\Tobrinel.ini" "${SIZE_TABLE}"

@@ -106,11 +106,15 @@ check "the plug-in and the shipped size table are in that folder" installed_in "
 check "and only there" eval 'nothing_in "$some" && nothing_in "$wide"'
 check "the 64-bit viewer's folder is left alone" eval '[ "$(ls "$wide")" = Other.api ]'
 
-echo "Case: /S alone with one 32-bit viewer: the plug-in moves there"
-rm "$other/Other.api"
+echo "Case: /S alone installs again where Tobrinel is, though two viewers are there"
 check "/S installs" run "$installer" /S
+check "the plug-in and the shipped size table are in that folder" installed_in "$other"
+check "and only there" eval 'nothing_in "$some"'
+
+echo "Case: /S with another folder named by /D=: the plug-in moves there"
+check "/S /D=$some_windows installs" run "$installer" /S "/D=$some_windows"
 check "the plug-in and the shipped size table are in SomeViewer's Plug_ins" installed_in "$some"
-check "and gone from where they were" eval '[ -z "$(ls "$other")" ]'
+check "and gone from where they were" nothing_in "$other"
 check "the list of programs has Tobrinel" registered
 check "  its name" value_is DisplayName "Tobrinel $version"
 check "  its version" value_is DisplayVersion "$version"
@@ -140,8 +144,10 @@ check "the uninstaller runs" run "$uninstaller_windows" /S
 check "the plug-in and its size table are gone, the viewer's own plug-in stays" nothing_in "$some"
 check "the entry and the uninstaller are gone" uninstalled
 
-echo "Case: a size table changed after installing is kept"
-check "/S installs again" run "$installer" /S
+echo "Case: /S alone with one 32-bit viewer; a size table changed after installing is kept"
+rm "$other/Other.api"
+check "/S installs into the one viewer's Plug_ins" eval 'run "$installer" /S && installed_in "$some"'
+check "  and into no other" eval '[ -z "$(ls "$other")" ]' 
 printf 'SIZE;Poster;996;1002;696;702\r\n' >>"$some/Tobrinel.ini"
 cp "$some/Tobrinel.ini" "$work/changed.ini"
 check "the uninstaller runs" run "$uninstaller_windows" /S
@@ -169,7 +175,9 @@ check "the setup window opens and ends" eval 'wait_for $setup'
 wineserver -w
 check "the plug-in and the shipped size table are in the folder offered" installed_in "$some"
 check "the list of programs has Tobrinel" registered
-check "the uninstaller removes them" eval 'run "$uninstaller_windows" /S && nothing_in "$some" && uninstalled'
+rm "$some/Tobrinel.api"
+check "the uninstaller, after the plug-in was deleted by hand, removes the rest" \
+  eval 'run "$uninstaller_windows" /S && nothing_in "$some" && uninstalled'
 echo "pictures for a person to look at: $pictures"
 
 echo "Case: no 32-bit viewer"
