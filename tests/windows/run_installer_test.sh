@@ -156,29 +156,40 @@ check "the plug-in is gone" eval '[ ! -e "$some/Tobrinel.api" ]'
 check "the changed table is there as it was" cmp -s "$some/Tobrinel.ini" "$work/changed.ini"
 check "the entry and the uninstaller are gone" uninstalled
 
-echo "Case: a person installs: the page offers the one folder found, Enter installs there"
-rm -f "$some/Tobrinel.ini"
+# A person at the setup: waits for its window, pictures the folder page as
+# NAME-folder-page.png, types TEXT into the folder's field when given one
+# (it lies at the same place on every page), presses Enter (Install) and,
+# once the uninstaller is written, Enter again (Close).
+install_by_hand() {
+  local name=$1 text=${2:-} setup window
+  wine "$installer" >"$work/said.txt" 2>&1 &
+  setup=$!
+  if window=$(window_titled "Tobrinel $version Setup"); then
+    if [ -n "$text" ]; then
+      xdotool mousemove --window "$window" 206 260 click 1 && sleep 0.3 && xdotool type --delay 20 "$text"
+    fi
+    import -window root "$pictures/$name-folder-page.png" 2>/dev/null || true
+    press_return "$window"
+    for _ in $(seq 100); do [ -f "$drive/Program Files (x86)/Tobrinel/Uninstall Tobrinel.exe" ] && break; sleep 0.2; done
+    sleep 1
+    import -window root "$pictures/$name-done.png" 2>/dev/null || true
+    press_return "$window"
+  fi
+  wait_for $setup
+}
 pictures="$work/pictures"
 rm -rf "$pictures"
 mkdir -p "$pictures"
-wine "$installer" >"$work/said.txt" 2>&1 &
-setup=$!
-if window=$(window_titled "Tobrinel $version Setup"); then
-  import -window root "$pictures/installer-folder-page.png" 2>/dev/null || true
-  press_return "$window"   # Install
-  for _ in $(seq 100); do [ -f "$drive/Program Files (x86)/Tobrinel/Uninstall Tobrinel.exe" ] && break; sleep 0.2; done
-  sleep 1
-  import -window root "$pictures/installer-done.png" 2>/dev/null || true
-  press_return "$window"   # Close
-fi
-check "the setup window opens and ends" eval 'wait_for $setup'
+
+echo "Case: a person installs: the page offers the one folder found, Enter installs there"
+rm -f "$some/Tobrinel.ini"
+check "the setup window opens and ends" install_by_hand found
 wineserver -w
 check "the plug-in and the shipped size table are in the folder offered" installed_in "$some"
 check "the list of programs has Tobrinel" registered
 rm "$some/Tobrinel.api"
 check "the uninstaller, after the plug-in was deleted by hand, removes the rest" \
   eval 'run "$uninstaller_windows" /S && nothing_in "$some" && uninstalled'
-echo "pictures for a person to look at: $pictures"
 
 echo "Case: no 32-bit viewer"
 rm "$some/Other.api"
@@ -187,6 +198,15 @@ check "it says none was found and how to name one" said "No Plug_ins folder hold
 check "/S /D= with a folder that does not exist fails with exit status 2" fails_with_2 "$installer" /S '/D=C:\nowhere'
 check "  naming it" said 'C:\nowhere is not a folder'
 check "nothing is registered" eval '! registered'
+# A viewer outside Program Files, whose folder the person names.
+elsewhere="$drive/Viewers/Plain/Plug_ins"
+mkdir -p "$elsewhere"
+cp "$work/host/tobrinel_wine_host.exe" "$elsewhere/Other.api"
+check "a person types the folder into the setup's empty field" install_by_hand typed 'C:\Viewers\Plain\Plug_ins'
+wineserver -w
+check "the plug-in and the shipped size table are in the folder typed" installed_in "$elsewhere"
+check "the uninstaller removes them" eval 'run "$uninstaller_windows" /S && nothing_in "$elsewhere" && uninstalled'
+echo "pictures for a person to look at: $pictures"
 
 [ "$failures" -eq 0 ] || fail "$failures check(s) failed"
 echo "passed"
