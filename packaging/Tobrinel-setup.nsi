@@ -284,7 +284,14 @@ Function .onInit
     Call fail
   ${EndIf}
   InitPluginsDir
+  ; The search may take a few seconds on a full disk.
+  ${IfNot} ${Silent}
+    Banner::show /NOUNLOAD "Looking for your PDF viewer's Plug_ins folder..."
+  ${EndIf}
   Call findPlugInsFolders
+  ${IfNot} ${Silent}
+    Banner::destroy
+  ${EndIf}
   ; $INSTDIR is set only by /D=. NSIS reads it only unquoted, but a program
   ; that starts the setup may quote an argument that holds blanks.
   ${If} $INSTDIR == ""
@@ -468,6 +475,7 @@ Section "Tobrinel" plugInSection
   WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" Comments "Splits a PDF into one PDF per page size: a plug-in for your PDF viewer"
   WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon '"${UNINSTALLER}",0'
   WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"${UNINSTALLER}"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"${UNINSTALLER}" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0

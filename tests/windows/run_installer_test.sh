@@ -74,12 +74,16 @@ value_is() { grep -qE "^ +$1 +REG_[A-Z]+ +$2\$" "$work/key" || { echo "  the key
 installed_in() { [ -f "$1/Tobrinel.api" ] && cmp -s "$1/Tobrinel.ini" "$shipped_table"; }
 nothing_in() { [ ! -e "$1/Tobrinel.api" ] && [ ! -e "$1/Tobrinel.ini" ] && [ -f "$1/Other.api" ]; }
 uninstalled() { ! registered && [ ! -e "$drive/Program Files (x86)/Tobrinel" ]; }
-# A window by its title, once it shows.
+# A window by its title, once it shows and stays (the setup's banner, shown
+# while it searches, bears its title too).
 window_titled() {
   local id
   for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -z "$id" ] || { echo "$id"; return 0; }
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ]; then
+      sleep 1
+      [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)" = "$id" ] && { echo "$id"; return 0; }
+    fi
     sleep 0.2
   done
   return 1
