@@ -97,6 +97,33 @@ wait_for() {
   wait "$1"
 }
 
+# A person at the setup: waits for its window, clicks at X Y in it when
+# given (the page's items lie at the same places every time) and types TEXT
+# there when given, pictures the folder page as NAME-folder-page.png,
+# presses Enter (Install) and, once the uninstaller is written, Enter again
+# (Close).
+install_by_hand() {
+  local name=$1 x=${2:-} y=${3:-} text=${4:-} setup window
+  wine "$installer" >"$work/said.txt" 2>&1 &
+  setup=$!
+  if window=$(window_titled "Tobrinel $version Setup"); then
+    if [ -n "$x" ]; then
+      xdotool mousemove --window "$window" "$x" "$y" click 1 && sleep 0.3
+      [ -z "$text" ] || xdotool type --delay 20 "$text"
+    fi
+    import -window root "$pictures/$name-folder-page.png" 2>/dev/null || true
+    press_return "$window"
+    for _ in $(seq 100); do [ -f "$drive/Program Files (x86)/Tobrinel/Uninstall Tobrinel.exe" ] && break; sleep 0.2; done
+    sleep 1
+    import -window root "$pictures/$name-done.png" 2>/dev/null || true
+    press_return "$window"
+  fi
+  wait_for $setup
+}
+pictures="$work/pictures"
+rm -rf "$pictures"
+mkdir -p "$pictures"
+
 echo "Case: two 32-bit viewers and a 64-bit one; /S alone cannot choose"
 check "/S fails with exit status 2" fails_with_2 "$installer" /S
 check "it names both folders" said "$some_windows"
@@ -148,6 +175,13 @@ check "the uninstaller runs" run "$uninstaller_windows" /S
 check "the plug-in and its size table are gone, the viewer's own plug-in stays" nothing_in "$some"
 check "the entry and the uninstaller are gone" uninstalled
 
+echo "Case: a person picks the second of two folders in the setup's list"
+check "the setup window opens and ends" install_by_hand listed 150 153
+wineserver -w
+check "the plug-in and the shipped size table are in the folder picked" installed_in "$other"
+check "and only there" nothing_in "$some"
+check "the uninstaller removes them" eval 'run "$uninstaller_windows" /S && nothing_in "$other" && uninstalled'
+
 echo "Case: /S alone with one 32-bit viewer; a size table changed after installing is kept"
 rm "$other/Other.api"
 check "/S installs into the one viewer's Plug_ins" eval 'run "$installer" /S && installed_in "$some"'
@@ -159,31 +193,6 @@ check "it says that it keeps the table" said "was changed after it was installed
 check "the plug-in is gone" eval '[ ! -e "$some/Tobrinel.api" ]'
 check "the changed table is there as it was" cmp -s "$some/Tobrinel.ini" "$work/changed.ini"
 check "the entry and the uninstaller are gone" uninstalled
-
-# A person at the setup: waits for its window, pictures the folder page as
-# NAME-folder-page.png, types TEXT into the folder's field when given one
-# (it lies at the same place on every page), presses Enter (Install) and,
-# once the uninstaller is written, Enter again (Close).
-install_by_hand() {
-  local name=$1 text=${2:-} setup window
-  wine "$installer" >"$work/said.txt" 2>&1 &
-  setup=$!
-  if window=$(window_titled "Tobrinel $version Setup"); then
-    if [ -n "$text" ]; then
-      xdotool mousemove --window "$window" 206 260 click 1 && sleep 0.3 && xdotool type --delay 20 "$text"
-    fi
-    import -window root "$pictures/$name-folder-page.png" 2>/dev/null || true
-    press_return "$window"
-    for _ in $(seq 100); do [ -f "$drive/Program Files (x86)/Tobrinel/Uninstall Tobrinel.exe" ] && break; sleep 0.2; done
-    sleep 1
-    import -window root "$pictures/$name-done.png" 2>/dev/null || true
-    press_return "$window"
-  fi
-  wait_for $setup
-}
-pictures="$work/pictures"
-rm -rf "$pictures"
-mkdir -p "$pictures"
 
 echo "Case: a person installs: the page offers the one folder found, Enter installs there"
 rm -f "$some/Tobrinel.ini"
@@ -206,7 +215,7 @@ check "nothing is registered" eval '! registered'
 elsewhere="$drive/Viewers/Plain/Plug_ins"
 mkdir -p "$elsewhere"
 cp "$work/host/tobrinel_wine_host.exe" "$elsewhere/Other.api"
-check "a person types the folder into the setup's empty field" install_by_hand typed 'C:\Viewers\Plain\Plug_ins'
+check "a person types the folder into the setup's empty field" install_by_hand typed 206 260 'C:\Viewers\Plain\Plug_ins'
 wineserver -w
 check "the plug-in and the shipped size table are in the folder typed" installed_in "$elsewhere"
 check "the uninstaller removes them" eval 'run "$uninstaller_windows" /S && nothing_in "$elsewhere" && uninstalled'
