@@ -300,8 +300,7 @@ TEST(DataSafety, TheUsersOwnFilesAtTheNamesASplitWritesAreKept)
          earlierSplit},
         {"the same, named with every PDF of the folder", turnEarlierA4,
          {"plan.pdf", "plan_8.50x11.00.pdf", "plan_A4.pdf"}, 1,
-         {"Skipping $/plan_8.50x11.00.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt",
-          "Skipping $/plan_A4.pdf: it is an output of $/plan.pdf, listed in $/plan_split_report.txt", changedSince},
+         {changedSince},   // the skips unsaid under --quiet
          earlierSplit, earlierSplit},
         {"the same, with --replace", turnEarlierA4, {"--replace", "plan.pdf"}, 0, {}, {"plan.pdf"}, earlierSplit},
         {"an output of another file moved over an earlier output",
