@@ -3,6 +3,7 @@
 // it writes and by screenshots of its windows.
 #include "tests/support/PdfFixtures.h"
 #include "tests/support/ProgramRunner.h"
+#include "ui/OptionsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -479,7 +480,7 @@ TEST_F(WindowTest, WindowToolButtonSplitsWithBookmarksAsTheCommandDoes)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Done!, Do you wish to open report now ? yes"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Could not open https://"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("Could not open ") + webSiteAddress), std::string::npos) << result.err;
     EXPECT_EQ(desktop->opened(), fs::canonical(fs::path(TOBRINEL_WINDOW_PROGRAM).parent_path() / "Plug_ins/Tobrinel.ini")
                                          .string() +
                                      "\n" + folder + "/plan_split_report.txt\n");
