@@ -430,6 +430,20 @@ protected:
         return "on screen: " + screen + "\nstderr: " + program.wait().err;
     }
 
+    // Escape at the question after the report (No: nothing is opened), then
+    // at the Options dialog that comes back; false when either did not end.
+    bool declineAndEndOptions(const std::string& question)
+    {
+        desktop->click(question, 10, 10);
+        desktop->key("Escape");
+        std::string again = desktop->waitForWindow(optionsTitle, 5);
+        if (again.empty())
+            return false;
+        desktop->click(again, 5, 5);
+        desktop->key("Escape");
+        return desktop->waitUntilGone(optionsTitle, 5);
+    }
+
     // Closes the viewer's window, as a user ends the program; its end.
     ProgramResult quit(StartedProgram& program, const std::string& window)
     {
@@ -537,14 +551,7 @@ TEST_F(WindowTest, WindowExtensionsItemAndKeysInTemplateOrder)
     desktop->key("space");
     std::string question = desktop->waitForWindow(alertTitle);
     ASSERT_FALSE(question.empty()) << "no question after the split";
-    // Escape is No: nothing is opened.
-    desktop->click(question, 10, 10);
-    desktop->key("Escape");
-    std::string again = desktop->waitForWindow(optionsTitle, 5);
-    ASSERT_FALSE(again.empty());
-    desktop->click(again, 5, 5);
-    desktop->key("Escape");
-    EXPECT_TRUE(desktop->waitUntilGone(optionsTitle, 5)) << "Escape did not end the Options dialog";
+    EXPECT_TRUE(declineAndEndOptions(question)) << "Escape did not end the question and the Options dialog";
     ProgramResult result = quit(*program, window);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -647,13 +654,7 @@ TEST_F(WindowTest, WindowAsksForThePasswordOfAnEncryptedDocumentAndDrawsItsPages
     clickSplit(*desktop, options);
     std::string question = desktop->waitForWindow(alertTitle, 20, window);
     ASSERT_FALSE(question.empty()) << "no question after the split";
-    desktop->click(question, 10, 10);
-    desktop->key("Escape");
-    std::string again = desktop->waitForWindow(optionsTitle, 5);
-    ASSERT_FALSE(again.empty());
-    desktop->click(again, 5, 5);
-    desktop->key("Escape");
-    ASSERT_TRUE(desktop->waitUntilGone(optionsTitle, 5));
+    ASSERT_TRUE(declineAndEndOptions(question));
     ProgramResult result = quit(*program, window);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // The outputs keep the source's passwords.
