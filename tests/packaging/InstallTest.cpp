@@ -256,10 +256,14 @@ TEST(Install, DebianPackage)
     if (lintian.empty()) {
         std::cout << "lintian is missing (apt-get install lintian): the package is not checked by it\n";
     } else {
-        // Not a tag, pedantic ones included: what must stay as it is carries an override.
+        // Not a tag, pedantic ones included: what must stay as it is carries
+        // an override. A build without hardening flags (the sanitizers') is
+        // told so by lintian's hardening tags, which it is meant to earn.
         ProgramResult check = runProgram({lintian, "-I", "--pedantic", deb});
-        for (const std::string& line : lines(check.out))
-            EXPECT_FALSE(std::regex_search(line, std::regex("^[EWIPX]: "))) << line;
+        for (const std::string& line : lines(check.out)) {
+            bool unhardened = !TOBRINEL_HARDENED && std::regex_search(line, std::regex("^I: [^ ]+ hardening-"));
+            EXPECT_FALSE(std::regex_search(line, std::regex("^[EWIPX]: ")) && !unhardened) << line;
+        }
     }
     std::string hardeningCheck = findProgram("hardening-check");
     if (!TOBRINEL_HARDENED) {
