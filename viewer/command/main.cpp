@@ -23,6 +23,7 @@
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/PlugInLoader.h"
 #include "viewer/tables/ToolBar.h"
+#include "viewer/tables/UserSteps.h"
 
 #include <unistd.h>
 
@@ -50,15 +51,12 @@ void notePlugInMissing(const char* what, const char* name)
 
 AVDoc openedView;
 
-void openFile(void* path) { openedView = openDocumentView(static_cast<const char*>(path)); }
-
 // Opens the file as the active view; null when it could not be opened (the viewer said why).
 AVDoc openView(const std::string& file)
 {
     // The report names the file by its full path.
     std::string path = std::filesystem::absolute(file).lexically_normal().string();
-    openedView = nullptr;
-    runViewerCommand(openFile, const_cast<char*>(path.c_str()));
+    openedView = openViewAsUser(path);
     return openedView;
 }
 
@@ -76,10 +74,6 @@ bool openCountable(const std::string& file)
     return false;
 }
 
-void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
-
-void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
-
 int splitFiles(const CommandLine& options)
 {
     AVToolButton button = findToolButton(plugInName);
@@ -89,7 +83,7 @@ int splitFiles(const CommandLine& options)
     }
     ViewerSteps viewer;
     viewer.openFile = [](const std::string& file) { return openView(file) != nullptr; };
-    viewer.pressToolButton = [button] { return runViewerCommand(press, button); };
+    viewer.pressToolButton = [button] { return runViewerCommand(pressStep, button); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     clearLeftoversBeside(options.files);
     RunPlan plan = planRun(options.files, options.session.replace, options.session.quiet);
@@ -120,7 +114,7 @@ int countFiles(const CommandLine& options)
     }
     CensusSteps viewer;
     viewer.openFile = openCountable;
-    viewer.chooseCensusItem = [item] { return runViewerCommand(choose, item); };
+    viewer.chooseCensusItem = [item] { return runViewerCommand(chooseStep, item); };
     viewer.closeFile = [] { closeDocumentView(openedView); };
     // The files a split would take, with the same notes for the others.
     RunPlan plan = planRun(options.files, false, options.session.quiet);
@@ -141,7 +135,7 @@ int showAbout()
     NotesToStdout notes;
     FrontEnd& previous = frontEnd();
     setFrontEnd(&notes);
-    bool shown = runViewerCommand(choose, item);
+    bool shown = runViewerCommand(chooseStep, item);
     setFrontEnd(&previous);
     return shown ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "viewer/errors/FrontEnd.h"
 #include "viewer/errors/HostErrors.h"
 #include "viewer/tables/Menus.h"
+#include "viewer/tables/UserSteps.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ private:
     FrontEnd& user;
 };
 
-void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
-
 }  // namespace
 
 std::vector<std::string> censusPageLabels()
@@ -41,7 +40,7 @@ std::vector<std::string> censusPageLabels()
     FrontEnd& user = frontEnd();
     CensusReader reader(user);
     setFrontEnd(&reader);
-    runViewerCommand(choose, item);
+    runViewerCommand(chooseStep, item);
     setFrontEnd(&user);
     if (!reader.counted || reader.census.totalPages <= 0)
         return {};

@@ -9,6 +9,7 @@
 #include "viewer/tables/Documents.h"
 #include "viewer/tables/Menus.h"
 #include "viewer/tables/ToolBar.h"
+#include "viewer/tables/UserSteps.h"
 #include "viewer/window/BitmapPixels.h"
 #include "viewer/window/DesktopOpener.h"
 #include "viewer/window/DocumentPasswords.h"
@@ -37,14 +38,6 @@ const char closeItem[] = "Close";
 
 // Menus by the names a user reads.
 std::string menuTitle(const std::string& name) { return name == "AboutExtensions" ? "About" : name; }
-
-AVDoc openedView;
-
-void openFile(void* path) { openedView = openDocumentView(static_cast<const char*>(path)); }
-
-void press(void* button) { pressToolButton(static_cast<AVToolButton>(button)); }
-
-void choose(void* item) { chooseMenuItem(static_cast<AVMenuItem>(item)); }
 
 struct EnabledQuestion {
     AVMenuItem item;
@@ -143,7 +136,7 @@ void ViewerWindow::buildMenus()
             std::string name = "item" + std::to_string(next++);
             auto action = actions->add_action(name, [this, item] {
                 if (item->execute != nullptr)
-                    runPlugInCommand(choose, item);
+                    runPlugInCommand(chooseStep, item);
                 else if (item->name == openItem)
                     chooseFiles();
                 else if (item->name == closeItem)
@@ -194,7 +187,7 @@ void ViewerWindow::buildToolBar()
                 shown->set_label(button->helpText.empty() ? name : button->helpText);
             }
             shown->set_tooltip_text(button->helpText);
-            shown->signal_clicked().connect([this, button] { runPlugInCommand(press, button); });
+            shown->signal_clicked().connect([this, button] { runPlugInCommand(pressStep, button); });
             plugInButtons.push_back(shown);
         } else {
             const char* icon = "image-missing";
@@ -250,8 +243,7 @@ void ViewerWindow::openFiles(const std::vector<std::string>& paths)
     for (const std::string& file : paths) {
         // The report names the file by its full path.
         std::string path = std::filesystem::absolute(file).lexically_normal().string();
-        openedView = nullptr;
-        runViewerCommand(openFile, const_cast<char*>(path.c_str()));
+        AVDoc openedView = openViewAsUser(path);
         if (openedView == nullptr)
             continue;
         auto* strip = Gtk::make_managed<PageStrip>(path, passwordTypedFor(path), censusPageLabels());
@@ -266,7 +258,7 @@ void ViewerWindow::openFiles(const std::vector<std::string>& paths)
 void ViewerWindow::pressPlugInButton()
 {
     if (AVToolButton button = findToolButton(plugInName))
-        runPlugInCommand(press, button);
+        runPlugInCommand(pressStep, button);
 }
 
 void ViewerWindow::closeActiveDocument()
