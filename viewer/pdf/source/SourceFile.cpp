@@ -132,26 +132,44 @@ void SourceFile::unreadCh(char)
         --position;
 }
 
+// A window's bytes at a time: libqpdf asks this at every line of a
+// cross-reference table.
 qpdf_offset_t SourceFile::findAndSkipNextEOL()
 {
-    char byte;
-    while (byteAt(position, byte) && !isEndOfLine(byte))
-        ++position;
+    skipWhile(false);
     qpdf_offset_t endOfLine = position;
-    while (byteAt(position, byte) && isEndOfLine(byte))
-        ++position;
+    skipWhile(true);
     return endOfLine;
+}
+
+// Past the bytes from `position` on that are ends of line, or that are not.
+void SourceFile::skipWhile(bool endsOfLine)
+{
+    while (position < size) {
+        Window& held = windowAt(position);
+        const char* bytes = held.bytes.data();
+        auto at = static_cast<size_t>(position - held.start);
+        while (at < held.length && isEndOfLine(bytes[at]) == endsOfLine)
+            ++at;
+        position = held.start + static_cast<qpdf_offset_t>(at);
+        if (at < held.length)
+            return;
+    }
 }
 
 bool SourceFile::byteAt(qpdf_offset_t at, char& byte)
 {
     if (at >= size)
         return false;
-    Window* held = windowHolding(at);
-    if (held == nullptr)
-        held = &loadWindow(at);
-    byte = held->bytes[static_cast<size_t>(at - held->start)];
+    Window& held = windowAt(at);
+    byte = held.bytes[static_cast<size_t>(at - held.start)];
     return true;
+}
+
+SourceFile::Window& SourceFile::windowAt(qpdf_offset_t at)
+{
+    Window* held = windowHolding(at);
+    return held != nullptr ? *held : loadWindow(at);
 }
 
 // The one asked last first: libqpdf reads a few bytes at a time.

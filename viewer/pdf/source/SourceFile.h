@@ -85,7 +85,9 @@ private:
     };
 
     bool byteAt(qpdf_offset_t at, char& byte);
+    void skipWhile(bool endsOfLine);
     Window* windowHolding(qpdf_offset_t at);
+    Window& windowAt(qpdf_offset_t at);   // held or loaded
     qpdf_offset_t windowFor(qpdf_offset_t at) const;
     Window& loadWindow(qpdf_offset_t at);
     void readAt(char* buffer, size_t length, qpdf_offset_t at);
