@@ -542,10 +542,15 @@ TEST(CommandUse, ATerminalShowsTheShareReadWhileTheFileOpens)
         {"the dialogs", {"-i", "@plan.pdf"}, "[ ] Keep bookmarks", "\033", 1},
     };
     Folder folder;
-    // Long enough to open that the share shows on a fast machine too.
+    // Long enough to open that the share shows on a fast machine too: read
+    // the slow way, by libqpdf's walk of every page, as a file whose page
+    // tree our own reading turns down would be.
     writePdf(folder.pdf("plan.pdf"), longPlan(100000));
     for (const Case& c : cases) {
-        PseudoTerminal terminal(folder.dir.path(), folder.command(c.arguments));
+        std::vector<std::string> command{"/usr/bin/env", "TOBRINEL_WRITER=libqpdf"};
+        for (const std::string& argument : folder.command(c.arguments))
+            command.push_back(argument);
+        PseudoTerminal terminal(folder.dir.path(), command);
         ASSERT_TRUE(terminal.waitFor(c.next)) << c.name << ": " << terminal.output();
         std::string opening = terminal.output().substr(0, terminal.output().find(c.next));
         // A loaded machine may draw 0% first: the share must grow past it.

@@ -676,9 +676,10 @@ TEST(DataSafety, MemoryRunningOutIsOneLineAndLeavesNothingBehind)
         pages.push_back(i % 2 == 0 ? a4 : letter);
     folder.pdf("plan.pdf", pages);
     // The program and a small split fit in about 30 MiB; opening those pages
-    // takes about 100.
+    // through libqpdf's walk takes about 100.
     ProgramOptions limited;
     limited.addressSpaceLimit = 64L << 20;
+    limited.environment = {"TOBRINEL_WRITER=libqpdf"};
 
     ProgramResult small = runProgram(folder.argv({"small.pdf"}), limited);
     ASSERT_EQ(small.exitCode, 0) << "the limit leaves too little to start: " << small.err;
@@ -710,26 +711,40 @@ void writeManyPagesPdf(const std::string& path, int count)
 }
 
 // libqpdf reads an object it has no memory for as damage, and then the page
-// tree as broken: at every limit, the open and the census say what ran out.
+// tree as broken: at every limit, the open and the census say what ran out,
+// whether libqpdf walks the page tree or our own reading of the stored bytes
+// does (which takes so little that memory runs out later, in the split).
 TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
 {
     if (TOBRINEL_SANITIZE)
         GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
     UserFolder folder;
     writeManyPagesPdf(folder.path("plan.pdf"), 100000);
-    const std::string note = "Cannot open " + folder.path("plan.pdf") + ": not enough memory\n";
-    for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
-        ProgramOptions limited;
-        limited.addressSpaceLimit = megabytes << 20;
-        for (const char* mode : {"--quiet", "--census"}) {
-            ProgramResult result = runProgram({folder.viewer.program, mode, folder.path("plan.pdf")}, limited);
-            std::string at = std::to_string(megabytes) + " MiB, " + mode + ": " + result.err;
-            if (result.exitCode == 0)
-                continue;
-            EXPECT_EQ(result.exitCode, 1) << at;
-            EXPECT_EQ(result.err, note) << at;
+    const std::string plan = folder.path("plan.pdf");
+    const std::string notes[] = {"Cannot open " + plan + ": not enough memory\n",
+                                 plan + ": Not enough memory to go on\n",
+                                 plan + ": Not enough memory to count the pages!\n"};
+    const std::string savedNote = plan + ": Cannot save " + folder.path("plan_A4.pdf") + ": not enough memory\n";
+    for (const char* writer : {"libqpdf", "stored"}) {
+        for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
+            ProgramOptions limited;
+            limited.addressSpaceLimit = megabytes << 20;
+            limited.environment = {std::string("TOBRINEL_WRITER=") + writer};
+            for (const char* mode : {"--quiet", "--census"}) {
+                ProgramResult result = runProgram({folder.viewer.program, mode, plan}, limited);
+                std::string at = std::string(writer) + ", " + std::to_string(megabytes) + " MiB, " + mode + ": " + result.err;
+                if (result.exitCode == 0)
+                    continue;
+                EXPECT_EQ(result.exitCode, 1) << at;
+                if (std::string(writer) == "libqpdf")
+                    EXPECT_EQ(result.err, notes[0]) << at;
+                else
+                    EXPECT_TRUE(std::count(std::begin(notes), std::end(notes), result.err) == 1 ||
+                                result.err.rfind(savedNote.substr(0, savedNote.find("plan_")), 0) == 0)
+                        << at;
+            }
+            EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << writer << ", " << megabytes << " MiB";
         }
-        EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << megabytes << " MiB";
     }
 }
 
@@ -1045,8 +1060,9 @@ TEST(DataSafety, WhatHappensDuringASaveLeavesNothingPartial)
         cases.push_back(
             {strsignal(number), 1, [number](StartedProgram& p, const UserFolder&) { p.signal(number); }, number, ""});
     }
-    // Enough pages that each save is still writing when the test acts.
-    const int pageCount = 4000;
+    // Enough pages that each save is still writing when the test acts, on a
+    // fast machine too.
+    const int pageCount = 20000;
     TempDir made;
     std::vector<PageSize> pages(pageCount, a4);
     pages.resize(2 * pageCount, letter);
@@ -1311,7 +1327,8 @@ TEST(DataSafety, AnEndAtAnyStepLeavesOneSplitWhole)
 // the note names the files it could not remove.
 TEST(DataSafety, AFolderChangedDuringASaveLeavesNoUnnamedFile)
 {
-    const int pageCount = 4000;
+    // Enough pages that the second save is still writing when the folder changes.
+    const int pageCount = 20000;
     std::vector<PageSize> pages(pageCount, a4);
     pages.resize(2 * pageCount, letter);
     {

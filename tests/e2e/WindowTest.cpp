@@ -414,11 +414,15 @@ protected:
         ASSERT_FALSE(desktop->screen.display.empty()) << "Xvfb did not start";
     }
 
-    std::unique_ptr<StartedProgram> startWindow(const std::vector<std::string>& files)
+    // `environment`: "NAME=value" added to the desktop's.
+    std::unique_ptr<StartedProgram> startWindow(const std::vector<std::string>& files,
+                                                const std::vector<std::string>& environment = {})
     {
         std::vector<std::string> argv{TOBRINEL_WINDOW_PROGRAM};
         argv.insert(argv.end(), files.begin(), files.end());
-        return std::make_unique<StartedProgram>(argv, desktop->options(folder));
+        ProgramOptions options = desktop->options(folder);
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        return std::make_unique<StartedProgram>(argv, options);
     }
 
     // For a failure's message: what was on screen, and what the program said
@@ -710,7 +714,9 @@ protected:
 
 TEST_F(WindowLongSplitTest, WindowProgressCounterMovesAndEscapeOrClosingStopsTheSplitLeavingTheEarlierWhole)
 {
-    auto program = startWindow({"big.pdf"});
+    // libqpdf's writer, several times slower, keeps each split long enough
+    // to be watched and stopped on a fast machine too.
+    auto program = startWindow({"big.pdf"}, {"TOBRINEL_WRITER=libqpdf"});
     std::string window = desktop->waitForWindow("^big\\.pdf - Tobrinel$", 30);
     ASSERT_FALSE(window.empty()) << whatHappened(*program);
 

@@ -1,5 +1,7 @@
 #include "viewer/tables/DocumentRegistry.h"
 
+#include "viewer/pdf/open/OpenDocument.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_map>

@@ -10,16 +10,23 @@ std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page)
     return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
 }
 
-void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
+std::vector<QPDFObjectHandle> annotationsOf(const QpdfDocument& doc, ASInt32 index)
+{
+    QPDFObjectHandle annotations = annotationsAt(doc, index);
+    return annotations.isArray() ? annotations.getArrayAsVector() : std::vector<QPDFObjectHandle>();
+}
+
+void findReferencesLeaving(const QpdfDocument& doc, const std::vector<ASInt32>& pages,
                            const std::function<void(QPDFObjectHandle annotation, const std::string& key)>& cut)
 {
     ObjGenSet onPages;
     ObjGenSet listed;
     std::vector<std::vector<QPDFObjectHandle>> annotations;
-    for (QPDFObjectHandle page : pages) {
+    for (ASInt32 index : pages) {
+        QPDFObjectHandle page = pageAt(doc, index);
         if (page.isIndirect())
             onPages.insert(page.getObjGen());
-        annotations.push_back(annotationsOf(page));
+        annotations.push_back(annotationsOf(doc, index));
         for (QPDFObjectHandle annotation : annotations.back())
             if (annotation.isIndirect())
                 listed.insert(annotation.getObjGen());
@@ -54,10 +61,10 @@ const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& pageAnnotationsOf(QpdfDocu
 {
     if (!doc.pageAnnotations) {
         auto listed = std::make_shared<std::vector<std::pair<QPDFObjGen, QPDFObjGen>>>();
-        for (QPDFObjectHandle page : *doc.pages)
-            for (QPDFObjectHandle annotation : annotationsOf(page))
+        for (size_t index = 0; index < doc.pages->size(); ++index)
+            for (QPDFObjectHandle annotation : annotationsOf(doc, static_cast<ASInt32>(index)))
                 if (annotation.isIndirect())
-                    listed->emplace_back(page.getObjGen(), annotation.getObjGen());
+                    listed->emplace_back((*doc.pages)[index].getObjGen(), annotation.getObjGen());
         doc.pageAnnotations = std::move(listed);
     }
     return *doc.pageAnnotations;

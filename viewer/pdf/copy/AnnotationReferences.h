@@ -14,11 +14,14 @@
 
 // The page's annotations; none when /Annots is no array.
 std::vector<QPDFObjectHandle> annotationsOf(QPDFObjectHandle page);
+// The same of the document's page at a zero-based index.
+std::vector<QPDFObjectHandle> annotationsOf(const QpdfDocument& doc, ASInt32 index);
 
-// Calls `cut` with each annotation of the pages and each of its keys that
-// names an annotation that does not come along: one that no page of `pages`
-// lists in its /Annots and whose /P is none of them either.
-void findReferencesLeaving(const std::vector<QPDFObjectHandle>& pages,
+// Calls `cut` with each annotation of the document's pages at `pages`
+// (zero-based indexes) and each of its keys that names an annotation that
+// does not come along: one that no page of `pages` lists in its /Annots and
+// whose /P is none of them either.
+void findReferencesLeaving(const QpdfDocument& doc, const std::vector<ASInt32>& pages,
                            const std::function<void(QPDFObjectHandle annotation, const std::string& key)>& cut);
 
 // The annotations that pages of the document other than `pages` list in

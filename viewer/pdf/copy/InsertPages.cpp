@@ -35,6 +35,7 @@ void copyPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source,
 {
     QPDFObjectHandle page = pageAt(*source, index);
     CopiedSource& from = copiedSourceFor(target, source);
+    listPagesInLibqpdf(target);
     target.qpdf.addPage(copyPageObject(target, from, page), false);
     // A page inserted twice is a new shallow copy the second time.
     QPDFObjectHandle copy = target.pages->back();

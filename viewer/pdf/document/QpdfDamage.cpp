@@ -10,14 +10,6 @@
 
 namespace {
 
-// How deep libqpdf's recursion into a page tree may go. libqpdf walks the
-// tree by calling itself for each level (listing the pages, pushing what
-// pages inherit down to them): with the default 8 MiB stack it overflows
-// at about 19,000 levels, and at about 4,800 on a 2 MiB one. A real file is
-// a few levels deep (a million pages in nodes of eight kids: seven), so
-// 4,000 leaves room both ways.
-const size_t deepestPageTree = 4000;
-
 struct PageTreeShape {
     size_t depth = 0;
     unsigned long long pages = 0;   // as libqpdf lists them: a node listed twice lists its pages twice

@@ -8,6 +8,16 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <cstddef>
+
+// How deep libqpdf's recursion into a page tree may go. libqpdf walks the
+// tree by calling itself for each level (listing the pages, pushing what
+// pages inherit down to them): with the default 8 MiB stack it overflows
+// at about 19,000 levels, and at about 4,800 on a 2 MiB one. A real file is
+// a few levels deep (a million pages in nodes of eight kids: seven), so
+// 4,000 leaves room both ways.
+inline constexpr size_t deepestPageTree = 4000;
+
 // Throws SourceFileError when the catalog has no page tree: a missing or
 // damaged one would otherwise read as a document without pages; and when
 // the tree is deeper than libqpdf can walk, or lists its pages many times

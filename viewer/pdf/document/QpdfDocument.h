@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/boundary/HostInterface.h"
+#include "viewer/pdf/document/PageRecord.h"
 #include "viewer/pdf/source/SourceFile.h"
 
 #include <qpdf/QPDF.hh>
@@ -82,7 +83,11 @@ struct QpdfDocument {
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
     std::unique_ptr<AddedBookmarks> addedBookmarks;
     QPDF qpdf;
-    const std::vector<QPDFObjectHandle>* pages = nullptr;   // libqpdf's own list, kept current by it
+    // libqpdf's own list, kept current by it, or the handles of `storedPages`.
+    const std::vector<QPDFObjectHandle>* pages = nullptr;
+    // Where the page tree was read from the stored bytes (StoredPageTree.h);
+    // null where libqpdf walked it.
+    std::unique_ptr<StoredPages> storedPages;
     bool repaired = false;   // the file was damaged and read only after repairs
     // Before libqpdf pushed what pages inherit down into them, no inner node
     // of the page tree held any of it: each page is as the file stores it.
@@ -109,8 +114,5 @@ struct QpdfDocument {
 // order of their first pages, then the one whose pages are only noted down.
 std::vector<QpdfDocument*> sourcesOf(QpdfDocument& doc);
 
-// Opens a PDF read through the file; throws with a message that names the
-// path and the reason.
-std::shared_ptr<QpdfDocument> openQpdfDocument(const char* path);
 // A new document with no pages.
 std::shared_ptr<QpdfDocument> createQpdfDocument();

@@ -34,6 +34,15 @@ bool toFixed(double points, ASFixed& fixed)
     return true;
 }
 
+bool fixedBox(const double corner[4], ASFixedRect& rect)
+{
+    bool fits = toFixed(std::min(corner[0], corner[2]), rect.left) &&
+                toFixed(std::max(corner[1], corner[3]), rect.top) &&
+                toFixed(std::max(corner[0], corner[2]), rect.right) &&
+                toFixed(std::min(corner[1], corner[3]), rect.bottom);
+    return fits && rect.left != rect.right && rect.top != rect.bottom;
+}
+
 bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
 {
     if (!box.isArray() || box.getArrayNItems() != 4)
@@ -45,12 +54,19 @@ bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
             return false;
         corner[i] = item.getNumericValue();
     }
-    bool fits = toFixed(std::min(corner[0], corner[2]), rect.left) &&
-                toFixed(std::max(corner[1], corner[3]), rect.top) &&
-                toFixed(std::max(corner[0], corner[2]), rect.right) &&
-                toFixed(std::min(corner[1], corner[3]), rect.bottom);
-    return fits && rect.left != rect.right && rect.top != rect.bottom;
+    return fixedBox(corner, rect);
 }
+
+bool boxOf(const QpdfDocument& doc, ASInt32 index, ASFixedRect& rect)
+{
+    QPDFObjectHandle page = pageAt(doc, index);
+    if (!doc.storedPages)
+        return readBox(inheritedMediaBox(page), rect);
+    const PageRecord& record = doc.storedPages->records[static_cast<size_t>(index)];
+    return record.boxRead && fixedBox(record.mediaBox, rect);
+}
+
+bool usableUnit(double value) { return std::isfinite(value) && value > 0; }
 
 void findPageTreeNodes(QpdfDocument& doc, std::vector<QPDFObjGen>& nodes)
 {
@@ -89,7 +105,7 @@ QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index)
 ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
 {
     ASFixedRect rect{};
-    if (!readBox(inheritedMediaBox(pageAt(doc, index)), rect))
+    if (!boxOf(doc, index, rect))
         throw std::runtime_error("Page " + std::to_string(index + 1LL) + " has no usable media box");
     return rect;
 }
@@ -111,6 +127,9 @@ const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc)
 
 void pushInheritedToPages(QpdfDocument& doc)
 {
+    // Read as stored, the pages inherit nothing: libqpdf's push would walk them all.
+    if (doc.storedPages && doc.pagesAsStored.value_or(false))
+        return;
     static const char* const inherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
     if (!doc.pagesAsStored.has_value()) {
         bool none = true;
@@ -127,7 +146,28 @@ void pushInheritedToPages(QpdfDocument& doc)
 
 double userUnitOf(const QpdfDocument& doc, ASInt32 index)
 {
-    QPDFObjectHandle unit = pageAt(doc, index).getKey("/UserUnit");
+    QPDFObjectHandle page = pageAt(doc, index);
+    if (doc.storedPages) {
+        double value = doc.storedPages->records[static_cast<size_t>(index)].userUnit;
+        return usableUnit(value) ? value : 1;
+    }
+    QPDFObjectHandle unit = page.getKey("/UserUnit");
     double value = unit.isNumber() ? unit.getNumericValue() : 1;
-    return std::isfinite(value) && value > 0 ? value : 1;
+    return usableUnit(value) ? value : 1;
+}
+
+QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index)
+{
+    QPDFObjectHandle page = pageAt(doc, index);
+    if (doc.storedPages && !doc.storedPages->records[static_cast<size_t>(index)].annotated)
+        return QPDFObjectHandle::newNull();
+    return page.getKey("/Annots");
+}
+
+void listPagesInLibqpdf(QpdfDocument& doc)
+{
+    if (!doc.storedPages)
+        return;
+    doc.pages = &doc.qpdf.getAllPages();
+    doc.storedPages.reset();
 }

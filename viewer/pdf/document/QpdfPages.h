@@ -17,6 +17,14 @@ ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index);
 // a positive finite number (user units are not inherited), 1 otherwise.
 double userUnitOf(const QpdfDocument& doc, ASInt32 index);
 
+// The page's /Annots, null where it has none: a page read from the stored
+// bytes without any is not read through libqpdf.
+QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index);
+
+// Before the document's own page list changes: libqpdf lists its pages, as
+// it does for a document it walked.
+void listPagesInLibqpdf(QpdfDocument& doc);
+
 // True for a page or an inner node of a page tree.
 bool isPageTreeNode(QPDFObjectHandle object);
 

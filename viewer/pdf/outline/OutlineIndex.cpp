@@ -57,7 +57,7 @@ public:
         : doc(doc), index(index), reader(doc, doc.copiedSources.empty() && !doc.addedBookmarks, true)
     {
         if (reader.serves())
-            for (QPDFObjectHandle page : doc.qpdf.getAllPages())
+            for (QPDFObjectHandle page : *doc.pages)
                 pages.insert(page.getObjGen());
     }
 

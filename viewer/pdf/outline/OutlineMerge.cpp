@@ -138,9 +138,11 @@ std::shared_ptr<OutlinePlan> planBookmarks(QpdfDocument& source, const std::vect
         const OutlineEntry& from = index.entries[entry];
         itemOfEntry[entry] = plan->items.size();
         size_t parent = from.parent == noOutlineEntry ? noPlannedItem : itemOfEntry[from.parent];
+        // A page of the output is an indirect object; asking whether it is
+        // null would read it.
         QPDFObjectHandle page = from.page.isIndirect() ? pageInOutput(from.page) : QPDFObjectHandle::newNull();
         plan->items.push_back({entry, parent, noPlannedItem, noPlannedItem, noPlannedItem, noPlannedItem, 0, page,
-                               page.isNull() ? QPDFObjGen() : page.getObjGen()});
+                               page.isIndirect() ? page.getObjGen() : QPDFObjGen()});
     }
     linkPlan(*plan, index);
     return plan;

@@ -14,7 +14,7 @@ FieldSet keptFields(const SourceParts& parts)
 {
     FieldSet kept;
     for (ASInt32 index : parts.sourcePages) {
-        QPDFObjectHandle annotations = pageAt(parts.source, index).getKey("/Annots");
+        QPDFObjectHandle annotations = annotationsAt(parts.source, index);
         if (!annotations.isArray())
             continue;
         for (QPDFObjectHandle annotation : annotations.aitems()) {

@@ -2,6 +2,7 @@
 
 #include "viewer/pdf/document/ObjectNumberSet.h"
 #include "viewer/pdf/document/QpdfKeyValue.h"
+#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/stored/StoredDictionaryReader.h"
 
@@ -148,10 +149,10 @@ struct Pages {
 Pages pagesOf(QpdfDocument& doc)
 {
     Pages found(doc);
-    const std::string annotationsKey = "/Annots";
-    for (const QPDFObjectHandle& page : *doc.pages) {
+    for (size_t index = 0; index < doc.pages->size(); ++index) {
+        QPDFObjectHandle page = (*doc.pages)[index];
         found.pages.insert(page.getObjGen());
-        QPDFObjectHandle annotations = valueOf(page, annotationsKey);
+        QPDFObjectHandle annotations = annotationsAt(doc, static_cast<ASInt32>(index));
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
                 if (annotation.isDictionary() && annotation.isIndirect()) {
@@ -261,20 +262,26 @@ private:
         // One lookup a holder: libqpdf reads a key that is there as cheaply
         // as it tells whether it is, and nearly every page of a tagged
         // document has its number.
+        auto noteNumber = [&](QPDFObjGen holder, bool integer, long long value) {
+            index.numberOf[holder] = integer ? value : -1;
+            nowhere = nowhere || (read && integer && !std::binary_search(keys.begin(), keys.end(), value));
+        };
         auto note = [&](QPDFObjectHandle holder, const std::string& key) {
             QPDFObjectHandle number = holder.getKey(key);
-            if (number.isNull())
-                return;
-            bool integer = number.isInteger();
-            long long value = integer ? number.getIntValue() : -1;
-            index.numberOf[holder.getObjGen()] = value;
-            nowhere = nowhere || (read && integer && !std::binary_search(keys.begin(), keys.end(), value));
+            if (!number.isNull())
+                noteNumber(holder.getObjGen(), number.isInteger(), number.isInteger() ? number.getIntValue() : -1);
         };
         const std::string ofPage = "/StructParents";
         const std::string ofAnnotation = "/StructParent";
         index.numberOf.reserve(doc.pages->size() + pages.annotations.size());
-        for (const QPDFObjectHandle& page : *doc.pages)
-            note(page, ofPage);
+        if (doc.storedPages) {
+            for (const PageRecord& page : doc.storedPages->records)
+                if (page.structParentsKind != PageRecord::Number::none)
+                    noteNumber(page.object, page.structParentsKind == PageRecord::Number::integer, page.structParents);
+        } else {
+            for (const QPDFObjectHandle& page : *doc.pages)
+                note(page, ofPage);
+        }
         ObjGenSet noted;
         for (const auto& [page, annotation] : pages.annotations) {
             if (noted.insert(annotation).second)

@@ -27,6 +27,8 @@ public:
     // Remembers the key's value before it is changed; null stands for none.
     void keep(QPDFObjectHandle holder, const std::string& key)
     {
+        if (key != "/Parent" && holder.isIndirect() && lent.erase(holder.getObjGen()) != 0)
+            set(holder, "/Parent", pdf.getObject(parents[holder.getObjGen()]));
         changes.push_back({holder, key, holder.getKey(key)});
         if (holder.isIndirect()) {
             changedObjects.insert(holder.getObjGen());
@@ -45,6 +47,16 @@ public:
         if (key == "/Parent" && holder.isIndirect() && value.isIndirect() && otherKeys.count(holder.getObjGen()) == 0)
             parents[holder.getObjGen()] = value.getObjGen();
     }
+    // The page's new /Parent, for a writer that puts it into the page's
+    // stored bytes: the page itself is not read, nor changed, unless another
+    // of its keys is.
+    void lendParent(QPDFObjectHandle page, QPDFObjectHandle parent)
+    {
+        changedObjects.insert(page.getObjGen());
+        parents[page.getObjGen()] = parent.getObjGen();
+        lent.insert(page.getObjGen());
+    }
+
     // An object of the output's, made in the source for this write only.
     QPDFObjectHandle make(QPDFObjectHandle direct)
     {
@@ -100,6 +112,7 @@ private:
     ObjGenSet changedObjects;
     ObjGenSet otherKeys;   // changed objects with a key other than /Parent changed
     ObjGenMap<QPDFObjGen> parents;
+    ObjGenSet lent;   // pages whose /Parent is lent, not set
     bool directChanged = false;
 };
 
@@ -109,6 +122,7 @@ struct Output {
     const ObjGenMap<QPDFObjectHandle>& held;
     std::vector<ASInt32> indexes;
     std::vector<QPDFObjectHandle> pages;
+    bool lendParents;   // their stored bytes are written, their new /Parent put in
 
     QPDFObjectHandle pageInOutput(QPDFObjGen page) const
     {
@@ -121,8 +135,8 @@ struct Output {
 // or nowhere when that page is not in it.
 void pointOutputLinks(const Output& output, SourceChanges& changes)
 {
-    for (QPDFObjectHandle page : output.pages)
-        for (QPDFObjectHandle annotation : annotationsOf(page)) {
+    for (ASInt32 index : output.indexes)
+        for (QPDFObjectHandle annotation : annotationsOf(output.source, index)) {
             if (!isLocalLink(annotation))
                 continue;
             changes.keep(annotation, "/Dest");
@@ -176,8 +190,12 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
     tree.replaceKey("/Kids", QPDFObjectHandle::newArray(output.pages));
     tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(output.pages.size())));
-    for (QPDFObjectHandle page : output.pages)
-        changes.set(page, "/Parent", tree);
+    for (QPDFObjectHandle page : output.pages) {
+        if (output.lendParents)
+            changes.lendParent(page, tree);
+        else
+            changes.set(page, "/Parent", tree);
+    }
     QPDFObjectHandle catalog = changes.make(QPDFObjectHandle::newDictionary());
     catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
     catalog.replaceKey("/Pages", tree);
@@ -228,7 +246,8 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
                      const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
-    Output output{source, deferred.held, {}, {}};
+    bool asStored = source.pagesAsStored.value_or(false);
+    Output output{source, deferred.held, {}, {}, reserve && asStored && source.storedPages};
     for (const DeferredPage& page : deferred.pages) {
         output.indexes.push_back(page.index);
         output.pages.push_back(pageAt(source, page.index));
@@ -240,7 +259,7 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     std::vector<QPDFObjGen> leftOut = annotationsLeftOut(source, outputPages);
     SourceChanges changes(source.qpdf, make);
     pointOutputLinks(output, changes);
-    findReferencesLeaving(output.pages, [&changes](QPDFObjectHandle annotation, const std::string& key) {
+    findReferencesLeaving(source, output.indexes, [&changes](QPDFObjectHandle annotation, const std::string& key) {
         changes.keep(annotation, key);
         annotation.removeKey(key);
     });
@@ -249,8 +268,8 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
-    write(OutputObjects{source.qpdf, changes.changed(), text,
-                        source.pagesAsStored.value_or(false) ? &changes.newParents() : nullptr},
+    write(OutputObjects{source.qpdf, changes.changed(), text, asStored ? &changes.newParents() : nullptr,
+                        output.lendParents},
           [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, leftOut, wasWritten); });
     return alone;
 }

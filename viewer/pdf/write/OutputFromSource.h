@@ -23,6 +23,9 @@ struct OutputObjects {
     // the output's page tree, where each such page is as its file stores it;
     // null otherwise.
     const ObjGenMap<QPDFObjGen>* newParents = nullptr;
+    // Those pages were left as they are in `objects`, their source /Parent
+    // in place: only their stored bytes, the new one put in, mean the output's.
+    bool parentsLent = false;
 };
 
 // Whether the writer wrote the source object of that number.
@@ -42,6 +45,8 @@ using WriteObjects = std::function<void(const OutputObjects& output, const Writt
 // and its form's restricted fields, which copying cuts.
 // The objects that the output makes (catalog, page tree, bookmarks, ...) are
 // made in the source by `make`, which numbers them as its writer needs; the
-// bookmarks are written as text when `reserve` is given (TextObjects.h).
+// bookmarks are written as text when `reserve` is given (TextObjects.h), and
+// then pages read from the stored bytes as their file stores them are lent
+// their new /Parent (OutputObjects::parentsLent) instead of being changed.
 bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const ReserveText& reserve,
                      const WriteObjects& write);

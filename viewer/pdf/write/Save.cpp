@@ -36,6 +36,7 @@
 #include <functional>
 #include <linux/magic.h>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -298,7 +299,9 @@ void settleCopies(QpdfDocument& doc)
     }
     added->lastBefore = added->outlines.getKey("/Last");
     bool anyBookmarks = false;
-    findReferencesLeaving(*doc.pages, [](QPDFObjectHandle annotation, const std::string& key) { annotation.removeKey(key); });
+    std::vector<ASInt32> pages(doc.pages->size());
+    std::iota(pages.begin(), pages.end(), 0);
+    findReferencesLeaving(doc, pages, [](QPDFObjectHandle annotation, const std::string& key) { annotation.removeKey(key); });
     for (CopiedSource& from : doc.copiedSources) {
         cutAnnotationsLeftOut(doc, from);
         pointLinks(from);
@@ -411,7 +414,8 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                         wrote = writeStoredObjects(
                             {output.objects, *output.changed, stored, storedOffsetsOf(*deferred.source), newest, path,
                              id.first, id.second, output.text,
-                             structure != nullptr ? &structure->scanned : nullptr, output.newParents},
+                             structure != nullptr ? &structure->scanned : nullptr, output.newParents,
+                             output.parentsLent},
                             sink, written);
                     });
     return wrote;

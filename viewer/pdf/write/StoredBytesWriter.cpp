@@ -497,6 +497,8 @@ private:
                 return true;
             }
         }
+        if (newParent.getObj() != 0 && output.parentsLent)
+            return false;
         QPDFObjectHandle object = output.objects.getObject(number);
         objects.push_back({number, object, 0, 0});
         pendingHandles.push_back(object);

@@ -33,6 +33,10 @@ struct StoredOutput {
     // Changed objects whose only change is their /Parent, to the new one:
     // copied as stored, that reference put in place (OutputFromSource.h).
     const ObjGenMap<QPDFObjGen>* newParents = nullptr;
+    // Those objects still hold their source /Parent in `objects`: written
+    // otherwise than as stored, they would be wrong, and the output is
+    // turned down.
+    bool parentsLent = false;
 };
 
 // Where the output goes: a pipeline, and, where it is a file, a way to copy

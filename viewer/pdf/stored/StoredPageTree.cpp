@@ -1,0 +1,298 @@
+#include "viewer/pdf/stored/StoredPageTree.h"
+
+#include "viewer/pdf/document/ObjectNumberSet.h"
+#include "viewer/pdf/document/QpdfDamage.h"
+#include "viewer/pdf/stored/StoredTokens.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Deeper than any page tree's values go; libqpdf has a limit of its own.
+const size_t deepestValue = 100;
+// More keys than a page or node has: keys are checked against one another.
+const size_t mostKeys = 64;
+
+// A name as libqpdf reads it without a word: printable, no # escapes.
+bool isPlainName(std::string_view token)
+{
+    if (token.size() < 2 || token[0] != '/')
+        return false;
+    for (char c : token.substr(1))
+        if (c <= ' ' || c > '~' || c == '#')
+            return false;
+    return true;
+}
+
+bool isHexString(std::string_view token)
+{
+    if (token.size() < 2 || token[0] != '<' || token.back() != '>')
+        return false;
+    for (char c : token.substr(1, token.size() - 2))
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && !isStoredWhite(c))
+            return false;
+    return true;
+}
+
+// A number as libqpdf reads it; false for any other token.
+bool readNumber(std::string_view token, double& value)
+{
+    long long whole = 0;
+    if (readStoredWhole(token, true, whole)) {
+        value = static_cast<double>(whole);
+        return true;
+    }
+    if (!isStoredReal(token))
+        return false;
+    if (token[0] == '+')
+        token.remove_prefix(1);
+    // from_chars takes ".5" and "5." as libqpdf does, and no locale.
+    return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc();
+}
+
+// One value that starts with `token`, which libqpdf reads without a word,
+// nested values and all; the tokens are left past it.
+bool skipValue(StoredTokens& tokens, std::string_view token)
+{
+    std::string open;   // '<' for a dictionary, '[' for an array
+    bool keyNext = false;
+    for (;; token = tokens.next()) {
+        QPDFObjGen reference;
+        double number = 0;
+        if (keyNext) {
+            if (token == ">>") {
+                open.pop_back();
+            } else if (isPlainName(token)) {
+                keyNext = false;
+                continue;
+            } else {
+                return false;
+            }
+        } else if (token == "<<" || token == "[") {
+            if (open.size() == deepestValue)
+                return false;
+            open += token[0];
+            keyNext = token == "<<";
+            continue;
+        } else if (token == "]") {
+            if (open.empty() || open.back() != '[')
+                return false;
+            open.pop_back();
+        } else if (token.empty() || !(isPlainName(token) || token[0] == '(' || isHexString(token) ||
+                                      token == "true" || token == "false" || token == "null" ||
+                                      readStoredReference(tokens, token, reference) || readNumber(token, number))) {
+            return false;
+        } else if (!open.empty() && open.back() == '[') {
+            continue;
+        }
+        if (open.empty())
+            return true;
+        keyNext = open.back() == '<';
+    }
+}
+
+// What the walk takes from a node or page of the tree.
+struct TreeObject {
+    std::string_view type;
+    bool hasKids = false;
+    std::vector<QPDFObjGen> kids;
+    QPDFObjGen parent;   // 0 0: none
+    bool hasBox = false;
+    bool boxRead = false;
+    double box[4] = {0, 0, 0, 0};
+    double userUnit = 1;
+    PageRecord::Number structParentsKind = PageRecord::Number::none;
+    long long structParents = 0;
+    bool annotated = false;
+    bool inherits = false;   // holds a key that pages inherit
+};
+
+bool readKids(StoredTokens& tokens, std::vector<QPDFObjGen>& kids)
+{
+    if (tokens.next() != "[")
+        return false;
+    for (std::string_view token = tokens.next(); token != "]"; token = tokens.next()) {
+        QPDFObjGen kid;
+        if (!readStoredReference(tokens, token, kid))
+            return false;
+        kids.push_back(kid);
+    }
+    return true;
+}
+
+// A box as libqpdf's readers take it: four numbers, direct; any other value
+// that is plainly stored and neither an array nor a reference, where libqpdf
+// might find numbers, reads as no usable box.
+bool readBox(StoredTokens& tokens, TreeObject& object)
+{
+    StoredTokens start = tokens;
+    object.boxRead = tokens.next() == "[";
+    for (double& corner : object.box)
+        object.boxRead = object.boxRead && readNumber(tokens.next(), corner);
+    object.boxRead = object.boxRead && tokens.next() == "]";
+    if (object.boxRead)
+        return true;
+    tokens = start;
+    std::string_view token = tokens.next();
+    QPDFObjGen reference;
+    StoredTokens ahead = tokens;
+    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token);
+}
+
+// A value that is null reads as no key at all.
+bool isNullNext(StoredTokens tokens) { return tokens.next() == "null"; }
+
+bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
+{
+    if (isNullNext(tokens))
+        return tokens.next() == "null";
+    if (key == "/Type") {
+        object.type = tokens.next();
+        return isPlainName(object.type);
+    }
+    if (key == "/Kids") {
+        object.hasKids = true;
+        return readKids(tokens, object.kids);
+    }
+    if (key == "/Parent")
+        return readStoredReference(tokens, tokens.next(), object.parent);
+    if (key == "/MediaBox") {
+        object.hasBox = object.inherits = true;
+        return readBox(tokens, object);
+    }
+    if (key == "/UserUnit" || key == "/StructParents") {
+        std::string_view token = tokens.next();
+        StoredTokens ahead = tokens;
+        QPDFObjGen reference;
+        if (readStoredReference(ahead, token, reference))
+            return false;
+        if (key == "/UserUnit") {
+            object.userUnit = readNumber(token, object.userUnit) ? object.userUnit : 1;
+        } else {
+            bool integer = readStoredWhole(token, true, object.structParents);
+            object.structParentsKind = integer ? PageRecord::Number::integer : PageRecord::Number::other;
+        }
+        return skipValue(tokens, token);
+    }
+    object.annotated = object.annotated || key == "/Annots";
+    object.inherits = object.inherits || key == "/Resources" || key == "/CropBox" || key == "/Rotate";
+    return skipValue(tokens, tokens.next());
+}
+
+// The dictionary stored whole under its own header, each key once, through
+// "endobj".
+bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPDFObjGen number, std::string& buffer,
+                    std::vector<std::string>& keys, TreeObject& object)
+{
+    const QPDFXRefEntry* entry = offsets.find(number);
+    if (entry == nullptr || entry->getType() != 1 || entry->getOffset() < 0)
+        return false;
+    return parseStoredObject(stored, static_cast<unsigned long long>(entry->getOffset()), buffer,
+                             [&](StoredTokens& tokens) {
+                                 object = TreeObject();
+                                 keys.clear();
+                                 tokens = StoredTokens(buffer, 0, StoredComments::token);
+                                 if (!readStoredHeader(tokens, number) || tokens.next() != "<<")
+                                     return false;
+                                 for (std::string_view key = tokens.next(); key != ">>"; key = tokens.next()) {
+                                     if (!isPlainName(key) || keys.size() == mostKeys)
+                                         return false;
+                                     for (const std::string& seen : keys)
+                                         if (seen == key)
+                                             return false;
+                                     keys.emplace_back(key);
+                                     if (!readEntry(tokens, key, object))
+                                         return false;
+                                 }
+                                 return readStoredEnd(tokens);
+                             });
+}
+
+// A node being walked: its kids, and what its pages inherit of the box.
+struct Level {
+    QPDFObjGen node;
+    std::vector<QPDFObjGen> kids;
+    size_t next = 0;
+    bool hasBox = false;
+    bool boxRead = false;
+    double box[4] = {0, 0, 0, 0};
+};
+
+void inheritBox(Level& level, const TreeObject& object, const Level* above)
+{
+    if (object.hasBox) {
+        level.hasBox = true;
+        level.boxRead = object.boxRead;
+        std::copy(object.box, object.box + 4, level.box);
+    } else if (above != nullptr) {
+        level.hasBox = above->hasBox;
+        level.boxRead = above->boxRead;
+        std::copy(above->box, above->box + 4, level.box);
+    }
+}
+
+PageRecord recordOf(QPDFObjGen number, const TreeObject& page, const Level& node)
+{
+    PageRecord record;
+    record.object = number;
+    const bool own = page.hasBox;
+    record.boxRead = own ? page.boxRead : node.boxRead;
+    std::copy(own ? page.box : node.box, (own ? page.box : node.box) + 4, record.mediaBox);
+    record.userUnit = page.userUnit;
+    record.annotated = page.annotated;
+    record.structParentsKind = page.structParentsKind;
+    record.structParents = page.structParents;
+    return record;
+}
+
+}  // namespace
+
+bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets, QPDFObjGen root,
+                        StoredPageTree& tree)
+{
+    std::string buffer;
+    std::vector<std::string> keys;
+    TreeObject object;
+    if (!readTreeObject(stored, offsets, root, buffer, keys, object) || object.type != "/Pages" || !object.hasKids ||
+        object.parent.getObj() != 0)
+        return false;
+    ObjectNumberSet met(offsets);
+    met.insert(root);
+    std::vector<Level> levels(1);
+    levels[0].node = root;
+    levels[0].kids = std::move(object.kids);
+    inheritBox(levels[0], object, nullptr);
+    tree.nodes.push_back(root);
+    tree.inherits = object.inherits;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.kids.size()) {
+            levels.pop_back();
+            continue;
+        }
+        QPDFObjGen kid = level.kids[level.next++];
+        if (!met.insert(kid) || !readTreeObject(stored, offsets, kid, buffer, keys, object) ||
+            object.parent != level.node)
+            return false;
+        if (!object.hasKids) {
+            if (object.type != "/Page")
+                return false;
+            tree.pages.push_back(recordOf(kid, object, level));
+            continue;
+        }
+        if (object.type != "/Pages" || levels.size() == deepestPageTree)
+            return false;
+        tree.nodes.push_back(kid);
+        tree.inherits = tree.inherits || object.inherits;
+        Level below;
+        below.node = kid;
+        below.kids = std::move(object.kids);
+        inheritBox(below, object, &level);
+        levels.push_back(std::move(below));
+    }
+    return true;
+}
