@@ -6,7 +6,11 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <memory>
+
 #include <vector>
+
+class StoredExtents;
 
 struct PageRecord {
     enum class Number : unsigned char { none, integer, other };
@@ -26,4 +30,7 @@ struct StoredPages {
     // The same pages as libqpdf's objects, for whatever reads them through
     // libqpdf: made, never read here.
     std::vector<QPDFObjectHandle> handles;
+    // Each page's extent, references and /Parent as the same reading found
+    // them, for the writer, which writes each page as stored.
+    std::shared_ptr<StoredExtents> scanned;
 };

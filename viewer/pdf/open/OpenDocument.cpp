@@ -47,6 +47,7 @@ bool readStoredPages(QpdfDocument& doc)
     for (const PageRecord& page : tree.pages)
         pages->handles.push_back(doc.qpdf.getObject(page.object));
     pages->records = std::move(tree.pages);
+    pages->scanned = std::make_shared<StoredExtents>(std::move(tree.scanned));
     doc.pages = &pages->handles;
     doc.storedPages = std::move(pages);
     doc.pageTreeNodes = std::make_shared<std::vector<QPDFObjGen>>(std::move(tree.nodes));

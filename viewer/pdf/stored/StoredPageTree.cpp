@@ -55,8 +55,9 @@ bool readNumber(std::string_view token, double& value)
 }
 
 // One value that starts with `token`, which libqpdf reads without a word,
-// nested values and all; the tokens are left past it.
-bool skipValue(StoredTokens& tokens, std::string_view token)
+// nested values and all, its references appended to `references`; the
+// tokens are left past it.
+bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObjGen>& references)
 {
     std::string open;   // '<' for a dictionary, '[' for an array
     bool keyNext = false;
@@ -82,13 +83,15 @@ bool skipValue(StoredTokens& tokens, std::string_view token)
             if (open.empty() || open.back() != '[')
                 return false;
             open.pop_back();
+        } else if (readStoredReference(tokens, token, reference)) {
+            references.push_back(reference);
         } else if (token.empty() || !(isPlainName(token) || token[0] == '(' || isHexString(token) ||
                                       token == "true" || token == "false" || token == "null" ||
-                                      readStoredReference(tokens, token, reference) || readNumber(token, number))) {
+                                      readNumber(token, number))) {
             return false;
-        } else if (!open.empty() && open.back() == '[') {
-            continue;
         }
+        if (!open.empty() && open.back() == '[')
+            continue;
         if (open.empty())
             return true;
         keyNext = open.back() == '<';
@@ -105,6 +108,10 @@ struct TreeObject {
     bool boxRead = false;
     double box[4] = {0, 0, 0, 0};
     double userUnit = 1;
+    std::vector<QPDFObjGen> references;   // those it holds but its /Parent, in the order stored
+    size_t parentFrom = 0;                // where that lies, the white space before it with it
+    size_t parentTo = 0;
+    size_t length = 0;                    // through "endobj"
     PageRecord::Number structParentsKind = PageRecord::Number::none;
     long long structParents = 0;
     bool annotated = false;
@@ -140,7 +147,7 @@ bool readBox(StoredTokens& tokens, TreeObject& object)
     std::string_view token = tokens.next();
     QPDFObjGen reference;
     StoredTokens ahead = tokens;
-    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token);
+    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token, object.references);
 }
 
 // A value that is null reads as no key at all.
@@ -158,8 +165,12 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
         object.hasKids = true;
         return readKids(tokens, object.kids);
     }
-    if (key == "/Parent")
-        return readStoredReference(tokens, tokens.next(), object.parent);
+    if (key == "/Parent") {
+        object.parentFrom = tokens.position();
+        bool read = readStoredReference(tokens, tokens.next(), object.parent);
+        object.parentTo = tokens.position();
+        return read;
+    }
     if (key == "/MediaBox") {
         object.hasBox = object.inherits = true;
         return readBox(tokens, object);
@@ -176,11 +187,11 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
             bool integer = readStoredWhole(token, true, object.structParents);
             object.structParentsKind = integer ? PageRecord::Number::integer : PageRecord::Number::other;
         }
-        return skipValue(tokens, token);
+        return skipValue(tokens, token, object.references);
     }
     object.annotated = object.annotated || key == "/Annots";
     object.inherits = object.inherits || key == "/Resources" || key == "/CropBox" || key == "/Rotate";
-    return skipValue(tokens, tokens.next());
+    return skipValue(tokens, tokens.next(), object.references);
 }
 
 // The dictionary stored whole under its own header, each key once, through
@@ -208,7 +219,10 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                                      if (!readEntry(tokens, key, object))
                                          return false;
                                  }
-                                 return readStoredEnd(tokens);
+                                 if (!readStoredEnd(tokens))
+                                     return false;
+                                 object.length = tokens.position();
+                                 return true;
                              });
 }
 
@@ -260,6 +274,7 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
     if (!readTreeObject(stored, offsets, root, buffer, keys, object) || object.type != "/Pages" || !object.hasKids ||
         object.parent.getObj() != 0)
         return false;
+    tree.scanned.findBelow(offsets.numberBound());
     ObjectNumberSet met(offsets);
     met.insert(root);
     std::vector<Level> levels(1);
@@ -282,6 +297,7 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
             if (object.type != "/Page")
                 return false;
             tree.pages.push_back(recordOf(kid, object, level));
+            tree.scanned.note(kid, object.length, object.references, object.parentFrom, object.parentTo);
             continue;
         }
         if (object.type != "/Pages" || levels.size() == deepestPageTree)

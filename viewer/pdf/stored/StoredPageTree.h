@@ -5,6 +5,7 @@
 #pragma once
 
 #include "viewer/pdf/document/PageRecord.h"
+#include "viewer/pdf/document/StoredExtents.h"
 #include "viewer/pdf/document/StoredOffsets.h"
 #include "viewer/pdf/source/StoredBytes.h"
 
@@ -18,6 +19,9 @@ struct StoredPageTree {
     // Some node holds what pages inherit (/Resources, /MediaBox, /CropBox,
     // /Rotate): the pages are then not what an output's must be as stored.
     bool inherits = false;
+    // Each page's extent, references and /Parent, as the writer's scan would
+    // find them.
+    StoredExtents scanned;
 };
 
 // Reads the tree whose root the catalog's /Pages names. False, with the

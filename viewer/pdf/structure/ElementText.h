@@ -5,7 +5,7 @@
 #pragma once
 
 #include "viewer/pdf/document/TextObjects.h"
-#include "viewer/pdf/stored/StoredExtents.h"
+#include "viewer/pdf/document/StoredExtents.h"
 #include "viewer/pdf/stored/StoredPlainDictionary.h"
 #include "viewer/pdf/structure/StructureIndex.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "viewer/pdf/document/QpdfDocument.h"
-#include "viewer/pdf/stored/StoredExtents.h"
+#include "viewer/pdf/document/StoredExtents.h"
 
 #include <cstddef>
 #include <string>

@@ -415,7 +415,8 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                             {output.objects, *output.changed, stored, storedOffsetsOf(*deferred.source), newest, path,
                              id.first, id.second, output.text,
                              structure != nullptr ? &structure->scanned : nullptr, output.newParents,
-                             output.parentsLent},
+                             output.parentsLent,
+                             deferred.source->storedPages ? deferred.source->storedPages->scanned.get() : nullptr},
                             sink, written);
                     });
     return wrote;

@@ -473,6 +473,8 @@ private:
             references.clear();
             StoredSpan parent;
             size_t length = unchanged && output.scanned != nullptr ? output.scanned->find(number, references) : 0;
+            if (!unchanged && output.pagesScanned != nullptr)
+                length = output.pagesScanned->find(number, references, &parent.from, &parent.to);
             if (length == 0)
                 length = scanStoredObject(
                     output.stored, offset, number, references,

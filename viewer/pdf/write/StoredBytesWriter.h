@@ -10,7 +10,7 @@
 #include "viewer/pdf/document/TextObjects.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/source/StoredBytes.h"
-#include "viewer/pdf/stored/StoredExtents.h"
+#include "viewer/pdf/document/StoredExtents.h"
 
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
@@ -37,6 +37,7 @@ struct StoredOutput {
     // otherwise than as stored, they would be wrong, and the output is
     // turned down.
     bool parentsLent = false;
+    const StoredExtents* pagesScanned = nullptr;   // pages whose stored bytes were scanned already
 };
 
 // Where the output goes: a pipeline, and, where it is a file, a way to copy

@@ -1,6 +1,6 @@
 // Objects of a source already read from its stored bytes before a write:
-// where each ends and which objects it refers to, so that the stored-bytes
-// writer need not scan them again; and what the writes that change one in
+// where each ends, which objects it refers to and, for a page, where its
+// /Parent lies, so that the stored-bytes writer need not scan them again; and what the writes that change one in
 // place keep of it, so that it is read once, not for every output.
 #pragma once
 
@@ -30,8 +30,11 @@ public:
     void findBelow(size_t bound) { slots.assign(bound, 0); }
 
     // `object`, stored at its offset, ends `length` bytes on, through its
-    // "endobj", and refers to `refersTo`.
-    void note(QPDFObjGen object, size_t length, const std::vector<QPDFObjGen>& refersTo)
+    // "endobj", and refers to `refersTo`; for a page, beside the reference of
+    // its /Parent, which lies from `parentFrom` to `parentTo` (the white space
+    // before it with it).
+    void note(QPDFObjGen object, size_t length, const std::vector<QPDFObjGen>& refersTo, size_t parentFrom = 0,
+              size_t parentTo = 0)
     {
         // Past that many only the writer's own scan serves.
         if (extents.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
@@ -39,18 +42,23 @@ public:
         std::uint32_t& slot = dense(object) ? slots[static_cast<size_t>(object.getObj())] : others[object];
         if (slot != 0)
             return;
-        extents.push_back({length, references.size(), refersTo.size()});
+        extents.push_back({length, references.size(), refersTo.size(), parentFrom, parentTo});
         slot = static_cast<std::uint32_t>(extents.size());
         references.insert(references.end(), refersTo.begin(), refersTo.end());
     }
 
     // The length `object` was noted with, its references appended to
-    // `refersTo`; 0 when it was not noted.
-    size_t find(QPDFObjGen object, std::vector<QPDFObjGen>& refersTo) const
+    // `refersTo`, and where its /Parent lies; 0 when it was not noted.
+    size_t find(QPDFObjGen object, std::vector<QPDFObjGen>& refersTo, size_t* parentFrom = nullptr,
+                size_t* parentTo = nullptr) const
     {
         const Extent* extent = extentOf(object);
         if (extent == nullptr)
             return 0;
+        if (parentFrom != nullptr) {
+            *parentFrom = extent->parentFrom;
+            *parentTo = extent->parentTo;
+        }
         refersTo.insert(refersTo.end(), references.begin() + static_cast<std::ptrdiff_t>(extent->first),
                         references.begin() + static_cast<std::ptrdiff_t>(extent->first + extent->count));
         return extent->length;
@@ -79,6 +87,8 @@ private:
         size_t length;
         size_t first;   // in `references`
         size_t count;
+        size_t parentFrom;
+        size_t parentTo;
     };
 
     bool dense(QPDFObjGen object) const { return isNumberedBelow(object, slots.size()); }
