@@ -158,9 +158,11 @@ double userUnitOf(const QpdfDocument& doc, ASInt32 index)
 
 QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index)
 {
+    // One null for every page without any: a split asks of every page.
+    static const QPDFObjectHandle none = QPDFObjectHandle::newNull();
     QPDFObjectHandle page = pageAt(doc, index);
     if (doc.storedPages && !doc.storedPages->records[static_cast<size_t>(index)].annotated)
-        return QPDFObjectHandle::newNull();
+        return none;
     return page.getKey("/Annots");
 }
 
