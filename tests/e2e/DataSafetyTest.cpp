@@ -725,8 +725,16 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
                                  plan + ": Not enough memory to go on\n",
                                  plan + ": Not enough memory to count the pages!\n"};
     const std::string savedNote = plan + ": Cannot save " + folder.path("plan_A4.pdf") + ": not enough memory\n";
-    for (const char* writer : {"libqpdf", "stored"}) {
-        for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
+    // Our own reading leaves memory to run out at any step of the split:
+    // every 2 MiB up to where the split fits.
+    struct Reading {
+        const char* writer;
+        long most;
+        long step;
+    };
+    for (const Reading& reading : {Reading{"libqpdf", 80, 5}, Reading{"stored", 100, 2}}) {
+        const char* writer = reading.writer;
+        for (long megabytes = 40; megabytes <= reading.most; megabytes += reading.step) {
             ProgramOptions limited;
             limited.addressSpaceLimit = megabytes << 20;
             limited.environment = {std::string("TOBRINEL_WRITER=") + writer};

@@ -1,5 +1,6 @@
 #include "viewer/pdf/source/FailedAllocations.h"
 
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -8,10 +9,18 @@ namespace {
 unsigned long failures;
 bool counting;
 
+// Set aside for telling that memory ran out, which takes memory of its own
+// (a note names the file): freed by the first allocation to fail, set aside
+// again when counting goes on after it.
+char* reserve;
+const size_t reserveSize = 1 << 20;
+
 // Counts, then fails the allocation as it would have failed.
 void countFailure()
 {
     ++failures;
+    delete[] reserve;
+    reserve = nullptr;
     throw std::bad_alloc();
 }
 
@@ -23,6 +32,8 @@ unsigned long failedAllocations()
         std::set_new_handler(countFailure);
         counting = true;
     }
+    if (reserve == nullptr)
+        reserve = new (std::nothrow) char[reserveSize];
     return failures;
 }
 
