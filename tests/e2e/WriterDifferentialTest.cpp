@@ -118,6 +118,30 @@ PdfRecipe inheritingBook()
     return recipe;
 }
 
+// What pages inherit beyond the box, as libqpdf pushes it into them: the
+// resources on the root, where they stand, and on the second node as an
+// object of their own, which pages take in place of theirs but page 2; a
+// rotation and a crop box on the first node, whose first page turns the
+// other way. Three of the four shared values libqpdf makes objects of.
+void withInheritedKeys(const std::string& path)
+{
+    editPdf(path, [](QPDF& pdf) {
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle resources = pages.front().getKey("/Resources");
+        root.replaceKey("/Resources", resources.shallowCopy());
+        QPDFObjectHandle first = root.getKey("/Kids").getArrayItem(0);
+        QPDFObjectHandle second = root.getKey("/Kids").getArrayItem(1);
+        second.replaceKey("/Resources", pdf.makeIndirectObject(resources.shallowCopy()));
+        for (size_t page = 0; page < pages.size(); ++page)
+            if (page != 1)
+                pages[page].removeKey("/Resources");
+        first.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+        first.replaceKey("/CropBox", QPDFObjectHandle::parse("[10 10 400 500]"));
+        first.getKey("/Kids").getArrayItem(0).replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
+    });
+}
+
 // Points the cross-reference entry of the first page's content stream one
 // byte past the object, which libqpdf does not notice when opening the file:
 // only a writer that copies the object finds it, and leaves the output to
@@ -227,6 +251,7 @@ const SourceKind sourceKinds[] = {
     {"bookmarks as other writers store them", writeFullBook, withOutlineItemsAsStored, 4},
     {"a long outline across the file", writeLongBook, nullptr, 2},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
+    {"resources, rotation and crop box inherited", writeInheritingBook, withInheritedKeys, 4},
     {"keys that need escaping", writeFullBook, withEscapedKeys, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},

@@ -33,6 +33,7 @@ void pointAnnotationsAtPage(QPDFObjectHandle copy)
 
 void copyPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
+    pushInheritedToPages(*source);
     QPDFObjectHandle page = pageAt(*source, index);
     CopiedSource& from = copiedSourceFor(target, source);
     listPagesInLibqpdf(target);
@@ -74,7 +75,6 @@ bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source
 void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     pageAt(*source, index);
-    pushInheritedToPages(*source);
     if (deferPage(target, source, index, bookmarks))
         return;
     makeReal(target);

@@ -6,11 +6,29 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <deque>
 #include <memory>
+#include <string>
 
 #include <vector>
 
 class StoredExtents;
+
+// What a page takes from the nodes above it, as libqpdf pushes it into each
+// page that lacks it: each key with its value, written as stored where that
+// is a reference or a single value, otherwise as an object the pages share
+// (libqpdf makes such a value an object of its own).
+struct InheritedEntry {
+    const char* key;
+    std::string text;   // the value as stored; empty where shared
+    int shared = -1;    // the shared value (StoredPages::sharedValues) where not -1
+};
+using InheritedEntries = std::vector<InheritedEntry>;
+
+struct SharedValue {
+    std::string text;
+    std::vector<QPDFObjGen> references;
+};
 
 struct PageRecord {
     enum class Number : unsigned char { none, integer, other };
@@ -22,6 +40,7 @@ struct PageRecord {
     bool annotated = false;              // holds /Annots: only then are its annotations looked at
     Number structParentsKind = Number::none;   // its /StructParents, tagged documents' key of every page
     long long structParents = 0;               // where an integer
+    const InheritedEntries* inherited = nullptr;   // null for nothing (StoredPages::inheritedEntries)
 };
 
 // A document's pages where its page tree was read from the stored bytes.
@@ -33,4 +52,11 @@ struct StoredPages {
     // Each page's extent, references and /Parent as the same reading found
     // them, for the writer, which writes each page as stored.
     std::shared_ptr<StoredExtents> scanned;
+    // Some node holds what pages inherit, which the records say and the
+    // stored-bytes writer puts into the pages it writes as stored; libqpdf's
+    // objects of them lack it until it is pushed into them
+    // (pushInheritedToPages).
+    bool inherits = false;
+    std::deque<InheritedEntries> inheritedEntries;   // the records point into it; never moved
+    std::vector<SharedValue> sharedValues;
 };

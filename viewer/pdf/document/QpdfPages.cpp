@@ -9,15 +9,16 @@
 
 namespace {
 
-// Up the page tree however deep it is; a /Parent chain that comes back to a
-// node it passed ends there.
-QPDFObjectHandle inheritedMediaBox(QPDFObjectHandle page)
+// The page's value of the key, or the nearest node's above it: up the page
+// tree however deep it is; a /Parent chain that comes back to a node it
+// passed ends there.
+QPDFObjectHandle inheritedValue(QPDFObjectHandle page, const char* key)
 {
     std::unordered_set<QPDFObjGen, ObjGenHash> passed;
     for (QPDFObjectHandle node = page; node.isDictionary(); node = node.getKey("/Parent")) {
-        QPDFObjectHandle box = node.getKey("/MediaBox");
-        if (!box.isNull())
-            return box;
+        QPDFObjectHandle value = node.getKey(key);
+        if (!value.isNull())
+            return value;
         if (node.isIndirect() && !passed.insert(node.getObjGen()).second)
             break;
     }
@@ -61,7 +62,7 @@ bool boxOf(const QpdfDocument& doc, ASInt32 index, ASFixedRect& rect)
 {
     QPDFObjectHandle page = pageAt(doc, index);
     if (!doc.storedPages)
-        return readBox(inheritedMediaBox(page), rect);
+        return readBox(inheritedValue(page, "/MediaBox"), rect);
     const PageRecord& record = doc.storedPages->records[static_cast<size_t>(index)];
     return record.boxRead && fixedBox(record.mediaBox, rect);
 }
@@ -127,16 +128,16 @@ const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc)
 
 void pushInheritedToPages(QpdfDocument& doc)
 {
-    // Read as stored, the pages inherit nothing: libqpdf's push would walk them all.
-    if (doc.storedPages && doc.pagesAsStored.value_or(false))
+    // Read as stored, the pages inherit nothing, or the pages' records say
+    // what: libqpdf's push would read every page.
+    if (doc.storedPages && !doc.storedPages->inherits)
         return;
-    static const char* const inherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
     if (!doc.pagesAsStored.has_value()) {
         bool none = true;
         for (QPDFObjGen number : pageTreeNodes(doc)) {
             QPDFObjectHandle node = doc.qpdf.getObject(number);
             if (node.isDictionaryOfType("/Pages"))
-                for (const char* key : inherited)
+                for (const char* key : inheritedPageKeys)
                     none = none && !node.hasKey(key);
         }
         doc.pagesAsStored = none;
@@ -154,6 +155,21 @@ double userUnitOf(const QpdfDocument& doc, ASInt32 index)
     QPDFObjectHandle unit = page.getKey("/UserUnit");
     double value = unit.isNumber() ? unit.getNumericValue() : 1;
     return usableUnit(value) ? value : 1;
+}
+
+std::vector<QPDFObjectHandle> inheritedValuesOf(const QpdfDocument& doc, ASInt32 index)
+{
+    std::vector<QPDFObjectHandle> values;
+    QPDFObjectHandle page = pageAt(doc, index);
+    if (!doc.storedPages || !doc.storedPages->inherits)
+        return values;
+    for (const char* key : inheritedPageKeys)
+        if (page.getKey(key).isNull()) {
+            QPDFObjectHandle value = inheritedValue(page, key);
+            if (!value.isNull())
+                values.push_back(value);
+        }
+    return values;
 }
 
 QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index)

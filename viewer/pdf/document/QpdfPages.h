@@ -4,6 +4,10 @@
 
 #include "viewer/pdf/document/QpdfDocument.h"
 
+// The keys a page takes from the nearest node above it that holds them,
+// where it has none of its own.
+inline constexpr const char* inheritedPageKeys[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+
 // The page at a zero-based index; throws when there is none.
 QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
 
@@ -21,6 +25,11 @@ double userUnitOf(const QpdfDocument& doc, ASInt32 index);
 // bytes without any is not read through libqpdf.
 QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index);
 
+// The values the page takes from the nodes above it where they are not in
+// libqpdf's object of it: pages read from the stored bytes are written with
+// them, without their being pushed into them (pushInheritedToPages).
+std::vector<QPDFObjectHandle> inheritedValuesOf(const QpdfDocument& doc, ASInt32 index);
+
 // Before the document's own page list changes: libqpdf lists its pages, as
 // it does for a document it walked.
 void listPagesInLibqpdf(QpdfDocument& doc);
@@ -33,6 +42,7 @@ bool isPageTreeNode(QPDFObjectHandle object);
 // Found on first use.
 const std::vector<QPDFObjGen>& pageTreeNodes(QpdfDocument& doc);
 
-// Pages then carry what they inherit from the page tree, as an output's must;
-// notes first in `pagesAsStored` whether any inherits anything.
+// Pages then carry what they inherit from the page tree, as an output's must,
+// before libqpdf's objects of them are copied or written; notes first in
+// `pagesAsStored` whether any inherits anything, where libqpdf walked the tree.
 void pushInheritedToPages(QpdfDocument& doc);

@@ -4,6 +4,7 @@
 // place keep of it, so that it is read once, not for every output.
 #pragma once
 
+#include "viewer/pdf/document/PageRecord.h"
 #include "viewer/pdf/document/QpdfDocument.h"
 #include "viewer/pdf/document/StoredOffsets.h"
 
@@ -33,8 +34,10 @@ public:
     // "endobj", and refers to `refersTo`; for a page, beside the reference of
     // its /Parent, which lies from `parentFrom` to `parentTo` (the white space
     // before it with it).
+    // `added`, where not null: what a page takes from the nodes above it, to
+    // be written after its /Parent.
     void note(QPDFObjGen object, size_t length, const std::vector<QPDFObjGen>& refersTo, size_t parentFrom = 0,
-              size_t parentTo = 0)
+              size_t parentTo = 0, const InheritedEntries* added = nullptr)
     {
         // Past that many only the writer's own scan serves.
         if (extents.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
@@ -42,7 +45,7 @@ public:
         std::uint32_t& slot = dense(object) ? slots[static_cast<size_t>(object.getObj())] : others[object];
         if (slot != 0)
             return;
-        extents.push_back({length, references.size(), refersTo.size(), parentFrom, parentTo});
+        extents.push_back({length, references.size(), refersTo.size(), parentFrom, parentTo, added});
         slot = static_cast<std::uint32_t>(extents.size());
         references.insert(references.end(), refersTo.begin(), refersTo.end());
     }
@@ -50,7 +53,7 @@ public:
     // The length `object` was noted with, its references appended to
     // `refersTo`, and where its /Parent lies; 0 when it was not noted.
     size_t find(QPDFObjGen object, std::vector<QPDFObjGen>& refersTo, size_t* parentFrom = nullptr,
-                size_t* parentTo = nullptr) const
+                size_t* parentTo = nullptr, const InheritedEntries** added = nullptr) const
     {
         const Extent* extent = extentOf(object);
         if (extent == nullptr)
@@ -58,6 +61,7 @@ public:
         if (parentFrom != nullptr) {
             *parentFrom = extent->parentFrom;
             *parentTo = extent->parentTo;
+            *added = extent->added;
         }
         refersTo.insert(refersTo.end(), references.begin() + static_cast<std::ptrdiff_t>(extent->first),
                         references.begin() + static_cast<std::ptrdiff_t>(extent->first + extent->count));
@@ -89,6 +93,7 @@ private:
         size_t count;
         size_t parentFrom;
         size_t parentTo;
+        const InheritedEntries* added;
     };
 
     bool dense(QPDFObjGen object) const { return isNumberedBelow(object, slots.size()); }

@@ -48,10 +48,14 @@ bool readStoredPages(QpdfDocument& doc)
         pages->handles.push_back(doc.qpdf.getObject(page.object));
     pages->records = std::move(tree.pages);
     pages->scanned = std::make_shared<StoredExtents>(std::move(tree.scanned));
+    pages->inherits = tree.inherits;
+    pages->inheritedEntries = std::move(tree.inheritedEntries);
+    pages->sharedValues = std::move(tree.sharedValues);
     doc.pages = &pages->handles;
     doc.storedPages = std::move(pages);
     doc.pageTreeNodes = std::make_shared<std::vector<QPDFObjGen>>(std::move(tree.nodes));
-    doc.pagesAsStored = !tree.inherits;
+    // What the pages inherit, the stored-bytes writer puts in.
+    doc.pagesAsStored = true;
     return true;
 }
 

@@ -13,12 +13,15 @@ bool isOtherPage(QPDFObjectHandle object, QPDFObjectHandle page)
     return object.isDictionaryOfType("/Page") && object.getObjGen() != page.getObjGen();
 }
 
-// The groups that anything on the page reaches: its contents' resources,
-// forms and annotations, not other pages nor the page tree. /P and /Parent
+// The groups that anything on the page reaches, and what it inherits: its
+// contents' resources, forms and annotations, not other pages nor the page
+// tree. /P and /Parent
 // lead to the page and to fields, which show nothing.
-void collectGroups(QPDFObjectHandle page, GroupSet& groups, GroupSet& visited)
+void collectGroups(QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& inherited, GroupSet& groups,
+                   GroupSet& visited)
 {
-    std::vector<QPDFObjectHandle> pending{page};
+    std::vector<QPDFObjectHandle> pending = inherited;
+    pending.push_back(page);
     while (!pending.empty()) {
         QPDFObjectHandle object = pending.back();
         pending.pop_back();
@@ -139,7 +142,7 @@ void carryOptionalContent(const SourceParts& parts)
     if (properties.isDictionary()) {
         GroupSet visited;
         for (ASInt32 index : parts.sourcePages)
-            collectGroups(pageAt(parts.source, index), used, visited);
+            collectGroups(pageAt(parts.source, index), inheritedValuesOf(parts.source, index), used, visited);
     }
     QPDFObjectHandle groups = properties.isDictionary() ? properties.getKey("/OCGs") : QPDFObjectHandle::newNull();
     QPDFObjectHandle keptGroups = groups.isArray() ? restrictedArray(groups, used, parts) : QPDFObjectHandle::newArray();

@@ -2,9 +2,11 @@
 
 #include "viewer/pdf/document/ObjectNumberSet.h"
 #include "viewer/pdf/document/QpdfDamage.h"
+#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/stored/StoredTokens.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -98,8 +100,31 @@ bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObj
     }
 }
 
+// What pages inherit from the nodes above them, as libqpdf pushes it down
+// into each page that lacks it.
+const auto& inheritedKeys = inheritedPageKeys;
+const size_t mediaBoxKey = 1;   // its place there
+
+int inheritedIndex(std::string_view key)
+{
+    for (size_t at = 0; at < std::size(inheritedKeys); ++at)
+        if (inheritedKeys[at] == key)
+            return static_cast<int>(at);
+    return -1;
+}
+
 // What the walk takes from a node or page of the tree.
 struct TreeObject {
+    // Of each key that pages inherit, whether it is held and, for a node, the
+    // value as stored (into the bytes read), the references among
+    // `references` that it holds.
+    struct Held {
+        bool held = false;
+        std::string_view text;
+        size_t firstReference = 0;
+        size_t references = 0;
+    };
+
     std::string_view type;
     bool hasKids = false;
     std::vector<QPDFObjGen> kids;
@@ -115,7 +140,13 @@ struct TreeObject {
     PageRecord::Number structParentsKind = PageRecord::Number::none;
     long long structParents = 0;
     bool annotated = false;
-    bool inherits = false;   // holds a key that pages inherit
+    std::array<Held, std::size(inheritedPageKeys)> inheritable;
+    bool nullInheritable = false;   // one of those keys is there, null
+
+    bool inherits() const
+    {
+        return std::any_of(inheritable.begin(), inheritable.end(), [](const Held& key) { return key.held; });
+    }
 };
 
 bool readKids(StoredTokens& tokens, std::vector<QPDFObjGen>& kids)
@@ -153,10 +184,28 @@ bool readBox(StoredTokens& tokens, TreeObject& object)
 // A value that is null reads as no key at all.
 bool isNullNext(StoredTokens tokens) { return tokens.next() == "null"; }
 
-bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
+bool readInherited(StoredTokens& tokens, std::string_view bytes, size_t key, TreeObject& object)
 {
-    if (isNullNext(tokens))
+    size_t from = tokens.position();
+    size_t firstReference = object.references.size();
+    bool read = key == mediaBoxKey ? readBox(tokens, object) : skipValue(tokens, tokens.next(), object.references);
+    object.inheritable[key] = {true, bytes.substr(from, tokens.position() - from), firstReference,
+                               object.references.size() - firstReference};
+    return read;
+}
+
+// The value of `key`, whose tokens are read from `bytes`.
+bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view key, TreeObject& object)
+{
+    int inherited = inheritedIndex(key);
+    if (isNullNext(tokens)) {
+        object.nullInheritable = object.nullInheritable || inherited >= 0;
         return tokens.next() == "null";
+    }
+    if (inherited >= 0) {
+        object.hasBox = object.hasBox || inherited == mediaBoxKey;
+        return readInherited(tokens, bytes, static_cast<size_t>(inherited), object);
+    }
     if (key == "/Type") {
         object.type = tokens.next();
         return isPlainName(object.type);
@@ -170,10 +219,6 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
         bool read = readStoredReference(tokens, tokens.next(), object.parent);
         object.parentTo = tokens.position();
         return read;
-    }
-    if (key == "/MediaBox") {
-        object.hasBox = object.inherits = true;
-        return readBox(tokens, object);
     }
     if (key == "/UserUnit" || key == "/StructParents") {
         std::string_view token = tokens.next();
@@ -190,7 +235,6 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
         return skipValue(tokens, token, object.references);
     }
     object.annotated = object.annotated || key == "/Annots";
-    object.inherits = object.inherits || key == "/Resources" || key == "/CropBox" || key == "/Rotate";
     return skipValue(tokens, tokens.next(), object.references);
 }
 
@@ -216,7 +260,7 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                                          if (seen == key)
                                              return false;
                                      keys.emplace_back(key);
-                                     if (!readEntry(tokens, key, object))
+                                     if (!readEntry(tokens, buffer, key, object))
                                          return false;
                                  }
                                  if (!readStoredEnd(tokens))
@@ -226,14 +270,26 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                              });
 }
 
-// A node being walked: its kids, and what its pages inherit of the box.
+// A node being walked: its kids, and what its pages inherit: the box, and
+// the values of the inherited keys, its own or its ancestors'.
 struct Level {
+    struct Inherited {
+        bool held = false;
+        std::string text;   // as stored, where a reference or a single value
+        int shared = -1;    // the shared value otherwise
+        std::vector<QPDFObjGen> references;   // of the text
+    };
+
     QPDFObjGen node;
     std::vector<QPDFObjGen> kids;
     size_t next = 0;
     bool hasBox = false;
     bool boxRead = false;
     double box[4] = {0, 0, 0, 0};
+    std::array<Inherited, std::size(inheritedPageKeys)> inherited;
+    // By the keys a page lacks (a bit each): what puts them in, made once.
+    std::array<const InheritedEntries*, 1U << std::size(inheritedPageKeys)> entries{};
+    std::array<std::vector<QPDFObjGen>, 1U << std::size(inheritedPageKeys)> references;
 };
 
 void inheritBox(Level& level, const TreeObject& object, const Level* above)
@@ -247,6 +303,63 @@ void inheritBox(Level& level, const TreeObject& object, const Level* above)
         level.boxRead = above->boxRead;
         std::copy(above->box, above->box + 4, level.box);
     }
+}
+
+// An array or a dictionary written where it stands: libqpdf makes such a
+// value an object of its own before it pushes it into the pages.
+bool isDirectContainer(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size() && isStoredWhite(text[start]))
+        ++start;
+    return text.substr(start, 1) == "[" || text.substr(start, 2) == "<<";
+}
+
+void inheritKeys(Level& level, const TreeObject& object, const Level* above, StoredPageTree& tree)
+{
+    for (size_t key = 0; key < std::size(inheritedKeys); ++key) {
+        const TreeObject::Held& own = object.inheritable[key];
+        if (!own.held) {
+            if (above != nullptr)
+                level.inherited[key] = above->inherited[key];
+            continue;
+        }
+        auto first = object.references.begin() + static_cast<std::ptrdiff_t>(own.firstReference);
+        std::vector<QPDFObjGen> references(first, first + static_cast<std::ptrdiff_t>(own.references));
+        if (isDirectContainer(own.text)) {
+            level.inherited[key] = {true, "", static_cast<int>(tree.sharedValues.size()), {}};
+            tree.sharedValues.push_back({std::string(own.text), std::move(references)});
+        } else {
+            level.inherited[key] = {true, std::string(own.text), -1, std::move(references)};
+        }
+    }
+}
+
+// What the page takes from the nodes above it, the references that puts in
+// appended to the page's; null for nothing.
+const InheritedEntries* inheritedBy(TreeObject& page, Level& level, StoredPageTree& tree)
+{
+    unsigned lacks = 0;
+    for (size_t key = 0; key < std::size(inheritedKeys); ++key)
+        if (!page.inheritable[key].held && level.inherited[key].held)
+            lacks |= 1U << key;
+    if (lacks == 0)
+        return nullptr;
+    if (level.entries[lacks] == nullptr) {
+        InheritedEntries entries;
+        for (size_t key = 0; key < std::size(inheritedKeys); ++key) {
+            if ((lacks & (1U << key)) == 0)
+                continue;
+            const Level::Inherited& value = level.inherited[key];
+            entries.push_back({inheritedKeys[key], value.text, value.shared});
+            level.references[lacks].insert(level.references[lacks].end(), value.references.begin(),
+                                           value.references.end());
+        }
+        tree.inheritedEntries.push_back(std::move(entries));
+        level.entries[lacks] = &tree.inheritedEntries.back();
+    }
+    page.references.insert(page.references.end(), level.references[lacks].begin(), level.references[lacks].end());
+    return level.entries[lacks];
 }
 
 PageRecord recordOf(QPDFObjGen number, const TreeObject& page, const Level& node)
@@ -281,8 +394,9 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
     levels[0].node = root;
     levels[0].kids = std::move(object.kids);
     inheritBox(levels[0], object, nullptr);
+    inheritKeys(levels[0], object, nullptr, tree);
     tree.nodes.push_back(root);
-    tree.inherits = object.inherits;
+    tree.inherits = object.inherits();
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.kids.size()) {
@@ -294,20 +408,24 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
             object.parent != level.node)
             return false;
         if (!object.hasKids) {
-            if (object.type != "/Page")
+            // A null where the page would inherit would stand beside what it inherits.
+            if (object.type != "/Page" || object.nullInheritable)
                 return false;
             tree.pages.push_back(recordOf(kid, object, level));
-            tree.scanned.note(kid, object.length, object.references, object.parentFrom, object.parentTo);
+            tree.pages.back().inherited = inheritedBy(object, level, tree);
+            tree.scanned.note(kid, object.length, object.references, object.parentFrom, object.parentTo,
+                              tree.pages.back().inherited);
             continue;
         }
         if (object.type != "/Pages" || levels.size() == deepestPageTree)
             return false;
         tree.nodes.push_back(kid);
-        tree.inherits = tree.inherits || object.inherits;
+        tree.inherits = tree.inherits || object.inherits();
         Level below;
         below.node = kid;
         below.kids = std::move(object.kids);
         inheritBox(below, object, &level);
+        inheritKeys(below, object, &level, tree);
         levels.push_back(std::move(below));
     }
     return true;

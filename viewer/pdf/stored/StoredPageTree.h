@@ -11,17 +11,22 @@
 
 #include <qpdf/QPDFObjGen.hh>
 
+#include <deque>
 #include <vector>
 
 struct StoredPageTree {
     std::vector<PageRecord> pages;   // in the tree's order
     std::vector<QPDFObjGen> nodes;   // its inner nodes, the root first
     // Some node holds what pages inherit (/Resources, /MediaBox, /CropBox,
-    // /Rotate): the pages are then not what an output's must be as stored.
+    // /Rotate): libqpdf's objects of the pages are then not what an output's
+    // must be until what they inherit is pushed into them.
     bool inherits = false;
     // Each page's extent, references and /Parent, as the writer's scan would
-    // find them.
+    // find them, and what it inherits to be written after its /Parent, the
+    // references that holds among the page's.
     StoredExtents scanned;
+    std::deque<InheritedEntries> inheritedEntries;   // the pages' records point into it
+    std::vector<SharedValue> sharedValues;
 };
 
 // Reads the tree whose root the catalog's /Pages names. False, with the

@@ -16,8 +16,8 @@ namespace {
 // write is over, also when it failed.
 class SourceChanges {
 public:
-    SourceChanges(QPDF& pdf, const MakeIndirect& makeIndirect)
-        : pdf(pdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
+    SourceChanges(QpdfDocument& source, const MakeIndirect& makeIndirect)
+        : source(source), pdf(source.qpdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
     {
     }
     ~SourceChanges() { undo(); }
@@ -27,8 +27,12 @@ public:
     // Remembers the key's value before it is changed; null stands for none.
     void keep(QPDFObjectHandle holder, const std::string& key)
     {
-        if (key != "/Parent" && holder.isIndirect() && lent.erase(holder.getObjGen()) != 0)
+        // A page lent its /Parent is written by libqpdf once another key
+        // changes, and then must hold what it inherits.
+        if (key != "/Parent" && holder.isIndirect() && lent.erase(holder.getObjGen()) != 0) {
+            pushInheritedToPages(source);
             set(holder, "/Parent", pdf.getObject(parents[holder.getObjGen()]));
+        }
         changes.push_back({holder, key, holder.getKey(key)});
         if (holder.isIndirect()) {
             changedObjects.insert(holder.getObjGen());
@@ -104,6 +108,7 @@ private:
         }
     }
 
+    QpdfDocument& source;
     QPDF& pdf;
     const MakeIndirect& makeIndirect;
     QPDFObjectHandle trailer;
@@ -221,6 +226,33 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     return catalog;
 }
 
+// The values that the output's pages inherit and share, each an object of
+// the output's written as text, as libqpdf makes each an object of its own;
+// by their place among the source's. None unless the pages are lent their
+// /Parent, and what they inherit is written into them.
+std::vector<QPDFObjGen> shareInheritedValues(const Output& output, SourceChanges& changes, const ReserveText& reserve,
+                                             std::vector<TextObjects>& text)
+{
+    std::vector<QPDFObjGen> numbers;
+    if (!output.lendParents)
+        return numbers;
+    const StoredPages& pages = *output.source.storedPages;
+    numbers.assign(pages.sharedValues.size(), QPDFObjGen());
+    for (ASInt32 index : output.indexes) {
+        const InheritedEntries* entries = pages.records[static_cast<size_t>(index)].inherited;
+        for (size_t at = 0; entries != nullptr && at < entries->size(); ++at) {
+            int shared = (*entries)[at].shared;
+            if (shared < 0 || numbers[static_cast<size_t>(shared)].getObj() != 0)
+                continue;
+            const SharedValue& value = pages.sharedValues[static_cast<size_t>(shared)];
+            numbers[static_cast<size_t>(shared)] = changes.reserve(reserve, 1).getObjGen();
+            text.push_back({numbers[static_cast<size_t>(shared)], 1, value.references,
+                            [&value](size_t, int, const NumberInOutput&, std::string& out) { out += value.text; }});
+        }
+    }
+    return numbers;
+}
+
 // The source's trailer leads to the output's catalog and document
 // information only. The writer puts its own /Size where it finds the key;
 // /Encrypt and /ID stay, for the writer to take the source's encryption
@@ -246,8 +278,13 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
                      const WriteObjects& write)
 {
     QpdfDocument& source = *deferred.source;
+    // The stored-bytes writer puts what pages read from the stored bytes
+    // inherit into them; libqpdf's objects of the others are written.
+    bool lend = reserve && source.storedPages;
+    if (!lend)
+        pushInheritedToPages(source);
     bool asStored = source.pagesAsStored.value_or(false);
-    Output output{source, deferred.held, {}, {}, reserve && asStored && source.storedPages};
+    Output output{source, deferred.held, {}, {}, lend && asStored};
     for (const DeferredPage& page : deferred.pages) {
         output.indexes.push_back(page.index);
         output.pages.push_back(pageAt(source, page.index));
@@ -257,7 +294,7 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     for (QPDFObjectHandle page : output.pages)
         outputPages.insert(page.getObjGen());
     std::vector<QPDFObjGen> leftOut = annotationsLeftOut(source, outputPages);
-    SourceChanges changes(source.qpdf, make);
+    SourceChanges changes(source, make);
     pointOutputLinks(output, changes);
     findReferencesLeaving(source, output.indexes, [&changes](QPDFObjectHandle annotation, const std::string& key) {
         changes.keep(annotation, key);
@@ -266,10 +303,11 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     std::vector<TextObjects> text;
     QPDFObjectHandle catalog = makeCatalog(output, deferred, changes, reserve, text);
     QPDFObjectHandle info = carryParts(output, catalog, changes, reserve, text);
+    std::vector<QPDFObjGen> inheritedValues = shareInheritedValues(output, changes, reserve, text);
     pointTrailerAt(source.qpdf, catalog, info, changes);
     bool alone = true;
     write(OutputObjects{source.qpdf, changes.changed(), text, asStored ? &changes.newParents() : nullptr,
-                        output.lendParents},
+                        output.lendParents, &inheritedValues},
           [&](const WasWritten& wasWritten) { return alone = !reachedOtherPages(pageTree, leftOut, wasWritten); });
     return alone;
 }

@@ -26,6 +26,10 @@ struct OutputObjects {
     // Those pages were left as they are in `objects`, their source /Parent
     // in place: only their stored bytes, the new one put in, mean the output's.
     bool parentsLent = false;
+    // The objects made for the values those pages inherit and share, by
+    // their place among the source's (StoredPages::sharedValues); 0 0 for
+    // those that no page of the output takes.
+    const std::vector<QPDFObjGen>* inheritedValues = nullptr;
 };
 
 // Whether the writer wrote the source object of that number.

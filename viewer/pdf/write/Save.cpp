@@ -416,7 +416,8 @@ bool writeStoredBytes(DeferredPages& deferred, const char* path, const PDFVersio
                              id.first, id.second, output.text,
                              structure != nullptr ? &structure->scanned : nullptr, output.newParents,
                              output.parentsLent,
-                             deferred.source->storedPages ? deferred.source->storedPages->scanned.get() : nullptr},
+                             deferred.source->storedPages ? deferred.source->storedPages->scanned.get() : nullptr,
+                             output.inheritedValues},
                             sink, written);
                     });
     return wrote;

@@ -283,6 +283,24 @@ const size_t noText = static_cast<size_t>(-1);
 
 // An object of the output: copied as the source stores it (no `object`),
 // serialised from what libqpdf holds, or written as text by its block's writer.
+// What a page inherits, as written after its /Parent: the shared values
+// through references to the objects made for them.
+template <class Renumbered>
+std::string inheritedText(const InheritedEntries& entries, const std::vector<QPDFObjGen>& shared,
+                          const Renumbered& renumbered)
+{
+    std::string text;
+    for (const InheritedEntry& entry : entries) {
+        text += ' ';
+        text += entry.key;
+        if (entry.shared < 0)
+            text += entry.text;
+        else
+            appendReference(text, " ", renumbered.of(shared[static_cast<size_t>(entry.shared)]));
+    }
+    return text;
+}
+
 struct OutputObject {
     QPDFObjGen number;   // in the output
     QPDFObjectHandle object;
@@ -292,6 +310,7 @@ struct OutputObject {
     size_t at = 0;
     QPDFObjGen newParent{};    // copied as stored with this reference at `parent`
     StoredSpan parent{};
+    const InheritedEntries* added = nullptr;   // and this after it: what a page inherits
 };
 
 // Finds the output's objects from the trailer on: through the source's
@@ -472,9 +491,10 @@ private:
             auto offset = static_cast<unsigned long long>(entry->getOffset());
             references.clear();
             StoredSpan parent;
+            const InheritedEntries* added = nullptr;
             size_t length = unchanged && output.scanned != nullptr ? output.scanned->find(number, references) : 0;
             if (!unchanged && output.pagesScanned != nullptr)
-                length = output.pagesScanned->find(number, references, &parent.from, &parent.to);
+                length = output.pagesScanned->find(number, references, &parent.from, &parent.to, &added);
             if (length == 0)
                 length = scanStoredObject(
                     output.stored, offset, number, references,
@@ -490,7 +510,9 @@ private:
                     // The reference would lead to the made object.
                     if (isMade(reference))
                         return false;
-                objects.push_back({number, QPDFObjectHandle(), offset, length, noText, 0, newParent, parent});
+                if (!takesInherited(added, references))
+                    return false;
+                objects.push_back({number, QPDFObjectHandle(), offset, length, noText, 0, newParent, parent, added});
                 if (!unchanged)
                     references.push_back(newParent);
                 for (QPDFObjGen reference : references)
@@ -504,6 +526,23 @@ private:
         QPDFObjectHandle object = output.objects.getObject(number);
         objects.push_back({number, object, 0, 0});
         pendingHandles.push_back(object);
+        return true;
+    }
+
+    // The objects made for the shared values that a page inherits, appended
+    // to its references; false where one was not made.
+    bool takesInherited(const InheritedEntries* entries, std::vector<QPDFObjGen>& pageReferences) const
+    {
+        for (size_t at = 0; entries != nullptr && at < entries->size(); ++at) {
+            int shared = (*entries)[at].shared;
+            if (shared < 0)
+                continue;
+            if (output.inheritedValues == nullptr ||
+                static_cast<size_t>(shared) >= output.inheritedValues->size() ||
+                (*output.inheritedValues)[static_cast<size_t>(shared)].getObj() == 0)
+                return false;
+            pageReferences.push_back((*output.inheritedValues)[static_cast<size_t>(shared)]);
+        }
         return true;
     }
 
@@ -564,6 +603,8 @@ bool writeStoredObjects(const StoredOutput& output, StoredBytesSink& sink, const
             std::string parent;
             appendReference(parent, "", walk.renumbered.of(object.newParent));
             out.write(" " + parent);
+            if (object.added != nullptr)
+                out.write(inheritedText(*object.added, *output.inheritedValues, walk.renumbered));
             out.copy(output.stored, object.offset + object.parent.to, object.length - object.parent.to, bytes);
             out.write("\n", 1);
         } else {

@@ -38,6 +38,8 @@ struct StoredOutput {
     // turned down.
     bool parentsLent = false;
     const StoredExtents* pagesScanned = nullptr;   // pages whose stored bytes were scanned already
+    // The objects made for the values pages inherit and share (OutputFromSource.h).
+    const std::vector<QPDFObjGen>* inheritedValues = nullptr;
 };
 
 // Where the output goes: a pipeline, and, where it is a file, a way to copy
