@@ -37,7 +37,8 @@
 # timed in the same rounds, and this build's must be no slower.
 #
 # The split also runs on a terminal (through `script`), where it draws its
-# progress line: no slower than with stderr thrown away. Where the desktop
+# progress line: no slower than with stderr thrown away, once `script`'s own
+# start (timed running nothing) is taken off. Where the desktop
 # window is built, bench/window.sh times its split against the terminal's.
 #
 # After every timed split the report must count every page of the input, and
@@ -91,13 +92,18 @@ sizes=()
 # the kernel's count for the shell that runs the command, which takes in its
 # child's once it has ended (rchar and wchar: through read and write calls
 # and copies within the kernel alike, from the page cache or not).
+# Elapsed time is the shell's clock around the command alone, in
+# milliseconds: a split of 10,000 pages takes a few hundredths of a second,
+# where time's own figure has two decimals.
 run() {
-    local name=$1 record="$work/time.txt" io="$work/io.txt" e u s m c r w
+    local name=$1 record="$work/time.txt" io="$work/io.txt" clock="$work/clock.txt" e u s m c r w
     shift
-    "$timer" -f "%e %U %S %M" -o "$record" \
-        sh -c '"$@" >/dev/null 2>&1 || exit 1; grep -E "^(rchar|wchar)" /proc/$$/io >"$0"' "$io" "$@" ||
-        { echo "failed: $*" >&2; exit 1; }
-    read -r e u s m <"$record"
+    "$timer" -f "%U %S %M" -o "$record" \
+        sh -c 'io=$1 clock=$2; shift 2; start=$(date +%s%N); "$@" >/dev/null 2>&1 || exit 1; end=$(date +%s%N)
+               echo $((end - start)) >"$clock"; grep -E "^(rchar|wchar)" /proc/$$/io >"$io"' \
+        sh "$io" "$clock" "$@" || { echo "failed: $*" >&2; exit 1; }
+    read -r u s m <"$record"
+    e=$(awk '{ printf "%.3f", $1 / 1e9 }' "$clock")
     r=$(awk '$1 == "rchar:" { print $2 }' "$io")
     w=$(awk '$1 == "wchar:" { print $2 }' "$io")
     bytesRead[$name]=$r
@@ -201,7 +207,9 @@ bench() {
         run "qpdf $size" qpdf "$base" "$work/qpdf.pdf"
         run "mutool $size" mutool clean "$base" "$work/mutool.pdf"
         rm -f "$work/copy.pdf" "$work/qpdf.pdf" "$work/mutool.pdf"
-        # With a terminal (`script` gives it one) the progress line is drawn.
+        # With a terminal (`script` gives it one) the progress line is drawn;
+        # `script` running nothing is its own cost, taken off the split's.
+        run "script $size" script -qec true /dev/null
         run "terminal $size" script -qec "$(printf '%q ' "$build/bin/tobrinel" "$base")" /dev/null
         rm -f "${base%.pdf}"_*
         if [[ -n $reference ]]; then
@@ -217,7 +225,7 @@ bench() {
     printf '\n%s: %d pages, %s streams, %.1f MB; fastest of %d\n' "$size" "$pages" "$kind" \
         "$(awk -v s="$(stat -c %s "$base")" 'BEGIN { print s / 1e6 }')" "$rounds"
     heading
-    for command in "cp $size" "qpdf $size" "mutool $size" "terminal $size" ${reference:+"reference $size"}; do
+    for command in "cp $size" "qpdf $size" "mutool $size" "script $size" "terminal $size" ${reference:+"reference $size"}; do
         row "$command"
     done
     for pdf in "${files[@]}"; do
@@ -233,12 +241,15 @@ bench() {
         "$(ratio "${elapsed[$split]}" "${elapsed[mutool $size]}")" "$(ratio "${cpu[$split]}" "${cpu[mutool $size]}")" \
         "$(ratio "${memory[$split]}" "${memory[mutool $size]}")"
     if ((pages >= 100000)); then
-        ((pages >= 1000000)) ||
-            verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.30
-        verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 1.10
+        verdict "$size: tobrinel / qpdf, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[$rewrite]}")" 0.12
+        verdict "$size: tobrinel / mutool clean, elapsed" "$(ratio "${elapsed[$split]}" "${elapsed[mutool $size]}")" 0.99
+        verdict "$size: tobrinel / qpdf, peak memory" "$(ratio "${memory[$split]}" "${memory[$rewrite]}")" 0.15
+        verdict "$size: tobrinel peak memory a page, KB" \
+            "$(awk -v k="${memory[$split]}" -v p="$pages" 'BEGIN { printf "%.2f", k * 1.024 / p }')" 0.50
     fi
-    verdict "$size: tobrinel on a terminal / tobrinel, elapsed" \
-        "$(ratio "${elapsed[terminal $size]}" "${elapsed[$split]}")" 1.00
+    verdict "$size: tobrinel on a terminal (less script's start) / tobrinel, elapsed" \
+        "$(awk -v t="${elapsed[terminal $size]}" -v s="${elapsed[script $size]}" -v b="${elapsed[$split]}" \
+            'BEGIN { printf "%.2f", (t - s) / b }')" 1.00
     if [[ -n $reference ]]; then
         printf '  tobrinel / reference build: elapsed %s, cpu %s\n' \
             "$(ratio "${elapsed[$split]}" "${elapsed[reference $size]}")" \
@@ -346,7 +357,7 @@ allScans() {
     if $largeScans; then
         scans scans4g 400 "${RUNS_SCANS:-3}"
     fi
-    rm -f "$work/time.txt" "$work/io.txt"
+    rm -f "$work/time.txt" "$work/io.txt" "$work/clock.txt"
 }
 
 if $scansOnly; then
@@ -376,7 +387,7 @@ printf '\nmixed100001-tagged: %.1f MB; fastest of %d\n' \
 printf '  %-28s %9s %9s %11s\n' "tobrinel mixed100001-tagged" "${elapsed[tobrinel mixed100001-tagged]}" \
     "${cpu[tobrinel mixed100001-tagged]}" "${memory[tobrinel mixed100001-tagged]}"
 verdict "mixed100001-tagged: tobrinel / untagged, elapsed" \
-    "$(ratio "${elapsed[tobrinel mixed100001-tagged]}" "${elapsed[tobrinel mixed100001]}")" 1.20
+    "$(ratio "${elapsed[tobrinel mixed100001-tagged]}" "${elapsed[tobrinel mixed100001]}")" 1.15
 printf '  (cpu %s)\n' "$(ratio "${cpu[tobrinel mixed100001-tagged]}" "${cpu[tobrinel mixed100001]}")"
 printf '\ntobrinel, 100,001 / 10,000 pages: elapsed %s, cpu %s\n' \
     "$(ratio "${elapsed[tobrinel mixed100001]}" "${elapsed[tobrinel mixed10k]}")" \
