@@ -1,6 +1,7 @@
 #include "viewer/pdf/copy/AnnotationReferences.h"
 
 #include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/document/StoredReading.h"
 
 #include <utility>
 
@@ -72,23 +73,23 @@ const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& pageAnnotationsOf(QpdfDocu
 
 }  // namespace
 
-std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjGenSet& pages)
+std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjectNumberSet& pages)
 {
     const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& listed = pageAnnotationsOf(doc);
     ObjGenSet along;
     for (const auto& [page, annotation] : listed)
-        if (pages.count(page) != 0)
+        if (pages.contains(page))
             along.insert(annotation);
     std::vector<QPDFObjGen> leftOut;
     for (const auto& [page, annotation] : listed)
-        if (pages.count(page) == 0 && along.insert(annotation).second)
+        if (!pages.contains(page) && along.insert(annotation).second)
             leftOut.push_back(annotation);
     return leftOut;
 }
 
 void cutAnnotationsLeftOut(QpdfDocument& target, CopiedSource& from)
 {
-    ObjGenSet pages;
+    ObjectNumberSet pages(storedOffsetsOf(*from.source));
     for (ASInt32 index : from.pages)
         pages.insert(pageAt(*from.source, index).getObjGen());
     for (QPDFObjGen annotation : annotationsLeftOut(*from.source, pages)) {

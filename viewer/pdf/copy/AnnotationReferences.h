@@ -6,6 +6,7 @@
 // other way is copied, where it is cut.
 #pragma once
 
+#include "viewer/pdf/document/ObjectNumberSet.h"
 #include "viewer/pdf/document/QpdfDocument.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ void findReferencesLeaving(const QpdfDocument& doc, const std::vector<ASInt32>& 
 
 // The annotations that pages of the document other than `pages` list in
 // their /Annots and none of `pages` does. What each page lists is read once.
-std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjGenSet& pages);
+std::vector<QPDFObjGen> annotationsLeftOut(QpdfDocument& doc, const ObjectNumberSet& pages);
 
 // Before a save: the copies of the source's annotations that the target's
 // pages leave out are null wherever the copies refer to them.

@@ -4,6 +4,7 @@
 #include "viewer/pdf/copy/Destinations.h"
 #include "viewer/pdf/copy/Links.h"
 #include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/parts/CarrySourceParts.h"
 
@@ -17,7 +18,8 @@ namespace {
 class SourceChanges {
 public:
     SourceChanges(QpdfDocument& source, const MakeIndirect& makeIndirect)
-        : source(source), pdf(source.qpdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer())
+        : source(source), pdf(source.qpdf), makeIndirect(makeIndirect), trailer(pdf.getTrailer()),
+          changedObjects(storedOffsetsOf(source)), parents(storedOffsetsOf(source)), lent(storedOffsetsOf(source))
     {
     }
     ~SourceChanges() { undo(); }
@@ -29,17 +31,16 @@ public:
     {
         // A page lent its /Parent is written by libqpdf once another key
         // changes, and then must hold what it inherits.
-        if (key != "/Parent" && holder.isIndirect() && lent.erase(holder.getObjGen()) != 0) {
+        if (key != "/Parent" && holder.isIndirect() && isLent(holder.getObjGen())) {
+            madeReal.insert(holder.getObjGen());
             pushInheritedToPages(source);
-            set(holder, "/Parent", pdf.getObject(parents[holder.getObjGen()]));
+            set(holder, "/Parent", pdf.getObject(lentParent));
         }
         changes.push_back({holder, key, holder.getKey(key)});
         if (holder.isIndirect()) {
             changedObjects.insert(holder.getObjGen());
-            if (key != "/Parent") {
-                otherKeys.insert(holder.getObjGen());
-                parents.erase(holder.getObjGen());
-            }
+            if (key != "/Parent")
+                parents.otherChange(holder.getObjGen());
         } else if (!holder.isSameObjectAs(trailer)) {
             directChanged = true;
         }
@@ -48,8 +49,8 @@ public:
     {
         keep(holder, key);
         holder.replaceKey(key, value);
-        if (key == "/Parent" && holder.isIndirect() && value.isIndirect() && otherKeys.count(holder.getObjGen()) == 0)
-            parents[holder.getObjGen()] = value.getObjGen();
+        if (key == "/Parent" && holder.isIndirect() && value.isIndirect())
+            parents.set(holder.getObjGen(), value.getObjGen());
     }
     // The page's new /Parent, for a writer that puts it into the page's
     // stored bytes: the page itself is not read, nor changed, unless another
@@ -57,8 +58,9 @@ public:
     void lendParent(QPDFObjectHandle page, QPDFObjectHandle parent)
     {
         changedObjects.insert(page.getObjGen());
-        parents[page.getObjGen()] = parent.getObjGen();
+        parents.set(page.getObjGen(), parent.getObjGen());
         lent.insert(page.getObjGen());
+        lentParent = parent.getObjGen();
     }
 
     // An object of the output's, made in the source for this write only.
@@ -80,9 +82,9 @@ public:
     }
 
     // The objects made or changed, by number; null once a direct object changed.
-    const ObjGenSet* changed() const { return directChanged ? nullptr : &changedObjects; }
+    const ObjectNumberSet* changed() const { return directChanged ? nullptr : &changedObjects; }
     // Those of them whose only change is their /Parent, to its value.
-    const ObjGenMap<QPDFObjGen>& newParents() const { return parents; }
+    const NewParents& newParents() const { return parents; }
 
 private:
     struct Change {
@@ -112,12 +114,15 @@ private:
     QPDF& pdf;
     const MakeIndirect& makeIndirect;
     QPDFObjectHandle trailer;
+    bool isLent(QPDFObjGen page) const { return lent.contains(page) && madeReal.count(page) == 0; }
+
     std::vector<Change> changes;
     std::vector<QPDFObjGen> madeObjects;
-    ObjGenSet changedObjects;
-    ObjGenSet otherKeys;   // changed objects with a key other than /Parent changed
-    ObjGenMap<QPDFObjGen> parents;
-    ObjGenSet lent;   // pages whose /Parent is lent, not set
+    ObjectNumberSet changedObjects;
+    NewParents parents;
+    ObjectNumberSet lent;   // pages whose /Parent is lent, not set
+    ObjGenSet madeReal;     // those of them set after all
+    QPDFObjGen lentParent;
     bool directChanged = false;
 };
 
@@ -290,7 +295,7 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
         output.pages.push_back(pageAt(source, page.index));
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
-    ObjGenSet outputPages;
+    ObjectNumberSet outputPages(storedOffsetsOf(source));
     for (QPDFObjectHandle page : output.pages)
         outputPages.insert(page.getObjGen());
     std::vector<QPDFObjGen> leftOut = annotationsLeftOut(source, outputPages);

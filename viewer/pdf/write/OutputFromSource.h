@@ -7,6 +7,7 @@
 
 #include "viewer/pdf/document/QpdfDocument.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
+#include "viewer/pdf/write/NewParents.h"
 
 #include <functional>
 
@@ -17,12 +18,12 @@ struct OutputObjects {
     QPDF& objects;
     // The objects made or changed for this output, by number; null when a
     // change fell inside a direct object, which no number names.
-    const ObjGenSet* changed;
+    const ObjectNumberSet* changed;
     const std::vector<TextObjects>& text;   // the made objects to be written as text
     // Among those changed, the pages whose only change is their /Parent, to
     // the output's page tree, where each such page is as its file stores it;
     // null otherwise.
-    const ObjGenMap<QPDFObjGen>* newParents = nullptr;
+    const NewParents* newParents = nullptr;
     // Those pages were left as they are in `objects`, their source /Parent
     // in place: only their stored bytes, the new one put in, mean the output's.
     bool parentsLent = false;

@@ -436,7 +436,7 @@ private:
 
     // Whether an object made for the output took the number of a reference
     // that leads to no object of the source.
-    bool isMade(QPDFObjGen number) const { return output.changed.count(number) != 0 && stored.find(number) == nullptr; }
+    bool isMade(QPDFObjGen number) const { return output.changed.contains(number) && stored.find(number) == nullptr; }
 
     // The references within an object libqpdf holds, through its direct
     // parts; false when it is a page that refers to an object made for the
@@ -486,7 +486,7 @@ private:
             made.push_back(objects.size());
         }
         QPDFObjGen newParent = newParentOf(number);
-        bool unchanged = output.changed.count(number) == 0;
+        bool unchanged = !output.changed.contains(number);
         if (entry != nullptr && entry->getType() == 1 && (unchanged || newParent.getObj() != 0)) {
             auto offset = static_cast<unsigned long long>(entry->getOffset());
             references.clear();
@@ -549,10 +549,7 @@ private:
     // The /Parent that a changed object takes as its only change; 0 0 for none.
     QPDFObjGen newParentOf(QPDFObjGen number) const
     {
-        if (output.newParents == nullptr)
-            return QPDFObjGen();
-        auto found = output.newParents->find(number);
-        return found != output.newParents->end() ? found->second : QPDFObjGen();
+        return output.newParents != nullptr ? output.newParents->of(number) : QPDFObjGen();
     }
 
     const StoredOutput& output;

@@ -10,6 +10,7 @@
 #include "viewer/pdf/document/TextObjects.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/source/StoredBytes.h"
+#include "viewer/pdf/write/NewParents.h"
 #include "viewer/pdf/document/StoredExtents.h"
 
 #include <qpdf/PDFVersion.hh>
@@ -21,7 +22,7 @@
 
 struct StoredOutput {
     QPDF& objects;               // the source, its trailer leading to the output's catalog
-    const ObjGenSet& changed;    // the objects made or changed for the output
+    const ObjectNumberSet& changed;   // the objects made or changed for the output
     const StoredBytes& stored;   // the bytes `objects` was read from
     const StoredOffsets& offsets;   // where they hold each object (storedOffsetsOf)
     PDFVersion version;          // at least; a cross-reference stream needs 1.5
@@ -32,7 +33,7 @@ struct StoredOutput {
     const StoredExtents* scanned = nullptr;   // objects whose stored bytes were scanned already
     // Changed objects whose only change is their /Parent, to the new one:
     // copied as stored, that reference put in place (OutputFromSource.h).
-    const ObjGenMap<QPDFObjGen>* newParents = nullptr;
+    const NewParents* newParents = nullptr;
     // Those objects still hold their source /Parent in `objects`: written
     // otherwise than as stored, they would be wrong, and the output is
     // turned down.
