@@ -373,6 +373,8 @@ TEST(CommandUse, JobsEndWithTheCommandKilled)
         writePdf(folder.pdf(name), pagesOf(pages));
     ProgramOptions options;
     options.workingFolder = folder.dir.path();
+    // libqpdf's writer, several times slower, keeps all four at work when the kill comes.
+    options.environment = {"TOBRINEL_WRITER=libqpdf"};
     StartedProgram program(folder.command({"-j", "4", "@a.pdf", "@b.pdf", "@c.pdf", "@d.pdf", "@e.pdf"}), options);
     // Killed once a worker's first save has begun.
     std::vector<pid_t> workers;

@@ -738,9 +738,11 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
             ProgramOptions limited;
             limited.addressSpaceLimit = megabytes << 20;
             limited.environment = {std::string("TOBRINEL_WRITER=") + writer};
+            bool fits = false;
             for (const char* mode : {"--quiet", "--census"}) {
                 ProgramResult result = runProgram({folder.viewer.program, mode, plan}, limited);
                 std::string at = std::string(writer) + ", " + std::to_string(megabytes) + " MiB, " + mode + ": " + result.err;
+                fits = fits || result.exitCode == 0;
                 if (result.exitCode == 0)
                     continue;
                 EXPECT_EQ(result.exitCode, 1) << at;
@@ -751,6 +753,9 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
                                 result.err.rfind(savedNote.substr(0, savedNote.find("plan_")), 0) == 0)
                         << at;
             }
+            // From where the split fits, it fits at every larger limit.
+            if (fits)
+                break;
             EXPECT_EQ(listFolder(folder.work), std::vector<std::string>{"plan.pdf"}) << writer << ", " << megabytes << " MiB";
         }
     }

@@ -85,7 +85,7 @@ void HOSTCALL docClose(PDDoc doc)
 ASInt32 HOSTCALL docGetNumPages(PDDoc doc)
 {
     ASInt32 count = 0;
-    atBoundary([&] { count = static_cast<ASInt32>(assembledDocument(doc).pages->size()); });
+    atBoundary([&] { count = static_cast<ASInt32>(pageCount(assembledDocument(doc))); });
     return count;
 }
 
@@ -93,7 +93,7 @@ PDPage HOSTCALL docAcquirePage(PDDoc doc, ASInt32 pageIndex)
 {
     PDPage page = nullptr;
     atBoundary([&] {
-        pageAt(assembledDocument(doc), pageIndex);
+        pageNumberAt(assembledDocument(doc), pageIndex);
         page = new PDPageRec{doc, pageIndex};
     });
     return page;

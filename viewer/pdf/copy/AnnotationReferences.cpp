@@ -20,18 +20,22 @@ std::vector<QPDFObjectHandle> annotationsOf(const QpdfDocument& doc, ASInt32 ind
 void findReferencesLeaving(const QpdfDocument& doc, const std::vector<ASInt32>& pages,
                            const std::function<void(QPDFObjectHandle annotation, const std::string& key)>& cut)
 {
-    ObjGenSet onPages;
     ObjGenSet listed;
     std::vector<std::vector<QPDFObjectHandle>> annotations;
     for (ASInt32 index : pages) {
-        QPDFObjectHandle page = pageAt(doc, index);
-        if (page.isIndirect())
-            onPages.insert(page.getObjGen());
-        annotations.push_back(annotationsOf(doc, index));
-        for (QPDFObjectHandle annotation : annotations.back())
+        std::vector<QPDFObjectHandle> onPage = annotationsOf(doc, index);
+        for (QPDFObjectHandle annotation : onPage)
             if (annotation.isIndirect())
                 listed.insert(annotation.getObjGen());
+        if (!onPage.empty())
+            annotations.push_back(std::move(onPage));
     }
+    // Most pages of a long document have no annotations at all.
+    if (annotations.empty())
+        return;
+    ObjGenSet onPages;
+    for (ASInt32 index : pages)
+        onPages.insert(pageNumberAt(doc, index));
     auto comesAlong = [&](QPDFObjectHandle target) {
         if (target.isIndirect() && listed.count(target.getObjGen()) != 0)
             return true;
@@ -62,10 +66,10 @@ const std::vector<std::pair<QPDFObjGen, QPDFObjGen>>& pageAnnotationsOf(QpdfDocu
 {
     if (!doc.pageAnnotations) {
         auto listed = std::make_shared<std::vector<std::pair<QPDFObjGen, QPDFObjGen>>>();
-        for (size_t index = 0; index < doc.pages->size(); ++index)
+        for (size_t index = 0; index < pageCount(doc); ++index)
             for (QPDFObjectHandle annotation : annotationsOf(doc, static_cast<ASInt32>(index)))
                 if (annotation.isIndirect())
-                    listed->emplace_back((*doc.pages)[index].getObjGen(), annotation.getObjGen());
+                    listed->emplace_back(pageNumberAt(doc, static_cast<ASInt32>(index)), annotation.getObjGen());
         doc.pageAnnotations = std::move(listed);
     }
     return *doc.pageAnnotations;
@@ -91,7 +95,7 @@ void cutAnnotationsLeftOut(QpdfDocument& target, CopiedSource& from)
 {
     ObjectNumberSet pages(storedOffsetsOf(*from.source));
     for (ASInt32 index : from.pages)
-        pages.insert(pageAt(*from.source, index).getObjGen());
+        pages.insert(pageNumberAt(*from.source, index));
     for (QPDFObjGen annotation : annotationsLeftOut(*from.source, pages)) {
         auto copy = from.copies.find(annotation);
         if (copy == from.copies.end())

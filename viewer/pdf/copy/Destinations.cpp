@@ -1,5 +1,7 @@
 #include "viewer/pdf/copy/Destinations.h"
 
+#include "viewer/pdf/document/QpdfPages.h"
+
 #include <exception>
 
 namespace {
@@ -107,8 +109,8 @@ Destination destinationOf(QpdfDocument& doc, QPDFObjectHandle holder)
     QPDFObjectHandle page = dest.getArrayItem(0);
     // Some writers give a page number where a page object belongs.
     if (page.isInteger() && page.getIntValue() >= 0 &&
-        static_cast<unsigned long long>(page.getIntValue()) < doc.pages->size())
-        page = (*doc.pages)[static_cast<size_t>(page.getIntValue())];
+        static_cast<unsigned long long>(page.getIntValue()) < pageCount(doc))
+        page = pageAt(doc, static_cast<ASInt32>(page.getIntValue()));
     if (!page.isDictionary() || !page.isIndirect())
         return {};
     return {page.getObjGen(), dest};

@@ -57,14 +57,13 @@ void copyPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source,
 bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
     if (!target.deferred) {
-        if (!target.copiedSources.empty() || !target.pages->empty())
+        if (!target.copiedSources.empty() || pageCount(target) != 0)
             return false;
         target.deferred = std::make_unique<DeferredPages>();
         target.deferred->source = source;
     }
     DeferredPages& deferred = *target.deferred;
-    QPDFObjectHandle page = pageAt(*source, index);
-    if (deferred.source != source || !deferred.held.emplace(page.getObjGen(), page).second)
+    if (deferred.source != source || !deferred.held.emplace(pageNumberAt(*source, index), index).second)
         return false;
     deferred.pages.push_back({index, bookmarks});
     return true;
@@ -74,7 +73,7 @@ bool deferPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source
 
 void insertPage(QpdfDocument& target, const std::shared_ptr<QpdfDocument>& source, ASInt32 index, bool bookmarks)
 {
-    pageAt(*source, index);
+    pageNumberAt(*source, index);
     if (deferPage(target, source, index, bookmarks))
         return;
     makeReal(target);

@@ -3,6 +3,7 @@
 // costs some kilobytes a page to make and keep.
 #pragma once
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -46,9 +47,9 @@ struct PageRecord {
 // A document's pages where its page tree was read from the stored bytes.
 struct StoredPages {
     std::vector<PageRecord> records;
-    // The same pages as libqpdf's objects, for whatever reads them through
-    // libqpdf: made, never read here.
-    std::vector<QPDFObjectHandle> handles;
+    // The document's libqpdf, which makes a page's object only when one is
+    // asked for: an object a page costs a hundred bytes or two, made or not.
+    QPDF* objects = nullptr;
     // Each page's extent, references and /Parent as the same reading found
     // them, for the writer, which writes each page as stored.
     std::shared_ptr<StoredExtents> scanned;

@@ -66,7 +66,7 @@ struct DeferredPage {
 struct DeferredPages {
     std::shared_ptr<QpdfDocument> source;   // kept open for the save, also when its view is closed
     std::vector<DeferredPage> pages;
-    ObjGenMap<QPDFObjectHandle> held;       // the source pages above, by number
+    ObjGenMap<ASInt32> held;                // the source pages above, by number: their indexes
 };
 
 // The bookmarks that the last save added to the document's outline: they are
@@ -83,7 +83,8 @@ struct QpdfDocument {
     std::unique_ptr<DeferredPages> deferred;   // null once pages were copied in, or none inserted
     std::unique_ptr<AddedBookmarks> addedBookmarks;
     QPDF qpdf;
-    // libqpdf's own list, kept current by it, or the handles of `storedPages`.
+    // libqpdf's own list, kept current by it; null where `storedPages` holds
+    // the pages (QpdfPages.h reads either).
     const std::vector<QPDFObjectHandle>* pages = nullptr;
     // Where the page tree was read from the stored bytes (StoredPageTree.h);
     // null where libqpdf walked it.

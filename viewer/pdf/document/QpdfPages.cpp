@@ -60,9 +60,9 @@ bool readBox(QPDFObjectHandle box, ASFixedRect& rect)
 
 bool boxOf(const QpdfDocument& doc, ASInt32 index, ASFixedRect& rect)
 {
-    QPDFObjectHandle page = pageAt(doc, index);
+    pageNumberAt(doc, index);
     if (!doc.storedPages)
-        return readBox(inheritedValue(page, "/MediaBox"), rect);
+        return readBox(inheritedValue(pageAt(doc, index), "/MediaBox"), rect);
     const PageRecord& record = doc.storedPages->records[static_cast<size_t>(index)];
     return record.boxRead && fixedBox(record.mediaBox, rect);
 }
@@ -96,11 +96,23 @@ void findPageTreeNodes(QpdfDocument& doc, std::vector<QPDFObjGen>& nodes)
 
 }  // namespace
 
+size_t pageCount(const QpdfDocument& doc)
+{
+    return doc.storedPages ? doc.storedPages->records.size() : doc.pages->size();
+}
+
+QPDFObjGen pageNumberAt(const QpdfDocument& doc, ASInt32 index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= pageCount(doc))
+        throw std::runtime_error("There is no page " + std::to_string(index + 1LL));
+    size_t at = static_cast<size_t>(index);
+    return doc.storedPages ? doc.storedPages->records[at].object : (*doc.pages)[at].getObjGen();
+}
+
 QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= doc.pages->size())
-        throw std::runtime_error("There is no page " + std::to_string(index + 1LL));
-    return (*doc.pages)[static_cast<size_t>(index)];
+    QPDFObjGen number = pageNumberAt(doc, index);
+    return doc.storedPages ? doc.storedPages->objects->getObject(number) : (*doc.pages)[static_cast<size_t>(index)];
 }
 
 ASFixedRect mediaBoxOf(const QpdfDocument& doc, ASInt32 index)
@@ -147,12 +159,12 @@ void pushInheritedToPages(QpdfDocument& doc)
 
 double userUnitOf(const QpdfDocument& doc, ASInt32 index)
 {
-    QPDFObjectHandle page = pageAt(doc, index);
+    pageNumberAt(doc, index);
     if (doc.storedPages) {
         double value = doc.storedPages->records[static_cast<size_t>(index)].userUnit;
         return usableUnit(value) ? value : 1;
     }
-    QPDFObjectHandle unit = page.getKey("/UserUnit");
+    QPDFObjectHandle unit = pageAt(doc, index).getKey("/UserUnit");
     double value = unit.isNumber() ? unit.getNumericValue() : 1;
     return usableUnit(value) ? value : 1;
 }
@@ -176,10 +188,10 @@ QPDFObjectHandle annotationsAt(const QpdfDocument& doc, ASInt32 index)
 {
     // One null for every page without any: a split asks of every page.
     static const QPDFObjectHandle none = QPDFObjectHandle::newNull();
-    QPDFObjectHandle page = pageAt(doc, index);
+    pageNumberAt(doc, index);
     if (doc.storedPages && !doc.storedPages->records[static_cast<size_t>(index)].annotated)
         return none;
-    return page.getKey("/Annots");
+    return pageAt(doc, index).getKey("/Annots");
 }
 
 void listPagesInLibqpdf(QpdfDocument& doc)

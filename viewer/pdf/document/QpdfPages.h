@@ -8,7 +8,14 @@
 // where it has none of its own.
 inline constexpr const char* inheritedPageKeys[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
 
-// The page at a zero-based index; throws when there is none.
+// How many pages the document has.
+size_t pageCount(const QpdfDocument& doc);
+
+// The object number of the page at a zero-based index; throws when there is none.
+QPDFObjGen pageNumberAt(const QpdfDocument& doc, ASInt32 index);
+
+// The page at a zero-based index; throws when there is none. Where the page
+// tree was read from the stored bytes, libqpdf makes its object now.
 QPDFObjectHandle pageAt(const QpdfDocument& doc, ASInt32 index);
 
 // The page's media box, inherited through the page tree and normalised as

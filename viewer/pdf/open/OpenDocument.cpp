@@ -43,15 +43,13 @@ bool readStoredPages(QpdfDocument& doc)
         !readStoredPageTree(storedBytesOf(*doc.file), storedOffsetsOf(doc), root.getObjGen(), tree))
         return false;
     auto pages = std::make_unique<StoredPages>();
-    pages->handles.reserve(tree.pages.size());
-    for (const PageRecord& page : tree.pages)
-        pages->handles.push_back(doc.qpdf.getObject(page.object));
+    pages->objects = &doc.qpdf;
     pages->records = std::move(tree.pages);
+    pages->records.shrink_to_fit();
     pages->scanned = std::make_shared<StoredExtents>(std::move(tree.scanned));
     pages->inherits = tree.inherits;
     pages->inheritedEntries = std::move(tree.inheritedEntries);
     pages->sharedValues = std::move(tree.sharedValues);
-    doc.pages = &pages->handles;
     doc.storedPages = std::move(pages);
     doc.pageTreeNodes = std::make_shared<std::vector<QPDFObjGen>>(std::move(tree.nodes));
     // What the pages inherit, the stored-bytes writer puts in.

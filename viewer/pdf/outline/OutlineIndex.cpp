@@ -1,6 +1,7 @@
 #include "viewer/pdf/outline/OutlineIndex.h"
 
 #include "viewer/pdf/copy/Destinations.h"
+#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/document/QpdfKeyValue.h"
 #include "viewer/pdf/outline/StoredOutlineItem.h"
 #include "viewer/pdf/stored/StoredDictionaryReader.h"
@@ -57,8 +58,8 @@ public:
         : doc(doc), index(index), reader(doc, doc.copiedSources.empty() && !doc.addedBookmarks, true)
     {
         if (reader.serves())
-            for (QPDFObjectHandle page : *doc.pages)
-                pages.insert(page.getObjGen());
+            for (size_t index = 0; index < pageCount(doc); ++index)
+                pages.insert(pageNumberAt(doc, static_cast<ASInt32>(index)));
     }
 
     void run(QPDFObjectHandle outlines)

@@ -149,15 +149,15 @@ struct Pages {
 Pages pagesOf(QpdfDocument& doc)
 {
     Pages found(doc);
-    for (size_t index = 0; index < doc.pages->size(); ++index) {
-        QPDFObjectHandle page = (*doc.pages)[index];
-        found.pages.insert(page.getObjGen());
+    for (size_t index = 0; index < pageCount(doc); ++index) {
+        QPDFObjGen page = pageNumberAt(doc, static_cast<ASInt32>(index));
+        found.pages.insert(page);
         QPDFObjectHandle annotations = annotationsAt(doc, static_cast<ASInt32>(index));
         if (annotations.isArray())
             for (QPDFObjectHandle annotation : annotations.aitems())
                 if (annotation.isDictionary() && annotation.isIndirect()) {
-                    found.pageOfAnnotation.emplace(annotation.getObjGen(), page.getObjGen());
-                    found.annotations.emplace_back(page.getObjGen(), annotation.getObjGen());
+                    found.pageOfAnnotation.emplace(annotation.getObjGen(), page);
+                    found.annotations.emplace_back(page, annotation.getObjGen());
                 }
     }
     return found;
@@ -273,7 +273,7 @@ private:
         };
         const std::string ofPage = "/StructParents";
         const std::string ofAnnotation = "/StructParent";
-        index.numberOf.reserve(doc.pages->size() + pages.annotations.size());
+        index.numberOf.reserve(pageCount(doc) + pages.annotations.size());
         if (doc.storedPages) {
             for (const PageRecord& page : doc.storedPages->records)
                 if (page.structParentsKind != PageRecord::Number::none)

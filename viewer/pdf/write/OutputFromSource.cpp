@@ -55,12 +55,12 @@ public:
     // The page's new /Parent, for a writer that puts it into the page's
     // stored bytes: the page itself is not read, nor changed, unless another
     // of its keys is.
-    void lendParent(QPDFObjectHandle page, QPDFObjectHandle parent)
+    void lendParent(QPDFObjGen page, QPDFObjGen parent)
     {
-        changedObjects.insert(page.getObjGen());
-        parents.set(page.getObjGen(), parent.getObjGen());
-        lent.insert(page.getObjGen());
-        lentParent = parent.getObjGen();
+        changedObjects.insert(page);
+        parents.set(page, parent);
+        lent.insert(page);
+        lentParent = parent;
     }
 
     // An object of the output's, made in the source for this write only.
@@ -129,15 +129,15 @@ private:
 // The output as written from its source: the source pages it holds, in order.
 struct Output {
     QpdfDocument& source;
-    const ObjGenMap<QPDFObjectHandle>& held;
+    const ObjGenMap<ASInt32>& held;
     std::vector<ASInt32> indexes;
-    std::vector<QPDFObjectHandle> pages;
+    std::vector<QPDFObjGen> pages;   // their numbers
     bool lendParents;   // their stored bytes are written, their new /Parent put in
 
     QPDFObjectHandle pageInOutput(QPDFObjGen page) const
     {
         auto found = held.find(page);
-        return found != held.end() ? found->second : QPDFObjectHandle::newNull();
+        return found != held.end() ? pageAt(source, found->second) : QPDFObjectHandle::newNull();
     }
 };
 
@@ -193,19 +193,49 @@ QPDFObjectHandle carryParts(const Output& output, QPDFObjectHandle catalog, Sour
 
 // The output's catalog over a page tree of its own, with the bookmarks of
 // the pages inserted with theirs: as text where `reserve` is given.
+// The output's page tree, one node over its pages, which take it for their
+// /Parent: made in libqpdf.
+QPDFObjectHandle madePageTree(const Output& output, SourceChanges& changes)
+{
+    std::vector<QPDFObjectHandle> pages;
+    for (ASInt32 index : output.indexes)
+        pages.push_back(pageAt(output.source, index));
+    QPDFObjectHandle tree = changes.make(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
+    for (QPDFObjectHandle page : pages)
+        changes.set(page, "/Parent", tree);
+    return tree;
+}
+
+// The same written as text, as libqpdf would serialise it, its pages lent
+// their /Parent: no libqpdf object is made for any page.
+QPDFObjectHandle pageTreeAsText(const Output& output, SourceChanges& changes, const ReserveText& reserve,
+                                std::vector<TextObjects>& text)
+{
+    QPDFObjectHandle tree = changes.reserve(reserve, 1);
+    // The output outlives the write that calls this.
+    const std::vector<QPDFObjGen>* pages = &output.pages;
+    text.push_back({tree.getObjGen(), 1, output.pages,
+                    [pages](size_t, int, const NumberInOutput& numberOf, std::string& out) {
+                        out += "<< /Count ";
+                        appendNumber(out, static_cast<long long>(pages->size()));
+                        out += " /Kids [";
+                        for (QPDFObjGen page : *pages)
+                            appendReference(out, " ", numberOf(page));
+                        out += " ] /Type /Pages >>";
+                    }});
+    for (QPDFObjGen page : output.pages)
+        changes.lendParent(page, tree.getObjGen());
+    return tree;
+}
+
 QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred, SourceChanges& changes,
                              const ReserveText& reserve, std::vector<TextObjects>& text)
 {
-    QPDFObjectHandle tree = changes.make(QPDFObjectHandle::newDictionary());
-    tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
-    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(output.pages));
-    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(output.pages.size())));
-    for (QPDFObjectHandle page : output.pages) {
-        if (output.lendParents)
-            changes.lendParent(page, tree);
-        else
-            changes.set(page, "/Parent", tree);
-    }
+    QPDFObjectHandle tree =
+        output.lendParents ? pageTreeAsText(output, changes, reserve, text) : madePageTree(output, changes);
     QPDFObjectHandle catalog = changes.make(QPDFObjectHandle::newDictionary());
     catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
     catalog.replaceKey("/Pages", tree);
@@ -213,7 +243,7 @@ QPDFObjectHandle makeCatalog(const Output& output, const DeferredPages& deferred
     std::vector<QPDFObjGen> bookmarked;
     for (size_t i = 0; i < deferred.pages.size(); ++i)
         if (deferred.pages[i].bookmarks)
-            bookmarked.push_back(output.pages[i].getObjGen());
+            bookmarked.push_back(output.pages[i]);
     std::shared_ptr<OutlinePlan> plan = planBookmarks(
         output.source, bookmarked, [&output](QPDFObjGen page) { return output.pageInOutput(page); });
     if (plan->items.empty())
@@ -292,12 +322,12 @@ bool writeFromSource(DeferredPages& deferred, const MakeIndirect& make, const Re
     Output output{source, deferred.held, {}, {}, lend && asStored};
     for (const DeferredPage& page : deferred.pages) {
         output.indexes.push_back(page.index);
-        output.pages.push_back(pageAt(source, page.index));
+        output.pages.push_back(pageNumberAt(source, page.index));
     }
     const std::vector<QPDFObjGen>& pageTree = pageTreeNodes(source);
     ObjectNumberSet outputPages(storedOffsetsOf(source));
-    for (QPDFObjectHandle page : output.pages)
-        outputPages.insert(page.getObjGen());
+    for (QPDFObjGen page : output.pages)
+        outputPages.insert(page);
     std::vector<QPDFObjGen> leftOut = annotationsLeftOut(source, outputPages);
     SourceChanges changes(source, make);
     pointOutputLinks(output, changes);

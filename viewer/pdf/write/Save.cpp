@@ -1,6 +1,7 @@
 #include "viewer/pdf/write/Save.h"
 
 #include "viewer/pdf/copy/AnnotationReferences.h"
+#include "viewer/pdf/document/QpdfPages.h"
 #include "viewer/pdf/copy/InsertPages.h"
 #include "viewer/pdf/copy/Links.h"
 #include "viewer/pdf/copy/PageCopier.h"
@@ -299,7 +300,7 @@ void settleCopies(QpdfDocument& doc)
     }
     added->lastBefore = added->outlines.getKey("/Last");
     bool anyBookmarks = false;
-    std::vector<ASInt32> pages(doc.pages->size());
+    std::vector<ASInt32> pages(pageCount(doc));
     std::iota(pages.begin(), pages.end(), 0);
     findReferencesLeaving(doc, pages, [](QPDFObjectHandle annotation, const std::string& key) { annotation.removeKey(key); });
     for (CopiedSource& from : doc.copiedSources) {
