@@ -59,6 +59,10 @@ bool readNumber(std::string_view token, double& value)
 bool skipValue(StoredTokens& tokens, std::string_view token)
 {
     std::string open;   // '<' for a dictionary, '[' for an array
+    // The keys of the open dictionaries, each one's from where keysFrom says:
+    // libqpdf has a word for a key given twice at any depth.
+    std::vector<std::string_view> keys;
+    std::vector<size_t> keysFrom;
     bool keyNext = false;
     for (;; token = tokens.next()) {
         QPDFObjGen reference;
@@ -66,7 +70,12 @@ bool skipValue(StoredTokens& tokens, std::string_view token)
         if (keyNext) {
             if (token == ">>") {
                 open.pop_back();
-            } else if (isPlainName(token)) {
+                keys.resize(keysFrom.back());
+                keysFrom.pop_back();
+            } else if (isPlainName(token) && keys.size() - keysFrom.back() < mostKeys &&
+                       std::find(keys.begin() + static_cast<std::ptrdiff_t>(keysFrom.back()), keys.end(), token) ==
+                           keys.end()) {
+                keys.push_back(token);
                 keyNext = false;
                 continue;
             } else {
@@ -77,6 +86,8 @@ bool skipValue(StoredTokens& tokens, std::string_view token)
                 return false;
             open += token[0];
             keyNext = token == "<<";
+            if (keyNext)
+                keysFrom.push_back(keys.size());
             continue;
         } else if (token == "]") {
             if (open.empty() || open.back() != '[')
