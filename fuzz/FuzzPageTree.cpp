@@ -32,7 +32,7 @@ const int mostObjects = 256;
 
 [[noreturn]] void differ(const std::string& what)
 {
-    std::fprintf(stderr, "fuzz_page_tree: %s differs from libqpdf's reading\n", what.c_str());
+    std::fprintf(stderr, "fuzz_page_tree: the tree was read from the stored bytes, but %s\n", what.c_str());
     std::abort();
 }
 
@@ -73,17 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         doc.pages = &doc.qpdf.getAllPages();
     } catch (const std::exception&) {
         if (accepted)
-            differ("a tree libqpdf cannot read");
+            differ("libqpdf cannot read it");
         return 0;
     }
     if (!accepted)
         return 0;
     if (doc.qpdf.anyWarnings())
-        differ("a tree libqpdf warns of");
+        differ("libqpdf warns of it");
     std::string difference = pageTreeDifference(tree, doc);
     if (!difference.empty())
-        differ(difference);
+        differ(difference + " differs from libqpdf's reading");
     if (doc.qpdf.anyWarnings())
-        differ("a page libqpdf warns of");
+        differ("libqpdf warns of a page");
     return 0;
 }
