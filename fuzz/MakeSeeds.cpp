@@ -132,7 +132,8 @@ void storedObjectSeeds(const fs::path& folder)
 // Page trees as fuzz_page_tree takes them: the bodies of objects 2, 3, ...,
 // each ended by "endobj", object 2 the root. Flat; nested, with a box
 // inherited and one of a page's own; a page's user unit, annotations and
-// number in the structure tree; nulls that read as no key.
+// number in the structure tree; nulls that read as no key; values of every
+// kind, written without spaces.
 void pageTreeSeeds(const fs::path& folder)
 {
     const char* const trees[] = {
@@ -148,6 +149,10 @@ void pageTreeSeeds(const fs::path& folder)
         "<< /Type /Page /Parent 2 0 R /Annots [5 0 R] /StructParents 0 >>endobj\n"
         "<< /Type /Page /Parent 2 0 R /Annots null /StructParents (one) /UserUnit null /MediaBox null >>endobj\n"
         "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /StructParent 1 >>endobj\n",
+        "<</Type/Pages/Kids[3 0 R]/Count 1/CropBox[0 0 1 1]>>endobj\n"
+        "<</Type/Page/Parent 2 0 R/MediaBox[-.5 +1 595. 842.25]/Resources<</Font<</F1 4 0 R>>/ProcSet[/PDF/Text]>>"
+        "/Group<</S/Transparency/I true/K false>>/PieceInfo<</A(a \\) string)/B<41 42>>>/Tabs/S>>endobj\n"
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>endobj\n",
     };
     int number = 0;
     for (const char* tree : trees)
