@@ -713,7 +713,9 @@ void writeManyPagesPdf(const std::string& path, int count)
 // libqpdf reads an object it has no memory for as damage, and then the page
 // tree as broken: at every limit, the open and the census say what ran out,
 // whether libqpdf walks the page tree or our own reading of the stored bytes
-// does (which takes so little that memory runs out later, in the split).
+// does (which takes so little that memory runs out later, in the split),
+// under the file's name. A limit each MiB: where memory runs out moves with
+// the program's own size, and the note that names the file needs memory too.
 TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
 {
     if (TOBRINEL_SANITIZE)
@@ -726,7 +728,7 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
                                  plan + ": Not enough memory to count the pages!\n"};
     const std::string savedNote = plan + ": Cannot save " + folder.path("plan_A4.pdf") + ": not enough memory\n";
     for (const char* writer : {"libqpdf", "stored"}) {
-        for (long megabytes = 40; megabytes <= 80; megabytes += 5) {
+        for (long megabytes = 40; megabytes <= 80; megabytes += 1) {
             ProgramOptions limited;
             limited.addressSpaceLimit = megabytes << 20;
             limited.environment = {std::string("TOBRINEL_WRITER=") + writer};

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -94,8 +96,17 @@ ASInt32 runInFrame(void (*call)(void* data), void* data)
 
 bool runViewerCommand(void (*command)(void* data), void* data)
 {
+    // Memory kept aside for the note that memory ran out, which takes some
+    // itself (the file's name it is shown under among it): given back to the
+    // allocator just before that note.
+    static std::unique_ptr<char[]> reserve;
+    const size_t reserveSize = 1 << 20;
+    if (!reserve)
+        reserve.reset(new (std::nothrow) char[reserveSize]);
     if (runInFrame(command, data) == 0)
         return true;
+    if (std::strcmp(lastMessage, outOfMemoryMessage) == 0)
+        reserve.reset();
     frontEnd().showNote(lastMessage);
     return false;
 }
