@@ -54,27 +54,32 @@ bool readNumber(std::string_view token, double& value)
     return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc();
 }
 
+// Where `keys` holds those of an open dictionary: from just past the last
+// empty one, which stands where the dictionary opened (a key is never empty).
+std::vector<std::string_view>::iterator keysOfInnermost(std::vector<std::string_view>& keys)
+{
+    return std::find(keys.rbegin(), keys.rend(), std::string_view()).base();
+}
+
 // One value that starts with `token`, which libqpdf reads without a word,
-// nested values and all; the tokens are left past it.
-bool skipValue(StoredTokens& tokens, std::string_view token)
+// nested values and all; the tokens are left past it. `keys` is scratch space.
+bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<std::string_view>& keys)
 {
     std::string open;   // '<' for a dictionary, '[' for an array
-    // The keys of the open dictionaries, each one's from where keysFrom says:
-    // libqpdf has a word for a key given twice at any depth.
-    std::vector<std::string_view> keys;
-    std::vector<size_t> keysFrom;
+    // The keys of the open dictionaries, each dictionary's after an empty
+    // one: libqpdf has a word for a key given twice at any depth.
+    keys.clear();
     bool keyNext = false;
     for (;; token = tokens.next()) {
         QPDFObjGen reference;
         double number = 0;
         if (keyNext) {
+            auto innermost = keysOfInnermost(keys);
             if (token == ">>") {
                 open.pop_back();
-                keys.resize(keysFrom.back());
-                keysFrom.pop_back();
-            } else if (isPlainName(token) && keys.size() - keysFrom.back() < mostKeys &&
-                       std::find(keys.begin() + static_cast<std::ptrdiff_t>(keysFrom.back()), keys.end(), token) ==
-                           keys.end()) {
+                keys.erase(innermost - 1, keys.end());
+            } else if (isPlainName(token) && static_cast<size_t>(keys.end() - innermost) < mostKeys &&
+                       std::find(innermost, keys.end(), token) == keys.end()) {
                 keys.push_back(token);
                 keyNext = false;
                 continue;
@@ -87,7 +92,7 @@ bool skipValue(StoredTokens& tokens, std::string_view token)
             open += token[0];
             keyNext = token == "<<";
             if (keyNext)
-                keysFrom.push_back(keys.size());
+                keys.emplace_back();
             continue;
         } else if (token == "]") {
             if (open.empty() || open.back() != '[')
@@ -138,7 +143,7 @@ bool readKids(StoredTokens& tokens, std::vector<QPDFObjGen>& kids)
 // A box as libqpdf's readers take it: four numbers, direct; any other value
 // that is plainly stored and neither an array nor a reference, where libqpdf
 // might find numbers, reads as no usable box.
-bool readBox(StoredTokens& tokens, TreeObject& object)
+bool readBox(StoredTokens& tokens, TreeObject& object, std::vector<std::string_view>& scratch)
 {
     StoredTokens start = tokens;
     object.boxRead = tokens.next() == "[";
@@ -151,13 +156,14 @@ bool readBox(StoredTokens& tokens, TreeObject& object)
     std::string_view token = tokens.next();
     QPDFObjGen reference;
     StoredTokens ahead = tokens;
-    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token);
+    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token, scratch);
 }
 
 // A value that is null reads as no key at all.
 bool isNullNext(StoredTokens tokens) { return tokens.next() == "null"; }
 
-bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
+bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object,
+               std::vector<std::string_view>& scratch)
 {
     if (isNullNext(tokens))
         return tokens.next() == "null";
@@ -173,7 +179,7 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
         return readStoredReference(tokens, tokens.next(), object.parent);
     if (key == "/MediaBox") {
         object.hasBox = object.inherits = true;
-        return readBox(tokens, object);
+        return readBox(tokens, object, scratch);
     }
     if (key == "/UserUnit" || key == "/StructParents") {
         std::string_view token = tokens.next();
@@ -187,17 +193,17 @@ bool readEntry(StoredTokens& tokens, std::string_view key, TreeObject& object)
             bool integer = readStoredWhole(token, true, object.structParents);
             object.structParentsKind = integer ? PageRecord::Number::integer : PageRecord::Number::other;
         }
-        return skipValue(tokens, token);
+        return skipValue(tokens, token, scratch);
     }
     object.annotated = object.annotated || key == "/Annots";
     object.inherits = object.inherits || key == "/Resources" || key == "/CropBox" || key == "/Rotate";
-    return skipValue(tokens, tokens.next());
+    return skipValue(tokens, tokens.next(), scratch);
 }
 
 // The dictionary stored whole under its own header, each key once, through
 // "endobj".
 bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPDFObjGen number, std::string& buffer,
-                    std::vector<std::string>& keys, TreeObject& object)
+                    std::vector<std::string>& keys, std::vector<std::string_view>& scratch, TreeObject& object)
 {
     const QPDFXRefEntry* entry = offsets.find(number);
     if (entry == nullptr || entry->getType() != 1 || entry->getOffset() < 0)
@@ -216,7 +222,7 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                                          if (seen == key)
                                              return false;
                                      keys.emplace_back(key);
-                                     if (!readEntry(tokens, key, object))
+                                     if (!readEntry(tokens, key, object, scratch))
                                          return false;
                                  }
                                  return readStoredEnd(tokens);
@@ -267,8 +273,9 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
 {
     std::string buffer;
     std::vector<std::string> keys;
+    std::vector<std::string_view> scratch;
     TreeObject object;
-    if (!readTreeObject(stored, offsets, root, buffer, keys, object) || object.type != "/Pages" || !object.hasKids ||
+    if (!readTreeObject(stored, offsets, root, buffer, keys, scratch, object) || object.type != "/Pages" || !object.hasKids ||
         object.parent.getObj() != 0)
         return false;
     ObjectNumberSet met(offsets);
@@ -286,7 +293,7 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
             continue;
         }
         QPDFObjGen kid = level.kids[level.next++];
-        if (!met.insert(kid) || !readTreeObject(stored, offsets, kid, buffer, keys, object) ||
+        if (!met.insert(kid) || !readTreeObject(stored, offsets, kid, buffer, keys, scratch, object) ||
             object.parent != level.node)
             return false;
         if (!object.hasKids) {
