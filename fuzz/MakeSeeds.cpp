@@ -129,6 +129,36 @@ void storedObjectSeeds(const fs::path& folder)
         writeBytes(folder / ("object-" + std::to_string(++number)), object);
 }
 
+// Page trees as fuzz_page_tree takes them: the bodies of objects 2, 3, ...,
+// each ended by "endobj", object 2 the root. Flat; nested, with a box
+// inherited and one of a page's own; a page's user unit, annotations and
+// number in the structure tree; nulls that read as no key; values of every
+// kind, written without spaces.
+void pageTreeSeeds(const fs::path& folder)
+{
+    const char* const trees[] = {
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>endobj\n"
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>endobj\n"
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612.5 792] /Contents 5 0 R >>endobj\n"
+        "<< /Length 0 >>\nstream\n\nendstream\nendobj\n",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 /MediaBox [0 0 595 842] /Resources << /Font << >> >> >>endobj\n"
+        "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 /Rotate 90 >>endobj\n"
+        "<< /Type /Page /Parent 3 0 R /CropBox [10 10 500 800] >>endobj\n"
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 1191] /UserUnit 2.5 >>endobj\n",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842] >>endobj\n"
+        "<< /Type /Page /Parent 2 0 R /Annots [5 0 R] /StructParents 0 >>endobj\n"
+        "<< /Type /Page /Parent 2 0 R /Annots null /StructParents (one) /UserUnit null /MediaBox null >>endobj\n"
+        "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /StructParent 1 >>endobj\n",
+        "<</Type/Pages/Kids[3 0 R]/Count 1/CropBox[0 0 1 1]>>endobj\n"
+        "<</Type/Page/Parent 2 0 R/MediaBox[-.5 +1 595. 842.25]/Resources<</Font<</F1 4 0 R>>/ProcSet[/PDF/Text]>>"
+        "/Group<</S/Transparency/I true/K false>>/PieceInfo<</A(a \\) string)/B<41 42>>>/Tabs/S>>endobj\n"
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>endobj\n",
+    };
+    int number = 0;
+    for (const char* tree : trees)
+        writeBytes(folder / ("tree-" + std::to_string(++number)), tree);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -138,12 +168,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path seeds = argv[1];
-    const char* kinds[] = {"size_table", "resources", "dialog_template", "split", "stored_objects"};
+    const char* kinds[] = {"size_table", "resources", "dialog_template", "split", "stored_objects", "page_tree"};
     for (const char* kind : kinds)
         fs::create_directories(seeds / kind);
     sizeTableSeeds(seeds / "size_table", argv[2]);
     resourceSeeds(seeds / "resources", seeds / "dialog_template", {argv + 3, argv + argc});
     pdfSeeds(seeds / "split");
     storedObjectSeeds(seeds / "stored_objects");
+    pageTreeSeeds(seeds / "page_tree");
     return 0;
 }

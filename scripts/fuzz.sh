@@ -7,14 +7,14 @@
 # build-sanitize/fuzz/findings/<target>/ and the script exits 1: fix the fault,
 # then copy the input into fuzz/regressions/<target>/.
 #   fuzz.sh [SECONDS] [TARGET...]
-# targets: size_table dialog_template resources split stored_objects
+# targets: size_table dialog_template resources split stored_objects page_tree
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-sanitize"
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(size_table dialog_template resources split stored_objects)
+[ ${#targets[@]} -gt 0 ] || targets=(size_table dialog_template resources split stored_objects page_tree)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -713,7 +713,9 @@ void writeManyPagesPdf(const std::string& path, int count)
 // libqpdf reads an object it has no memory for as damage, and then the page
 // tree as broken: at every limit, the open and the census say what ran out,
 // whether libqpdf walks the page tree or our own reading of the stored bytes
-// does (which takes so little that memory runs out later, in the split).
+// does (which takes so little that memory runs out later, in the split),
+// under the file's name. A limit each MiB: where memory runs out moves with
+// the program's own size, and the note that names the file needs memory too.
 TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
 {
     if (TOBRINEL_SANITIZE)
@@ -725,16 +727,15 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
                                  plan + ": Not enough memory to go on\n",
                                  plan + ": Not enough memory to count the pages!\n"};
     const std::string savedNote = plan + ": Cannot save " + folder.path("plan_A4.pdf") + ": not enough memory\n";
-    // Our own reading leaves memory to run out at any step of the split:
-    // every 2 MiB up to where the split fits.
+    // Our own reading leaves memory to run out at any step of the split, up
+    // to where the split fits.
     struct Reading {
         const char* writer;
         long most;
-        long step;
     };
-    for (const Reading& reading : {Reading{"libqpdf", 80, 5}, Reading{"stored", 100, 2}}) {
+    for (const Reading& reading : {Reading{"libqpdf", 80}, Reading{"stored", 100}}) {
         const char* writer = reading.writer;
-        for (long megabytes = 40; megabytes <= reading.most; megabytes += reading.step) {
+        for (long megabytes = 40; megabytes <= reading.most; ++megabytes) {
             ProgramOptions limited;
             limited.addressSpaceLimit = megabytes << 20;
             limited.environment = {std::string("TOBRINEL_WRITER=") + writer};

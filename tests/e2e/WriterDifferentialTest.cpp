@@ -142,6 +142,37 @@ void withInheritedKeys(const std::string& path)
     });
 }
 
+// Pages of two user units among the others, under a root three levels above
+// them.
+PdfRecipe deepInheritingBook()
+{
+    PdfRecipe recipe = inheritingBook();
+    recipe.extraTreeLevels = 2;
+    recipe.userUnits = {{2, 2}, {5, 0.5}};
+    return recipe;
+}
+
+// Moves the resources of every page drawn in no layer of its own up to the
+// root of the page tree, and the root's box down to the pages, so that the
+// resources are all the pages inherit.
+void withResourcesInherited(const std::string& path)
+{
+    editPdf(path, [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        QPDFObjectHandle shared = pages.front().getKey("/Resources");
+        std::string text = shared.unparse();
+        for (QPDFObjectHandle page : pages) {
+            if (page.getKey("/Resources").unparse() == text)
+                page.removeKey("/Resources");
+            if (!page.hasKey("/MediaBox"))
+                page.replaceKey("/MediaBox", root.getKey("/MediaBox").shallowCopy());
+        }
+        root.removeKey("/MediaBox");
+        root.replaceKey("/Resources", shared);
+    });
+}
+
 // Points the cross-reference entry of the first page's content stream one
 // byte past the object, which libqpdf does not notice when opening the file:
 // only a writer that copies the object finds it, and leaves the output to
@@ -233,6 +264,7 @@ void writeLongBook(const std::string& path)
 
 void writeFullBook(const std::string& path) { writePdf(path, fullBook()); }
 void writeInheritingBook(const std::string& path) { writePdf(path, inheritingBook()); }
+void writeDeepInheritingBook(const std::string& path) { writePdf(path, deepInheritingBook()); }
 void writeTaggedBook(const std::string& path) { writeTaggedPdf(path); }
 
 struct SourceKind {
@@ -252,6 +284,7 @@ const SourceKind sourceKinds[] = {
     {"a long outline across the file", writeLongBook, nullptr, 2},
     {"boxes inherited", writeInheritingBook, nullptr, 4},
     {"resources, rotation and crop box inherited", writeInheritingBook, withInheritedKeys, 4},
+    {"resources inherited through nested nodes, user units", writeDeepInheritingBook, withResourcesInherited, 5},
     {"keys that need escaping", writeFullBook, withEscapedKeys, 4},
     // Its structure tree is cut down to every output's pages, some elements changed.
     {"tagged", writeTaggedBook, nullptr, 2},

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects)
+std::string numberedPdf(const std::map<int, std::string>& objects)
 {
     std::string file = "%PDF-1.4\n";
     std::string xref = "xref\n0 1\n0000000000 65535 f \n";
@@ -15,9 +15,13 @@ void writeNumberedPdf(const std::string& path, const std::map<int, std::string>&
         file += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
     }
     std::string start = std::to_string(file.size());
-    file += xref + "trailer\n<< /Size " + std::to_string(objects.rbegin()->first + 1LL) +
-            " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
-    writeFileBytes(path, file);
+    return file + xref + "trailer\n<< /Size " + std::to_string(objects.rbegin()->first + 1LL) +
+           " /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
+}
+
+void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects)
+{
+    writeFileBytes(path, numberedPdf(objects));
 }
 
 void writeNamingPdf(const std::string& path, int number, bool there, bool inherited)

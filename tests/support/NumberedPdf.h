@@ -5,9 +5,12 @@
 #include <map>
 #include <string>
 
-// A PDF of the objects given by number (their text between "obj" and
-// "endobj"), its cross-reference table in a subsection for each, as a writer
-// numbering them sparsely writes it; throws when it cannot be written.
+// The bytes of a PDF of the objects given by number (their text between
+// "obj" and "endobj"), its cross-reference table in a subsection for each, as
+// a writer numbering them sparsely writes it; object 1 is the catalog.
+std::string numberedPdf(const std::map<int, std::string>& objects);
+
+// That PDF written to `path`; throws when it cannot be written.
 void writeNumberedPdf(const std::string& path, const std::map<int, std::string>& objects);
 
 // An A4 and an A3 page, the A4 page naming object `number`, there or not;

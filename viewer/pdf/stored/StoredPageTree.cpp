@@ -56,20 +56,35 @@ bool readNumber(std::string_view token, double& value)
     return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc();
 }
 
+// Where `keys` holds those of an open dictionary: from just past the last
+// empty one, which stands where the dictionary opened (a key is never empty).
+std::vector<std::string_view>::iterator keysOfInnermost(std::vector<std::string_view>& keys)
+{
+    return std::find(keys.rbegin(), keys.rend(), std::string_view()).base();
+}
+
 // One value that starts with `token`, which libqpdf reads without a word,
 // nested values and all, its references appended to `references`; the
-// tokens are left past it.
-bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObjGen>& references)
+// tokens are left past it. `keys` is scratch space.
+bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObjGen>& references,
+               std::vector<std::string_view>& keys)
 {
     std::string open;   // '<' for a dictionary, '[' for an array
     bool keyNext = false;
+    // The keys of the open dictionaries, each dictionary's after an empty
+    // one: libqpdf has a word for a key given twice at any depth.
+    keys.clear();
     for (;; token = tokens.next()) {
         QPDFObjGen reference;
         double number = 0;
         if (keyNext) {
+            auto innermost = keysOfInnermost(keys);
             if (token == ">>") {
                 open.pop_back();
-            } else if (isPlainName(token)) {
+                keys.erase(innermost - 1, keys.end());
+            } else if (isPlainName(token) && static_cast<size_t>(keys.end() - innermost) < mostKeys &&
+                       std::find(innermost, keys.end(), token) == keys.end()) {
+                keys.push_back(token);
                 keyNext = false;
                 continue;
             } else {
@@ -80,6 +95,8 @@ bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObj
                 return false;
             open += token[0];
             keyNext = token == "<<";
+            if (keyNext)
+                keys.emplace_back();
             continue;
         } else if (token == "]") {
             if (open.empty() || open.back() != '[')
@@ -165,7 +182,7 @@ bool readKids(StoredTokens& tokens, std::vector<QPDFObjGen>& kids)
 // A box as libqpdf's readers take it: four numbers, direct; any other value
 // that is plainly stored and neither an array nor a reference, where libqpdf
 // might find numbers, reads as no usable box.
-bool readBox(StoredTokens& tokens, TreeObject& object)
+bool readBox(StoredTokens& tokens, TreeObject& object, std::vector<std::string_view>& scratch)
 {
     StoredTokens start = tokens;
     object.boxRead = tokens.next() == "[";
@@ -178,24 +195,27 @@ bool readBox(StoredTokens& tokens, TreeObject& object)
     std::string_view token = tokens.next();
     QPDFObjGen reference;
     StoredTokens ahead = tokens;
-    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token, object.references);
+    return token != "[" && !readStoredReference(ahead, token, reference) && skipValue(tokens, token, object.references, scratch);
 }
 
 // A value that is null reads as no key at all.
 bool isNullNext(StoredTokens tokens) { return tokens.next() == "null"; }
 
-bool readInherited(StoredTokens& tokens, std::string_view bytes, size_t key, TreeObject& object)
+bool readInherited(StoredTokens& tokens, std::string_view bytes, size_t key, TreeObject& object,
+                   std::vector<std::string_view>& scratch)
 {
     size_t from = tokens.position();
     size_t firstReference = object.references.size();
-    bool read = key == mediaBoxKey ? readBox(tokens, object) : skipValue(tokens, tokens.next(), object.references);
+    bool read = key == mediaBoxKey ? readBox(tokens, object, scratch)
+                                   : skipValue(tokens, tokens.next(), object.references, scratch);
     object.inheritable[key] = {true, bytes.substr(from, tokens.position() - from), firstReference,
                                object.references.size() - firstReference};
     return read;
 }
 
 // The value of `key`, whose tokens are read from `bytes`.
-bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view key, TreeObject& object)
+bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view key, TreeObject& object,
+               std::vector<std::string_view>& scratch)
 {
     int inherited = inheritedIndex(key);
     if (isNullNext(tokens)) {
@@ -204,7 +224,7 @@ bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view ke
     }
     if (inherited >= 0) {
         object.hasBox = object.hasBox || inherited == mediaBoxKey;
-        return readInherited(tokens, bytes, static_cast<size_t>(inherited), object);
+        return readInherited(tokens, bytes, static_cast<size_t>(inherited), object, scratch);
     }
     if (key == "/Type") {
         object.type = tokens.next();
@@ -232,16 +252,16 @@ bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view ke
             bool integer = readStoredWhole(token, true, object.structParents);
             object.structParentsKind = integer ? PageRecord::Number::integer : PageRecord::Number::other;
         }
-        return skipValue(tokens, token, object.references);
+        return skipValue(tokens, token, object.references, scratch);
     }
     object.annotated = object.annotated || key == "/Annots";
-    return skipValue(tokens, tokens.next(), object.references);
+    return skipValue(tokens, tokens.next(), object.references, scratch);
 }
 
 // The dictionary stored whole under its own header, each key once, through
 // "endobj".
 bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPDFObjGen number, std::string& buffer,
-                    std::vector<std::string>& keys, TreeObject& object)
+                    std::vector<std::string>& keys, std::vector<std::string_view>& scratch, TreeObject& object)
 {
     const QPDFXRefEntry* entry = offsets.find(number);
     if (entry == nullptr || entry->getType() != 1 || entry->getOffset() < 0)
@@ -260,7 +280,7 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                                          if (seen == key)
                                              return false;
                                      keys.emplace_back(key);
-                                     if (!readEntry(tokens, buffer, key, object))
+                                     if (!readEntry(tokens, buffer, key, object, scratch))
                                          return false;
                                  }
                                  if (!readStoredEnd(tokens))
@@ -383,8 +403,9 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
 {
     std::string buffer;
     std::vector<std::string> keys;
+    std::vector<std::string_view> scratch;
     TreeObject object;
-    if (!readTreeObject(stored, offsets, root, buffer, keys, object) || object.type != "/Pages" || !object.hasKids ||
+    if (!readTreeObject(stored, offsets, root, buffer, keys, scratch, object) || object.type != "/Pages" || !object.hasKids ||
         object.parent.getObj() != 0)
         return false;
     tree.scanned.findBelow(offsets.numberBound());
@@ -404,7 +425,7 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
             continue;
         }
         QPDFObjGen kid = level.kids[level.next++];
-        if (!met.insert(kid) || !readTreeObject(stored, offsets, kid, buffer, keys, object) ||
+        if (!met.insert(kid) || !readTreeObject(stored, offsets, kid, buffer, keys, scratch, object) ||
             object.parent != level.node)
             return false;
         if (!object.hasKids) {
