@@ -204,7 +204,10 @@ bool reportListsFile(const fs::path& reportPath, const fs::path& file, std::stri
     for (const ListedOutput& output : report.outputs) {
         if (isOutputName(output.path, base) && sameFile(output.path, file)) {
             source = report.source;
-            return statedPageCount(file) == output.pages;
+            // A file as the split wrote it holds the pages the report lists,
+            // and need not be opened to show it: the run's checks are made
+            // for every earlier output named, before any file is split.
+            return outputMarkOf(output.path) == OutputMark::asWritten || statedPageCount(file) == output.pages;
         }
     }
     return false;
