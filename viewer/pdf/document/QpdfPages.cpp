@@ -199,5 +199,8 @@ void listPagesInLibqpdf(QpdfDocument& doc)
     if (!doc.storedPages)
         return;
     doc.pages = &doc.qpdf.getAllPages();
+    // Without the records, the writer writes pages as stored only where
+    // they inherit nothing.
+    doc.pagesAsStored = !doc.storedPages->inherits;
     doc.storedPages.reset();
 }

@@ -80,6 +80,30 @@ TEST(InsertPages, PagesKeepTheBoxTheyInherited)
     EXPECT_EQ(out.boxes, (std::vector<std::vector<double>>{{0, 0, 595, 842}, {0, 0, 612, 792}}));
 }
 
+// The source read from its stored bytes takes a page of another document,
+// and so lists its pages in libqpdf: its pages are then libqpdf's, which
+// carry what they inherit only once it is pushed into them.
+TEST(InsertPages, PagesKeepTheBoxTheyInheritedWhenTheirDocumentTakesPagesToo)
+{
+    PdfRecipe recipe = pages(4);
+    recipe.inheritBox = true;
+    Source source(recipe);
+    ASSERT_NE(source.doc, nullptr);
+    writePdf(source.folder + "/other.pdf", pages(1));
+    AVDoc otherView = nullptr;
+    PDDoc other = openSource(source.folder + "/other.pdf", &otherView);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(hostError([&] {
+                  pd().PDDocInsertPages(source.doc, PDLastPage, other, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+              }),
+              "");
+    closeDocumentView(otherView);
+    EXPECT_EQ(pd().PDDocGetNumPages(source.doc), 5);
+    PdfContents out = source.split({0, 3}, 0, "out");
+    EXPECT_EQ(out.markers, (std::vector<int>{1, 4}));
+    EXPECT_EQ(out.boxes, (std::vector<std::vector<double>>{{0, 0, 595, 842}, {0, 0, 612, 792}}));
+}
+
 PdfRecipe bookOfSixPages()
 {
     PdfRecipe recipe = pages(6);
