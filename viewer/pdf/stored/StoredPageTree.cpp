@@ -117,15 +117,19 @@ bool skipValue(StoredTokens& tokens, std::string_view token, std::vector<QPDFObj
     }
 }
 
-// What pages inherit from the nodes above them, as libqpdf pushes it down
-// into each page that lacks it.
-const auto& inheritedKeys = inheritedPageKeys;
-const size_t mediaBoxKey = 1;   // its place there
+// The place of /MediaBox among the keys pages inherit, as libqpdf pushes
+// them down into each page that lacks them.
+constexpr size_t mediaBoxKey = [] {
+    size_t at = 0;
+    while (std::string_view(inheritedPageKeys[at]) != "/MediaBox")
+        ++at;
+    return at;
+}();
 
 int inheritedIndex(std::string_view key)
 {
-    for (size_t at = 0; at < std::size(inheritedKeys); ++at)
-        if (inheritedKeys[at] == key)
+    for (size_t at = 0; at < std::size(inheritedPageKeys); ++at)
+        if (inheritedPageKeys[at] == key)
             return static_cast<int>(at);
     return -1;
 }
@@ -337,7 +341,7 @@ bool isDirectContainer(std::string_view text)
 
 void inheritKeys(Level& level, const TreeObject& object, const Level* above, StoredPageTree& tree)
 {
-    for (size_t key = 0; key < std::size(inheritedKeys); ++key) {
+    for (size_t key = 0; key < std::size(inheritedPageKeys); ++key) {
         const TreeObject::Held& own = object.inheritable[key];
         if (!own.held) {
             if (above != nullptr)
@@ -360,18 +364,18 @@ void inheritKeys(Level& level, const TreeObject& object, const Level* above, Sto
 const InheritedEntries* inheritedBy(TreeObject& page, Level& level, StoredPageTree& tree)
 {
     unsigned lacks = 0;
-    for (size_t key = 0; key < std::size(inheritedKeys); ++key)
+    for (size_t key = 0; key < std::size(inheritedPageKeys); ++key)
         if (!page.inheritable[key].held && level.inherited[key].held)
             lacks |= 1U << key;
     if (lacks == 0)
         return nullptr;
     if (level.entries[lacks] == nullptr) {
         InheritedEntries entries;
-        for (size_t key = 0; key < std::size(inheritedKeys); ++key) {
+        for (size_t key = 0; key < std::size(inheritedPageKeys); ++key) {
             if ((lacks & (1U << key)) == 0)
                 continue;
             const Level::Inherited& value = level.inherited[key];
-            entries.push_back({inheritedKeys[key], value.text, value.shared});
+            entries.push_back({inheritedPageKeys[key], value.text, value.shared});
             level.references[lacks].insert(level.references[lacks].end(), value.references.begin(),
                                            value.references.end());
         }
