@@ -168,6 +168,18 @@ struct TreeObject {
     {
         return std::any_of(inheritable.begin(), inheritable.end(), [](const Held& key) { return key.held; });
     }
+
+    // As new, keeping the room its lists took: the walk reads an object a page.
+    void reset()
+    {
+        std::vector<QPDFObjGen> kidsRoom = std::move(kids);
+        std::vector<QPDFObjGen> referencesRoom = std::move(references);
+        *this = TreeObject();
+        kids = std::move(kidsRoom);
+        kids.clear();
+        references = std::move(referencesRoom);
+        references.clear();
+    }
 };
 
 bool readKids(StoredTokens& tokens, std::vector<QPDFObjGen>& kids)
@@ -265,14 +277,14 @@ bool readEntry(StoredTokens& tokens, std::string_view bytes, std::string_view ke
 // The dictionary stored whole under its own header, each key once, through
 // "endobj".
 bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPDFObjGen number, std::string& buffer,
-                    std::vector<std::string>& keys, std::vector<std::string_view>& scratch, TreeObject& object)
+                    std::vector<std::string_view>& keys, std::vector<std::string_view>& scratch, TreeObject& object)
 {
     const QPDFXRefEntry* entry = offsets.find(number);
     if (entry == nullptr || entry->getType() != 1 || entry->getOffset() < 0)
         return false;
     return parseStoredObject(stored, static_cast<unsigned long long>(entry->getOffset()), buffer,
                              [&](StoredTokens& tokens) {
-                                 object = TreeObject();
+                                 object.reset();
                                  keys.clear();
                                  tokens = StoredTokens(buffer, 0, StoredComments::token);
                                  if (!readStoredHeader(tokens, number) || tokens.next() != "<<")
@@ -280,7 +292,7 @@ bool readTreeObject(const StoredBytes& stored, const StoredOffsets& offsets, QPD
                                  for (std::string_view key = tokens.next(); key != ">>"; key = tokens.next()) {
                                      if (!isPlainName(key) || keys.size() == mostKeys)
                                          return false;
-                                     for (const std::string& seen : keys)
+                                     for (std::string_view seen : keys)
                                          if (seen == key)
                                              return false;
                                      keys.emplace_back(key);
@@ -406,7 +418,7 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
                         StoredPageTree& tree)
 {
     std::string buffer;
-    std::vector<std::string> keys;
+    std::vector<std::string_view> keys;   // into the bytes read, while each object is read
     std::vector<std::string_view> scratch;
     TreeObject object;
     if (!readTreeObject(stored, offsets, root, buffer, keys, scratch, object) || object.type != "/Pages" || !object.hasKids ||
