@@ -726,7 +726,8 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
     const std::string notes[] = {"Cannot open " + plan + ": not enough memory\n",
                                  plan + ": Not enough memory to go on\n",
                                  plan + ": Not enough memory to count the pages!\n"};
-    const std::string savedNote = plan + ": Cannot save " + folder.path("plan_A4.pdf") + ": not enough memory\n";
+    const std::string cannotSave = plan + ": Cannot save ";
+    const std::string noMemory = ": not enough memory\n";
     // Our own reading leaves memory to run out at any step of the split, up
     // to where the split fits.
     struct Reading {
@@ -751,7 +752,8 @@ TEST(DataSafety, MemoryRunningOutInAnOpenIsNamedSo)
                     EXPECT_EQ(result.err, notes[0]) << at;
                 else
                     EXPECT_TRUE(std::count(std::begin(notes), std::end(notes), result.err) == 1 ||
-                                result.err.rfind(savedNote.substr(0, savedNote.find("plan_")), 0) == 0)
+                                (result.err.rfind(cannotSave, 0) == 0 && result.err.size() > noMemory.size() &&
+                                 result.err.compare(result.err.size() - noMemory.size(), noMemory.size(), noMemory) == 0))
                         << at;
             }
             // From where the split fits, it fits at every larger limit.

@@ -104,7 +104,7 @@ inline std::string pageWritingDifference(const StoredPageTree& read, QpdfDocumen
         if (read.scanned.find(page.object, noted, &from, &to, &added) != length || length == 0 ||
             from != parent.from || to != parent.to)
             return "a page's extent or /Parent";
-        if (added != page.inherited || noted.size() < scanned.size() ||
+        if (noted.size() < scanned.size() ||
             !std::equal(scanned.begin(), scanned.end(), noted.begin()))
             return "a page's references";
         QPDFObjectHandle object = doc.qpdf.getObject(page.object);
@@ -116,13 +116,14 @@ inline std::string pageWritingDifference(const StoredPageTree& read, QpdfDocumen
     for (size_t at = 0; at < read.pages.size(); ++at) {
         const PageRecord& page = read.pages[at];
         QPDFObjectHandle object = doc.qpdf.getObject(page.object);
+        const InheritedEntries* inherited = read.scanned.addedOf(page.object);
         for (size_t key = 0; key < std::size(inheritedPageKeys); ++key) {
             if (heldBefore[at][key])
                 continue;
             const InheritedEntry* entry = nullptr;
-            for (size_t e = 0; page.inherited != nullptr && e < page.inherited->size(); ++e)
-                if (std::string((*page.inherited)[e].key) == inheritedPageKeys[key])
-                    entry = &(*page.inherited)[e];
+            for (size_t e = 0; inherited != nullptr && e < inherited->size(); ++e)
+                if (std::string((*inherited)[e].key) == inheritedPageKeys[key])
+                    entry = &(*inherited)[e];
             QPDFObjectHandle pushed = object.getKey(inheritedPageKeys[key]);
             if (entry == nullptr) {
                 if (!pushed.isNull())

@@ -41,7 +41,6 @@ struct PageRecord {
     bool annotated = false;              // holds /Annots: only then are its annotations looked at
     Number structParentsKind = Number::none;   // its /StructParents, tagged documents' key of every page
     long long structParents = 0;               // where an integer
-    const InheritedEntries* inherited = nullptr;   // null for nothing (StoredPages::inheritedEntries)
 };
 
 // A document's pages where its page tree was read from the stored bytes.
@@ -58,6 +57,6 @@ struct StoredPages {
     // objects of them lack it until it is pushed into them
     // (pushInheritedToPages).
     bool inherits = false;
-    std::deque<InheritedEntries> inheritedEntries;   // the records point into it; never moved
+    std::deque<InheritedEntries> inheritedEntries;   // `scanned` points into it; never moved
     std::vector<SharedValue> sharedValues;
 };

@@ -68,6 +68,13 @@ public:
         return extent->length;
     }
 
+    // What a page takes from the nodes above it, as noted; null for none.
+    const InheritedEntries* addedOf(QPDFObjGen object) const
+    {
+        const Extent* extent = extentOf(object);
+        return extent != nullptr ? extent->added : nullptr;
+    }
+
     // The length `object` was noted with; 0 when it was not noted.
     size_t lengthOf(QPDFObjGen object) const
     {

@@ -449,9 +449,8 @@ bool readStoredPageTree(const StoredBytes& stored, const StoredOffsets& offsets,
             if (object.type != "/Page" || object.nullInheritable)
                 return false;
             tree.pages.push_back(recordOf(kid, object, level));
-            tree.pages.back().inherited = inheritedBy(object, level, tree);
-            tree.scanned.note(kid, object.length, object.references, object.parentFrom, object.parentTo,
-                              tree.pages.back().inherited);
+            const InheritedEntries* inherited = inheritedBy(object, level, tree);
+            tree.scanned.note(kid, object.length, object.references, object.parentFrom, object.parentTo, inherited);
             continue;
         }
         if (object.type != "/Pages" || levels.size() == deepestPageTree)

@@ -25,7 +25,7 @@ struct StoredPageTree {
     // find them, and what it inherits to be written after its /Parent, the
     // references that holds among the page's.
     StoredExtents scanned;
-    std::deque<InheritedEntries> inheritedEntries;   // the pages' records point into it
+    std::deque<InheritedEntries> inheritedEntries;   // `scanned` points into it
     std::vector<SharedValue> sharedValues;
 };
 

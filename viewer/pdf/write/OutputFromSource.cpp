@@ -4,6 +4,7 @@
 #include "viewer/pdf/copy/Destinations.h"
 #include "viewer/pdf/copy/Links.h"
 #include "viewer/pdf/document/QpdfPages.h"
+#include "viewer/pdf/document/StoredExtents.h"
 #include "viewer/pdf/document/StoredReading.h"
 #include "viewer/pdf/outline/OutlineMerge.h"
 #include "viewer/pdf/parts/CarrySourceParts.h"
@@ -273,8 +274,8 @@ std::vector<QPDFObjGen> shareInheritedValues(const Output& output, SourceChanges
         return numbers;
     const StoredPages& pages = *output.source.storedPages;
     numbers.assign(pages.sharedValues.size(), QPDFObjGen());
-    for (ASInt32 index : output.indexes) {
-        const InheritedEntries* entries = pages.records[static_cast<size_t>(index)].inherited;
+    for (QPDFObjGen page : output.pages) {
+        const InheritedEntries* entries = pages.scanned->addedOf(page);
         for (size_t at = 0; entries != nullptr && at < entries->size(); ++at) {
             int shared = (*entries)[at].shared;
             if (shared < 0 || numbers[static_cast<size_t>(shared)].getObj() != 0)
